@@ -1,0 +1,69 @@
+#pragma once
+// Our image type: a pixel grid of RGBA bytes whose rows run from the bottom row up, as the framework's
+// pixel tools expect. QImage is used only to decode and encode files.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QImage;
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// An element colour: four floats in 0..1.
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    static Color from_bytes(const Rgba& c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, Rgba fill = {0, 0, 0, 0});
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+
+    // (x, y) with y = 0 the bottom row.
+    Rgba pixel(int x, int y) const;
+    void set_pixel(int x, int y, Rgba c);
+    const std::vector<Rgba>& pixels() const { return pixels_; }
+    std::vector<Rgba>& pixels() { return pixels_; }
+
+    static std::optional<Image> decode(const std::vector<std::uint8_t>& bytes);  // PNG or JPEG
+    static std::optional<Image> load(const std::string& path_or_resource);     // a file or ":/..." resource
+    std::vector<std::uint8_t> encode_png() const;
+
+    QImage to_qimage() const;  // top-down, RGBA8888
+    static Image from_qimage(const QImage& img);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<Rgba> pixels_;  // bottom row first
+};
+
+// A picture: the whole of an image made drawable by an image element. Shared and immutable once made,
+// so the same picture can sit on many elements and be compared by identity.
+class Picture {
+public:
+    Picture(Image image, std::string name = {});
+    const Image& image() const { return image_; }
+    const std::string& name() const { return name_; }
+    const QImage& qimage() const;  // cached top-down form for drawing
+
+private:
+    Image image_;
+    std::string name_;
+    mutable std::shared_ptr<QImage> cache_;
+};
+using PictureRef = std::shared_ptr<const Picture>;
+
+// Pictures shipped with the app (Qt resources under ":/assets/"), loaded once by name.
+PictureRef asset_picture(const std::string& name);

@@ -1,0 +1,67 @@
+#include "platform/picture_item.h"
+
+#include <QPainter>
+#include <QQmlEngine>
+
+PictureItem::PictureItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void PictureItem::register_type() { qmlRegisterType<PictureItem>("Taximeter", 1, 0, "Picture"); }
+
+void PictureItem::set_source(const QString& s) {
+    if (s == source_) return;
+    source_ = s;
+    set_picture(s.isEmpty() ? nullptr : asset_picture(s.toStdString()));
+    emit sourceChanged();
+}
+
+void PictureItem::set_tint(const QColor& c) {
+    if (c == tint_) return;
+    tint_ = c;
+    rebuild();
+    emit tintChanged();
+}
+
+void PictureItem::set_preserve_aspect(bool v) {
+    preserve_aspect_ = v;
+    update();
+}
+
+void PictureItem::set_picture(PictureRef p) {
+    if (p == picture_) return;
+    picture_ = std::move(p);
+    rebuild();
+}
+
+void PictureItem::rebuild() {
+    if (!picture_) {
+        tinted_ = QImage();
+    } else {
+        tinted_ = picture_->qimage().convertToFormat(QImage::Format_RGBA8888);
+        if (tint_ != QColor(Qt::white)) {
+            const float tr = static_cast<float>(tint_.redF()), tg = static_cast<float>(tint_.greenF());
+            const float tb = static_cast<float>(tint_.blueF()), ta = static_cast<float>(tint_.alphaF());
+            for (int y = 0; y < tinted_.height(); ++y) {
+                auto* px = reinterpret_cast<Rgba*>(tinted_.scanLine(y));
+                for (int x = 0; x < tinted_.width(); ++x) {
+                    px[x].r = static_cast<std::uint8_t>(px[x].r * tr + 0.5f);
+                    px[x].g = static_cast<std::uint8_t>(px[x].g * tg + 0.5f);
+                    px[x].b = static_cast<std::uint8_t>(px[x].b * tb + 0.5f);
+                    px[x].a = static_cast<std::uint8_t>(px[x].a * ta + 0.5f);
+                }
+            }
+        }
+    }
+    update();
+}
+
+void PictureItem::paint(QPainter* painter) {
+    if (tinted_.isNull()) return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QRectF target = boundingRect();
+    if (preserve_aspect_) {
+        QSizeF s = QSizeF(tinted_.size()).scaled(target.size(), Qt::KeepAspectRatio);
+        target = QRectF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2, s.width(),
+                        s.height());
+    }
+    painter->drawImage(target, tinted_);
+}

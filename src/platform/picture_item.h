@@ -1,0 +1,43 @@
+#pragma once
+// The one item type that shows pictures: draws a Picture scaled to the item, multiplied by a tint colour.
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+
+#include "platform/image.h"
+
+class PictureItem : public QQuickPaintedItem {
+    Q_OBJECT
+    // An asset name (":/assets/NAME.png"); lets the scene give static icons their picture.
+    Q_PROPERTY(QString source READ source WRITE set_source NOTIFY sourceChanged)
+    Q_PROPERTY(QColor tint READ tint WRITE set_tint NOTIFY tintChanged)
+    Q_PROPERTY(bool preserveAspect READ preserve_aspect WRITE set_preserve_aspect)
+public:
+    explicit PictureItem(QQuickItem* parent = nullptr);
+
+    QString source() const { return source_; }
+    void set_source(const QString& s);
+    QColor tint() const { return tint_; }
+    void set_tint(const QColor& c);
+    bool preserve_aspect() const { return preserve_aspect_; }
+    void set_preserve_aspect(bool v);
+
+    const PictureRef& picture() const { return picture_; }
+    void set_picture(PictureRef p);
+
+    void paint(QPainter* painter) override;
+
+    static void register_type();  // as Taximeter.Picture 1.0
+
+signals:
+    void sourceChanged();
+    void tintChanged();
+
+private:
+    void rebuild();
+    QString source_;
+    QColor tint_{Qt::white};
+    bool preserve_aspect_ = false;
+    PictureRef picture_;
+    QImage tinted_;  // picture times tint, rebuilt only when either changes
+};
