@@ -1,0 +1,51 @@
+#include "app/options.h"
+
+#include <string_view>
+
+const char* usage_text() {
+    return "usage: taximeter [--headless] [--script FILE|-] [--data DIR] [--server URL] [--locale NAME]\n"
+           "                 [--develop] [--config FILE]\n"
+           "  --headless     run offscreen with stepped time, reading driver commands from the script\n"
+           "  --script FILE  the driver script (default: standard input)\n"
+           "  --data DIR     the persistent data folder (preferences, log)\n"
+           "  --server URL   the development server's base URL, used instead of the configured server\n"
+           "  --locale NAME  the phone's culture, e.g. en_US or vi_VN\n"
+           "  --develop      development mode: framework log lines and the meter's test positions\n"
+           "  --config FILE  a configuration file to use instead of the shipped one\n";
+}
+
+std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--develop") {
+            o.develop = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data") {
+            if (!value(o.data_dir)) return std::nullopt;
+        } else if (a == "--server") {
+            if (!value(o.server)) return std::nullopt;
+        } else if (a == "--locale") {
+            if (!value(o.locale)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--config") {
+            if (!value(o.config)) return std::nullopt;
+        } else {
+            error = "unknown option " + std::string(a);
+            return std::nullopt;
+        }
+    }
+    return o;
+}

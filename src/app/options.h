@@ -1,0 +1,19 @@
+#pragma once
+// Command-line options of the app and of its headless driver.
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    std::string data_dir;  // persistent data folder; empty: the user's app data folder
+    std::string server;    // overrides the development server base URL (and selects it)
+    std::string locale;    // the phone's culture, e.g. vi_VN
+    bool develop = false;
+    std::string script = "-";  // headless: script file, "-" for standard input
+    std::string config;        // another configuration file instead of the shipped one
+    bool help = false;
+};
+
+// Nothing, with `error` set, when the arguments are not understood.
+std::optional<Options> parse_options(int argc, char** argv, std::string& error);
+const char* usage_text();

@@ -1,0 +1,310 @@
+#include "framework/core/bramik.h"
+
+#include "framework/media/bramik_game.h"
+#include "framework/services/bramik_lang.h"
+#include "platform/log.h"
+
+namespace {
+std::string trim_trailing_slash(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+}  // namespace
+
+Bramik::Bramik(Services& services, SceneObject& self) : Component(&services.loop), services_(services), self_(self) {}
+
+Bramik::~Bramik() = default;
+
+Bramik_game* Bramik::game() const { return self_.get<Bramik_game>(); }
+
+void Bramik::Load_Bramik() {
+    // The overlay draws over the whole screen, above the app's own screens.
+    if (Canvas_bramik.item()) Canvas_bramik.item()->setZ(1000);
+    url = trim_trailing_slash(host_app == Host::Bramikstore ? url_production : url_development);
+    s_store = lower(enum_name(store_public));
+    s_os = lower(enum_name(os_app));
+    if (Bramik_game* g = game()) {
+        if (type_app == TypeApp::Game) {
+            g->load_bramik_game();
+        } else {
+            self_.destroy(g);  // a plain app has no game services from here on
+        }
+    }
+    if (lang) lang->load_lang(*this);
+    s_data_user_login = services_.prefs.get_string("data_user_login", "");
+    s_id_user_login = services_.prefs.get_string("id_user_login", "");
+    s_password_user_login.clear();
+    hide_all_panel();
+    change_emp_color(color_highlight);
+}
+
+void Bramik::Load_Bramik(Action check_exit_app) {
+    Load_Bramik();
+    act_check_exit_app = std::move(check_exit_app);
+}
+
+void Bramik::hide_all_panel() {
+    for (const Panel* p : {&panel_account_login, &panel_account_lost_password, &panel_exit, &panel_box, &panel_msg,
+                           &panel_rate, &panel_loading, &panel_share, &panel_search, &panel_ads})
+        p->set_active(false);
+    Canvas_bramik.set_active(false);
+    if (type_app == TypeApp::Game) {
+        if (Bramik_game* g = game()) {
+            g->panel_gamepad.set_active(false);
+            g->set_gamepad_in_framework(false);
+        }
+    }
+}
+
+void Bramik::after_close_all() {
+    if (act_after_close_all_box) {
+        auto a = act_after_close_all_box;
+        a();
+    }
+}
+
+void Bramik::close() {
+    hide_all_panel();
+    after_close_all();
+}
+
+bool Bramik::user_panel_open() const {
+    return panel_account_login.active() || panel_account_lost_password.active() || panel_box.active();
+}
+
+void Bramik::conditional_close(const Panel& own) {
+    // A panel the user is working in (a list box, the login or lost-password panel) stays open.
+    if (user_panel_open()) {
+        own.set_active(false);
+        return;
+    }
+    hide_all_panel();
+    after_close_all();
+}
+
+void Bramik::clear_contain(const Container& area) { area.clear(); }
+
+void Bramik::stop_all_act() {
+    if (is_develop()) log_line("Bramik: all routines of the host are stopped");
+    stop_routines();
+}
+
+void Bramik::change_emp_color(Rgba c) {
+    for (const auto& e : emp_change_color) e.set_color(Color::from_bytes(c));
+}
+
+void Bramik::set_color(Rgba c) {
+    color_highlight = c;
+    change_emp_color(c);
+}
+
+void Bramik::show_msg(const std::string& text) {
+    panel_loading.set_active(false);
+    icon_msg_img.set_picture(icon_msg_alert);
+    Canvas_bramik.set_active(true);
+    panel_msg.set_active(true);
+    msg_title.set_active(false);
+    panel_msg_btn.set_active(false);
+    msg_txt.set_text(text);
+    if (type_app == TypeApp::Game) {
+        if (Bramik_game* g = game()) g->set_gamepad_in_framework(true);
+    }
+}
+
+void Bramik::show_msg(const std::string& title, const std::string& text) {
+    show_msg(text);
+    msg_title.set_active(true);
+    msg_title.set_text(title);
+}
+
+void Bramik::show_msg(const std::string& title, const std::string& text, Msg_Icon icon) {
+    show_msg(title, text);
+    if (icon == Msg_Icon::Success) icon_msg_img.set_picture(icon_msg_success);
+    if (icon == Msg_Icon::Error) icon_msg_img.set_picture(icon_msg_error);
+}
+
+void Bramik::add_btn_msg(const std::string& label, Action action) {
+    panel_msg_btn.set_active(true);
+    QQuickItem* item = panel_msg_btn.add(msg_btn_template);
+    if (!item) return;
+    Text(find_item(item, "txt_btn_msg")).set_text(label);
+    Button(item).on_click(std::move(action));
+}
+
+void Bramik::hide_msg() { conditional_close(panel_msg); }
+
+void Bramik::show_box(const std::string& title, PictureRef icon) {
+    Canvas_bramik.set_active(true);
+    panel_account_login.set_active(false);
+    panel_box.set_active(true);
+    clear_contain(area_body_box);
+    txt_box_title.set_text(title);
+    img_box_icon.set_picture(std::move(icon));
+    img_box_icon.set_color({0, 0, 0, 1});
+    act_close = nullptr;
+}
+
+void Bramik::show_list_box(const std::string& title, PictureRef icon) {
+    show_box(title, std::move(icon));
+    button_box_close.set_active(true);
+    button_box_close.focus();
+    button_box_search.set_active(false);
+}
+
+void Bramik::show_list_box(const std::string& title, PictureRef icon, Action close_action) {
+    show_box(title, std::move(icon));
+    act_close = std::move(close_action);
+    button_box_close.set_active(true);
+    button_box_search.set_active(false);
+}
+
+void Bramik::show_list_box_no_close(const std::string& title, PictureRef icon) {
+    show_box(title, std::move(icon));
+    button_box_close.set_active(false);
+    button_box_search.set_active(false);
+}
+
+void Bramik::show_list_box_search(const std::string& title, PictureRef icon, Action search_action) {
+    show_box(title, std::move(icon));
+    button_box_search.set_active(true);
+    button_box_close.set_active(true);
+    act_btn_search = std::move(search_action);
+}
+
+void Bramik::show_list_box_search(const std::string& title, PictureRef icon, Action search_action,
+                                  Action close_action) {
+    show_list_box_search(title, std::move(icon), std::move(search_action));
+    act_close = std::move(close_action);
+}
+
+void Bramik::btn_list_box_search() {
+    if (act_btn_search) {
+        auto a = act_btn_search;
+        a();
+    }
+}
+
+void Bramik::scrollbar_box_list_go_top() { scroll_box.set_normalized(0, 1); }
+
+void Bramik::hide_box() {
+    if (panel_account_login.active() || panel_account_lost_password.active()) {
+        panel_box.set_active(false);
+    } else {
+        hide_all_panel();
+        after_close_all();
+    }
+    // Kept until the next list box replaces it.
+    if (act_close) {
+        auto a = act_close;
+        a();
+    }
+}
+
+void Bramik::show_grid_box() {
+    // The grid's panel and tiles belong to the camera component; without one only the overlay shows.
+    Canvas_bramik.set_active(true);
+}
+
+void Bramik::show_grid_box(PictureRef /*icon*/) { show_grid_box(); }
+
+void Bramik::hide_grid_box() { Canvas_bramik.set_active(false); }
+
+void Bramik::show_search(Form form, ActionText action) {
+    inp_search.set_text("");
+    txt_search_tip.set_text("");
+    frm_search_temp = std::move(form);
+    act_search_temp = std::move(action);
+    Canvas_bramik.set_active(true);
+    panel_search.set_active(true);
+}
+
+void Bramik::show_search(Form form, ActionText action, const std::string& hint) {
+    show_search(std::move(form), std::move(action));
+    txt_search_tip.set_text(hint);
+}
+
+void Bramik::inp_done_search() {
+    const std::string text = inp_search.text();
+    if (blank(text)) return;
+    // Each submission adds one more field to the same stored form, as typed.
+    frm_search_temp.add("search", text);
+    send(frm_search_temp, act_search_temp);
+}
+
+void Bramik::hide_search() { conditional_close(panel_search); }
+
+void Bramik::show_loading() {
+    Canvas_bramik.set_active(true);
+    panel_loading.set_active(true);
+    slider_loading.set_active(false);
+}
+
+void Bramik::show_loading_with_process_bar() {
+    Canvas_bramik.set_active(true);
+    panel_loading.set_active(true);
+    slider_loading.set_active(true);
+}
+
+void Bramik::hide_loading() { conditional_close(panel_loading); }
+
+void Bramik::act_Escape() {
+    is_next_check_exit = true;
+    if (act_check_exit_app) {
+        auto hook = act_check_exit_app;
+        hook();
+        if (!is_next_check_exit) return;  // the app has handled the key
+    }
+    if (panel_exit.active()) {
+        app_exit();
+    } else if (!Canvas_bramik.active()) {
+        show_exit();
+    } else {
+        hide_all_panel();
+        after_close_all();
+    }
+}
+
+void Bramik::set_no_check_exit_app() { is_next_check_exit = false; }
+
+void Bramik::show_exit() {
+    panel_exit_app_other.set_active(false);
+    Canvas_bramik.set_active(true);
+    panel_exit.set_active(true);
+    if (fill_exit_app_strip) fill_exit_app_strip();
+}
+
+void Bramik::app_exit() {
+    log_line("Application Exit");
+    services_.device.quit();
+}
+
+void Bramik::show_gamepad() {
+    Bramik_game* g = game();
+    if (!g) return;
+    Canvas_bramik.set_active(true);
+    g->panel_gamepad.set_active(true);
+    g->show_setting_gamepad();
+}
+
+void Bramik::hide_gamepad() {
+    hide_all_panel();
+    if (Bramik_game* g = game()) {
+        g->close_setting_gamepad();
+        g->panel_gamepad.set_active(false);
+    }
+}
+
+void Bramik::send(Form form, ActionText callback) {
+    if (server_channel) {
+        server_channel(std::move(form), std::move(callback));
+        return;
+    }
+    log_line("No server channel: the form was not sent");
+}
+
+void Bramik::update(float /*dt*/) {
+    // While the cross-promotion timer runs the back key is not looked at.
+    if (is_show_ads) return;
+    if (services_.loop.keys().down(Key::Escape)) act_Escape();
+}

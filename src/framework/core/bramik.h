@@ -1,0 +1,165 @@
+#pragma once
+// The framework host: start-up of the framework, the overlay layer with its dialogs (message box, list
+// box, grid box, search panel, loading panel), the back key with the exit prompt, and the theme colour.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/bramik_enums.h"
+#include "framework/core/form.h"
+#include "framework/services/bramik_lang_show.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
+#include "platform/ui/container.h"
+#include "platform/ui/widgets.h"
+
+class Bramik_lang;
+class Bramik_game;
+class Bramik_camera;
+
+using Action = std::function<void()>;
+using ActionText = std::function<void(const std::string&)>;
+
+class Bramik : public Component {
+public:
+    Bramik(Services& services, SceneObject& self);
+    ~Bramik() override;
+
+    // Configuration (set by the binder from the scene and the configuration file).
+    Panel Canvas_bramik;
+    Host host_app = Host::Localhost;
+    ModelApp model_app = ModelApp::Publish;
+    OS os_app = OS::Android;
+    Store store_public = Store::Google_Play;
+    TypeApp type_app = TypeApp::App;
+    TypeRate type_rate = TypeRate::Market_Android;
+    std::string path_php_file_action;
+    std::string link_share_app;
+    std::string WindowUWP_ProductId;
+    std::string Bramikstore_AppId;
+    Rgba color_highlight{255, 196, 0, 255};
+    bool check_lost_internet = false;
+    bool auto_open_rate_store = true;
+    std::vector<ImageElement> emp_change_color;
+    std::string url_production;   // server base URLs, without a trailing "/"
+    std::string url_development;
+
+    // Panels on the overlay layer.
+    Panel panel_box, panel_msg, panel_loading, panel_exit, panel_search;
+    Panel panel_account_login, panel_account_lost_password, panel_rate, panel_share, panel_ads;
+
+    // Message box.
+    ImageElement icon_msg_img;
+    Text msg_title, msg_txt;
+    Container panel_msg_btn;
+    Template msg_btn_template;  // a button holding one text element
+    PictureRef icon_msg_alert, icon_msg_error, icon_msg_success;
+
+    // List box.
+    Text txt_box_title;
+    ImageElement img_box_icon;
+    Button button_box_close, button_box_search;
+    Container area_body_box;
+    ScrollView scroll_box;
+
+    ProgressBar slider_loading;
+    InputField inp_search;
+    Text txt_search_tip;
+    Panel panel_exit_app_other;
+    Container area_app_other_exit;
+
+    // State.
+    std::string url, s_os, s_store;
+    bool is_next_check_exit = true;
+    Action act_check_exit_app;
+    Action act_after_close_all_box;
+    Action act_close;
+    Action act_btn_search;
+    Form frm_search_temp;
+    ActionText act_search_temp;
+
+    // Held for the parts that own them.
+    Bramik_lang* lang = nullptr;
+    Bramik_lang_show* emp_show_lang = nullptr;
+    Bramik_camera* camera_photo = nullptr;
+    bool is_show_ads = false;
+    bool is_online_internet = true;
+    std::string s_data_user_login, s_id_user_login, s_password_user_login;
+
+    // Start-up and panels.
+    void Load_Bramik();
+    void Load_Bramik(Action check_exit_app);
+    void close();
+    void clear_contain(const Container& area);
+    void stop_all_act();
+    void change_emp_color(Rgba c);
+    void set_color(Rgba c);
+
+    // Message box.
+    void show_msg(const std::string& text);
+    void show_msg(const std::string& title, const std::string& text);
+    void show_msg(const std::string& title, const std::string& text, Msg_Icon icon);
+    void add_btn_msg(const std::string& label, Action action);
+    void hide_msg();
+
+    // List box.
+    void show_list_box(const std::string& title, PictureRef icon);
+    void show_list_box(const std::string& title, PictureRef icon, Action close_action);
+    void show_list_box_no_close(const std::string& title, PictureRef icon);
+    void show_list_box_search(const std::string& title, PictureRef icon, Action search_action);
+    void show_list_box_search(const std::string& title, PictureRef icon, Action search_action, Action close_action);
+    void btn_list_box_search();
+    void scrollbar_box_list_go_top();
+    void hide_box();
+
+    // Grid box: the panel belongs to the camera component.
+    void show_grid_box();
+    void show_grid_box(PictureRef icon);
+    void hide_grid_box();
+
+    // Search panel.
+    void show_search(Form form, ActionText action);
+    void show_search(Form form, ActionText action, const std::string& hint);
+    void inp_done_search();
+    void hide_search();
+
+    // Loading panel.
+    void show_loading();
+    void show_loading_with_process_bar();
+    void hide_loading();
+
+    // Back key and exit.
+    void act_Escape();
+    void set_no_check_exit_app();
+    void show_exit();
+    void app_exit();
+
+    // Game services.
+    void show_gamepad();
+    void hide_gamepad();
+
+    // Posting a form to the server with the loading panel shown. The server channel is plugged in here;
+    // without one the form is not posted and, as with a failed request, the callback does not run.
+    std::function<void(Form, ActionText)> server_channel;
+    void send(Form form, ActionText callback);
+
+    // Fills the exit prompt's strip of the maker's other apps; installed by the app list.
+    Action fill_exit_app_strip;
+
+    bool is_develop() const { return model_app == ModelApp::Develope; }
+    Services& services() { return services_; }
+
+    void update(float dt) override;
+
+private:
+    void hide_all_panel();
+    void show_box(const std::string& title, PictureRef icon);
+    bool user_panel_open() const;
+    void conditional_close(const Panel& own);
+    void after_close_all();
+    Bramik_game* game() const;
+
+    Services& services_;
+    SceneObject& self_;
+};

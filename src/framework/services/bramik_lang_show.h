@@ -1,0 +1,12 @@
+#pragma once
+// A group of the app's own screen texts that follow the language pack: element i shows key i.
+#include <string>
+#include <vector>
+
+#include "platform/ui/widgets.h"
+
+struct Bramik_lang_show {
+    std::vector<std::string> key;
+    std::vector<Text> emp;
+    std::vector<ImageElement> List_img_change_icon_lang;
+};

@@ -1,0 +1,297 @@
+#include "meter/app.h"
+
+#include "framework/core/bramik.h"
+#include "meter/currency_list.h"
+#include "meter/history.h"
+#include "meter/km_list.h"
+#include "meter/manager_location.h"
+#include "platform/text.h"
+
+namespace {
+constexpr float kCountedSecond = 1.4f;  // real seconds per counted second, strictly more than
+constexpr float kBillPeriod = 8.0f;
+constexpr float kShortTripKm = 1.2f;
+constexpr const char* kInvoiceLink = "sms:{0}?body={1}";
+constexpr const char* kInvoiceRecipient = "+1";
+
+// Index into the glyph pictures for one character, -1 when the display has no glyph for it.
+int glyph_index(char32_t c) {
+    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+    if (c == U':') return 10;
+    if (c == U'h') return 11;
+    if (c == U'.' || c == U',') return 12;
+    return -1;
+}
+
+// The characters of a UTF-8 text, one per code point, so a stray multi-byte character makes one glyph.
+template <class F>
+void for_each_char(std::string_view s, F f) {
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        f(len == 1 ? static_cast<char32_t>(b) : U'\uFFFD');
+        i += len;
+    }
+}
+
+std::string replace_first(std::string s, std::string_view what, std::string_view with) {
+    if (auto p = s.find(what); p != std::string::npos) s.replace(p, what.size(), with);
+    return s;
+}
+}  // namespace
+
+App::App(Services& services, SceneObject& self) : Component(&services.loop), services_(services), self_(self) {}
+
+Km_list* App::km_list() const { return self_.get<Km_list>(); }
+Manager_location* App::tracker() const { return self_.get<Manager_location>(); }
+Currency_list* App::currency() const { return self_.get<Currency_list>(); }
+
+std::string App::tr(std::string_view key, std::string_view english) const {
+    return tr_text(services_.prefs, key, english);
+}
+
+void App::play_click() {
+    if (sound_click) sound_click->play();
+}
+
+void App::start() {
+    bramik->Load_Bramik([this] { on_check_exit_app(); });
+    panel_main.set_active(true);
+    panel_setting.set_active(false);
+    show_digit("h", 2);
+    price_per_km = services_.prefs.get_float("price_per_km_val", 1.0f);
+    show_digit(services_.culture.general(price_per_km), 1);
+    btn_obj_stop.set_active(false);
+    btn_obj_new_guest.set_active(false);
+    btn_obj_print.set_active(false);
+    check_statu_play();
+    services_.device.keep_screen_awake(true);
+    if (history) history->load();
+    if (Km_list* k = km_list()) k->load();
+    if (Currency_list* c = currency()) c->on_load();
+    if (bramik->is_develop()) {
+        if (Manager_location* t = tracker()) t->set_enabled(false);
+        list_distance_test.clear();
+        // The coordinate arrays are read crosswise, and the last pair is never used.
+        const size_t n = std::min(p_lat_test.size(), p_lot_test.size());
+        for (size_t i = 0; i + 1 < n; ++i) list_distance_test.push_back({p_lat_test[i], p_lot_test[i]});
+    }
+}
+
+void App::update(float dt) {
+    if (status_play != 1) return;
+    speed_time_second += dt;
+    if (speed_time_second > kCountedSecond) {
+        speed_time_second = 0;  // the remainder is dropped: a counted second takes at least 1.4 s
+        time_second += 1;
+        show_digit(hms_text(time_second), 0);
+        if (bramik->is_develop()) {
+            km += 0.2f;
+            if (Km_list* k = km_list()) price_per_km = k->get_price_by_km(km);
+            show_digit(services_.culture.general(price_per_km), 1);
+            show_digit(services_.culture.f2(km), 3);
+        }
+    }
+    speed_time_pending_bill += dt;
+    if (speed_time_pending_bill > kBillPeriod) {
+        cal_bill();
+        speed_time_pending_bill = 0;
+    }
+}
+
+void App::cal_bill() {
+    // Below the short-trip threshold the meter divides by the price; from it on it multiplies.
+    bill_price = km < kShortTripKm ? km / price_per_km : km * price_per_km;
+    show_digit(services_.culture.f2(bill_price), 2);
+}
+
+void App::show_digit_price_bill(float f_km) {
+    km = f_km / 1000.0f;
+    if (Km_list* k = km_list()) price_per_km = k->get_price_by_km(km);
+    show_digit(services_.culture.f2(km), 3);
+}
+
+void App::check_statu_play() {
+    switch (status_play) {
+        case 0:
+            img_btn_play.set_picture(sp_taxi_play);
+            txt_btn_play.set_text(tr("begin", "Begin"));
+            digit_control[0].reset_color();
+            break;
+        case 1:
+            img_btn_play.set_picture(sp_taxi_pause);
+            txt_btn_play.set_text(tr("pause", "Pause"));
+            digit_control[0].change_color();
+            break;
+        case 2:
+            img_btn_play.set_picture(sp_taxi_play);
+            txt_btn_play.set_text(tr("keep_running", "Keep Running"));
+            digit_control[0].change_color();
+            break;
+        default: break;
+    }
+}
+
+distance_data App::get_distance_test() {
+    if (list_distance_test.empty()) return {};  // no test data: the position stays at (0, 0)
+    const int i = services_.device.random_range(0, static_cast<int>(list_distance_test.size()));
+    return list_distance_test[static_cast<size_t>(i)];
+}
+
+void App::btn_play() {
+    if (status_play == 1) {
+        status_play = 2;
+    } else if (status_play == 2) {
+        status_play = 1;
+    } else if (status_play == 0) {
+        show_digit("0.0", 2);
+        status_play = 1;
+        if (bramik->is_develop()) {
+            const distance_data d = get_distance_test();
+            p_location_lon_start = d.lon;
+            p_location_lat_start = d.lat;
+        } else if (Manager_location* t = tracker()) {
+            p_location_lon_start = t->lonA;
+            p_location_lat_start = t->latA;
+        }
+    }
+    play_click();
+    btn_obj_stop.set_active(true);
+    check_statu_play();
+}
+
+void App::btn_stop() {
+    status_play = 0;
+    play_click();
+    btn_obj_stop.set_active(false);
+    check_statu_play();
+    float lon_end = 0, lat_end = 0;
+    if (bramik->is_develop()) {
+        const distance_data d = get_distance_test();
+        lon_end = d.lon;
+        lat_end = d.lat;
+    } else if (Manager_location* t = tracker()) {
+        lon_end = t->lonA;
+        lat_end = t->latA;
+    }
+    Km_list* k = km_list();
+    const float promotional = k ? k->get_price_by_km(km) : price_per_km;
+    const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
+    if (history) {
+        history->add(time_second, km, price_per_km, promotional, bill_price, services_.culture.now_date_time(),
+                     p_location_lon_start, p_location_lat_start, lon_end, lat_end, symbol);
+    }
+    btn_obj_print.set_active(true);
+    btn_obj_new_guest.set_active(true);
+    btn_obj_play.set_active(false);
+}
+
+void App::btn_new_guest() {
+    btn_obj_play.set_active(true);
+    btn_obj_print.set_active(false);
+    btn_obj_new_guest.set_active(false);
+    show_digit("h", 2);
+    show_digit("00:00:00", 0);
+    km = 0;
+    time_second = 0;
+    bill_price = 0;
+    if (Manager_location* t = tracker()) t->reset_location();
+    if (Km_list* k = km_list()) k->reset_list_km();
+}
+
+void App::btn_show_setting() {
+    inp_setting_price_km.set_text(services_.culture.general(price_per_km));
+    panel_setting.set_active(true);
+    panel_main.set_active(false);
+    play_click();
+}
+
+void App::btn_closer_setting() {
+    panel_setting.set_active(false);
+    panel_main.set_active(true);
+    play_click();
+}
+
+void App::on_done_update_price_km() {
+    const std::string typed = inp_setting_price_km.text();
+    show_digit(typed, 1);
+    if (auto price = services_.culture.parse_float(typed)) {
+        services_.prefs.set_float("price_per_km_val", *price);
+        price_per_km = *price;
+    }
+    play_click();
+}
+
+void App::set_price_per_km(float price) {
+    price_per_km = price;
+    const std::string s = services_.culture.general(price);
+    inp_setting_price_km.set_text(s);
+    show_digit(s, 1);
+}
+
+void App::on_check_exit_app() {
+    bool closed = false;
+    if (panel_setting.active()) {
+        btn_closer_setting();
+        closed = true;
+    } else if (history && history->panel_history.active()) {
+        btn_close_history();
+        closed = true;
+    } else if (Km_list* k = km_list(); k && k->panel_km.active()) {
+        k->btn_close_list_km();
+        closed = true;
+    }
+    if (closed) bramik->set_no_check_exit_app();
+}
+
+void App::btn_close_history() {
+    if (history) history->close();
+    panel_main.set_active(true);
+    play_click();
+}
+
+void App::btn_print_invoice_printing() {
+    const Culture& c = services_.culture;
+    std::string text;
+    text += tr("invoice_summary", "Invoice Summary") + "\n-------------------\n";
+    text += tr("invoice_date", "Invoice Date") + ":" + c.today_mdy() + "\n";
+    text += tr("kilometro", "Kilometro") + ":" + c.f2(km) + "\n";
+    text += tr("running_time", "Running time") + ":" + hms_text(time_second) + "\n";
+    Km_list* k = km_list();
+    if (k && k->leng_km > 0)
+        text += tr("km_promotional_price", "Promotional price of the road") + ":" + c.f2(k->get_price_by_km(km)) + "\n";
+    const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
+    text += tr("total_amount", "Total amount") + ":" + c.f2(bill_price) + " " + symbol + "\n";
+    services_.device.open_link(replace_first(replace_first(kInvoiceLink, "{0}", kInvoiceRecipient), "{1}", text));
+}
+
+void App::btn_del_log_Invoice() {
+    if (history) history->delete_all_history();
+    play_click();
+    bramik->show_msg("Clear invoice history", "Delete invoice history successfully!", Msg_Icon::Success);
+}
+
+void App::show_digit(std::string_view s_show, const Digit_Control& area) {
+    bramik->clear_contain(area.area_digit);
+    for_each_char(s_show, [&](char32_t ch) {
+        ImageElement glyph(area.area_digit.add(obj_digit_n));
+        if (!glyph) return;
+        glyph.set_scale(1);
+        const int i = glyph_index(ch);
+        if (i >= 0 && static_cast<size_t>(i) < sp_digit_number.size()) glyph.set_picture(sp_digit_number[static_cast<size_t>(i)]);
+        if (ch == U'h') glyph.set_size(140, 10);
+    });
+}
+
+std::string App::read_digit(int area) const {
+    static constexpr char kChars[13] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', 'h', '.'};
+    std::string out;
+    for (QQuickItem* g : digit_control[static_cast<size_t>(area)].area_digit.children()) {
+        const PictureRef pic = ImageElement(g).picture();
+        char ch = '?';
+        for (size_t i = 0; pic && i < sp_digit_number.size() && i < 13; ++i)
+            if (sp_digit_number[i] == pic) ch = kChars[i];
+        out += ch;
+    }
+    return out;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The meter's controller: the trip's state machine (idle, running, paused), the running time, the
+// distance, the fare and the price per kilometre in force, drawn on the four digit areas.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "meter/digit_control.h"
+#include "meter/distance_data.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
+#include "platform/ui/container.h"
+#include "platform/ui/widgets.h"
+
+class Bramik;
+class History;
+class Km_list;
+class Currency_list;
+class Manager_location;
+
+class App : public Component {
+public:
+    App(Services& services, SceneObject& self);
+
+    // Scene wiring.
+    Panel panel_main;
+    Panel panel_setting;
+    History* history = nullptr;
+    std::vector<PictureRef> sp_digit_number;  // 0-9 digits, 10 colon, 11 bar, 12 decimal point
+    PictureRef sp_taxi_play;
+    PictureRef sp_taxi_pause;
+    Template obj_digit_n;
+    Bramik* bramik = nullptr;
+
+    // Trip state.
+    float time_second = 0;
+    float speed_time_pending_bill = 0;
+    float km = 0;
+    float speed_time_second = 0;
+    float bill_price = 0;
+    std::int32_t status_play = 0;
+    float p_location_lon_start = 0;
+    float p_location_lat_start = 0;
+
+    std::array<Digit_Control, 4> digit_control;
+    Sound* sound_click = nullptr;
+    Button btn_obj_stop;
+    Button btn_obj_new_guest;
+    Button btn_obj_print;
+    Button btn_obj_play;
+    ImageElement img_btn_play;
+    Text txt_btn_play;
+    float price_per_km = 0.5f;
+    InputField inp_setting_price_km;
+    std::vector<distance_data> list_distance_test;
+    std::vector<float> p_lot_test;
+    std::vector<float> p_lat_test;
+
+    // Start-up, called once the scene is bound.
+    void start();
+    void update(float dt) override;
+
+    // Bound to the meter screen.
+    void btn_play();
+    void btn_stop();
+    void btn_new_guest();
+    void btn_show_setting();
+    void btn_closer_setting();
+    void on_done_update_price_km();
+    void btn_close_history();
+    void btn_print_invoice_printing();
+    void btn_del_log_Invoice();
+
+    // Called by other components.
+    void show_digit_price_bill(float f_km);
+    void set_price_per_km(float price);
+    std::int32_t get_status_play() const { return status_play; }
+    float get_km() const { return km; }
+    distance_data get_distance_test();
+    void show_digit(std::string_view s_show, const Digit_Control& area);
+    void show_digit(std::string_view s_show, int area) { show_digit(s_show, digit_control[static_cast<size_t>(area)]); }
+    void play_click();
+
+    // The text an area shows, read back from its glyphs ("?" for a glyph without a picture).
+    std::string read_digit(int area) const;
+
+private:
+    void check_statu_play();
+    void cal_bill();
+    void on_check_exit_app();
+    std::string tr(std::string_view key, std::string_view english) const;
+    Km_list* km_list() const;
+    Manager_location* tracker() const;
+    Currency_list* currency() const;
+
+    Services& services_;
+    SceneObject& self_;
+};

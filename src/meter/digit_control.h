@@ -1,0 +1,13 @@
+#pragma once
+// One area of the meter's display: a row of glyph images, recoloured to mark the trip's state.
+#include "platform/image.h"
+#include "platform/ui/container.h"
+
+class Digit_Control {
+public:
+    Container area_digit;
+    Rgba color_change{0, 230, 118, 255};
+
+    void change_color() const;  // glyphs now in the area take color_change
+    void reset_color() const;   // glyphs now in the area turn white
+};

@@ -1,0 +1,6 @@
+#pragma once
+// One position: longitude, then latitude.
+struct distance_data {
+    float lon = 0;
+    float lat = 0;
+};

@@ -1,0 +1,88 @@
+#include "platform/frame_loop.h"
+
+#include <algorithm>
+
+FrameLoop::FrameLoop() {
+    waiting_.reserve(64);
+    running_.reserve(64);
+    components_.reserve(16);
+}
+
+FrameLoop::~FrameLoop() = default;
+
+void FrameLoop::add(Component* c) {
+    if (std::find(components_.begin(), components_.end(), c) == components_.end()) components_.push_back(c);
+    c->set_loop(this);
+}
+
+void FrameLoop::remove(Component* c) {
+    c->stop_routines();
+    // Only blank the slot: remove() may be called from inside a component's update.
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void FrameLoop::step(float dt) {
+    ++frame_;
+    dt_ = dt;
+    time_ += dt;
+    keys_.begin_frame();
+    // Components added during this loop get their first update in the next frame.
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Component* c = components_[i]) c->update(dt);
+    }
+    std::erase(components_, nullptr);
+    run_waiters(false);
+    run_waiters(true);
+}
+
+std::size_t FrameLoop::waiting() const {
+    return static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(), [](const Waiter& w) { return w.h != nullptr; }));
+}
+
+void FrameLoop::wait(Routine::Handle h, const WaitAwaiter& w) {
+    Waiter entry{h, w.kind, time_ + w.seconds, w.pending, frame_, in_end_of_frame_};
+    waiting_.push_back(entry);
+}
+
+void FrameLoop::cancel(Routine::Handle h) {
+    for (auto& w : waiting_)
+        if (w.h == h) w.h = nullptr;
+    for (auto& w : running_)
+        if (w.h == h) w.h = nullptr;
+}
+
+void FrameLoop::run_waiters(bool eof) {
+    in_end_of_frame_ = eof;
+    running_.clear();
+    // A wait registered in this frame is due in a later frame at the earliest, as routines expect; an
+    // end-of-frame wait made during this frame's updates is due at this frame's end.
+    auto due = [&](const Waiter& w) {
+        if (!w.h) return false;
+        const bool earlier = w.frame < frame_;
+        switch (w.kind) {
+            case WaitKind::NextFrame: return !eof && earlier;
+            case WaitKind::Seconds: return !eof && earlier && time_ + 1e-9 >= w.wake;
+            case WaitKind::Finished: return !eof && earlier && w.pending->finished();
+            case WaitKind::EndOfFrame: return eof && (earlier || !w.in_eof);
+        }
+        return false;
+    };
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        if (!waiting_[i].h) continue;
+        if (due(waiting_[i])) {
+            running_.push_back(waiting_[i]);
+        } else {
+            waiting_[keep++] = waiting_[i];
+        }
+    }
+    waiting_.resize(keep);
+    for (std::size_t i = 0; i < running_.size(); ++i) {
+        Routine::Handle h = running_[i].h;
+        if (!h) continue;  // stopped by a routine resumed before it
+        h.promise().owner->resume(h);
+    }
+    running_.clear();
+    in_end_of_frame_ = false;
+}

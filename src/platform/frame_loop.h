@@ -1,0 +1,63 @@
+#pragma once
+// The frame loop: once per frame it calls every component's per-frame work with the frame's duration,
+// then resumes the routines whose wait is over. The app steps it from the window's frames with a
+// monotonic clock; tests and the headless driver step it by hand, so every timing rule is exact.
+#include <cstdint>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/routine.h"
+
+class FrameLoop;
+
+// A component: per-frame work plus the routines it owns.
+class Component : public RoutineOwner {
+public:
+    explicit Component(FrameLoop* loop = nullptr) : RoutineOwner(loop) {}
+    virtual void update(float /*dt*/) {}
+};
+
+class FrameLoop {
+public:
+    FrameLoop();
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    void add(Component* c);
+    void remove(Component* c);
+
+    // One frame of `dt` seconds: input for this frame, every component's update, then the routines
+    // waiting for the next frame, for seconds or for a request, then those waiting for the end of frame.
+    void step(float dt);
+
+    double time() const { return time_; }     // app time in seconds, the sum of all frame durations
+    std::uint64_t frame() const { return frame_; }
+    float frame_duration() const { return dt_; }
+    Keys& keys() { return keys_; }
+
+    std::size_t waiting() const;
+
+private:
+    friend struct WaitAwaiter;
+    friend class RoutineOwner;
+    struct Waiter {
+        Routine::Handle h;
+        WaitKind kind;
+        double wake;
+        const Pending* pending;
+        std::uint64_t frame;  // the frame in which the wait began
+        bool in_eof;          // began while end-of-frame routines ran
+    };
+    void wait(Routine::Handle h, const WaitAwaiter& w);
+    void cancel(Routine::Handle h);
+    void run_waiters(bool end_of_frame);
+
+    std::vector<Component*> components_;
+    std::vector<Waiter> waiting_, running_;  // running_ is reused every frame so stepping allocates nothing
+    double time_ = 0;
+    float dt_ = 0;
+    std::uint64_t frame_ = 0;
+    bool in_end_of_frame_ = false;
+    Keys keys_;
+};

@@ -1,0 +1,77 @@
+#include "platform/routine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/frame_loop.h"
+
+namespace {
+// Handles of routines being resumed right now, innermost last. Their frames are live on the stack, so
+// stopping them can only mark them; they are destroyed as soon as they suspend.
+std::vector<Routine::Handle>& executing() {
+    static std::vector<Routine::Handle> stack;
+    return stack;
+}
+bool is_executing(Routine::Handle h) {
+    auto& s = executing();
+    return std::find(s.begin(), s.end(), h) != s.end();
+}
+}  // namespace
+
+namespace {
+std::vector<const Pending*>& live_pending() {
+    static std::vector<const Pending*> all;
+    return all;
+}
+}  // namespace
+
+Pending::Pending() { live_pending().push_back(this); }
+Pending::~Pending() { std::erase(live_pending(), this); }
+bool Pending::any_in_flight() {
+    for (const Pending* p : live_pending())
+        if (!p->finished()) return true;
+    return false;
+}
+
+void WaitAwaiter::await_suspend(Routine::Handle h) {
+    auto& p = h.promise();
+    if (p.cancelled) return;  // stopped while running: it suspends for good and is destroyed by its owner
+    assert(p.owner && p.owner->loop());
+    p.owner->loop()->wait(h, *this);
+}
+
+RoutineOwner::~RoutineOwner() { stop_routines(); }
+
+void RoutineOwner::start(Routine r) {
+    Routine::Handle h = r.release();
+    h.promise().owner = this;
+    routines_.push_back(h);
+    resume(h);
+}
+
+void RoutineOwner::resume(Routine::Handle h) {
+    executing().push_back(h);
+    h.resume();
+    executing().pop_back();
+    if (h.done() || h.promise().cancelled) forget(h);
+}
+
+void RoutineOwner::forget(Routine::Handle h) {
+    if (loop_) loop_->cancel(h);
+    routines_.erase(std::remove(routines_.begin(), routines_.end(), h), routines_.end());
+    h.destroy();
+}
+
+void RoutineOwner::stop_routines() {
+    std::vector<Routine::Handle> all;
+    all.swap(routines_);
+    for (Routine::Handle h : all) {
+        h.promise().cancelled = true;
+        if (loop_) loop_->cancel(h);
+        if (is_executing(h)) {
+            routines_.push_back(h);  // destroyed by resume() once it has suspended
+        } else {
+            h.destroy();
+        }
+    }
+}

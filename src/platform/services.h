@@ -1,0 +1,16 @@
+#pragma once
+// What a component gets from the platform.
+#include "platform/config.h"
+#include "platform/device.h"
+#include "platform/frame_loop.h"
+#include "platform/prefs.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+
+struct Services {
+    FrameLoop& loop;
+    Prefs& prefs;
+    const Culture& culture;
+    Device& device;
+    const Config& config;
+};

@@ -1,0 +1,21 @@
+#include <QSoundEffect>
+#include <QUrl>
+
+#include "platform/sound.h"
+
+namespace {
+class QtSound : public Sound {
+public:
+    explicit QtSound(const std::string& asset) {
+        effect_.setSource(QUrl(QStringLiteral("qrc:/assets/") + QString::fromStdString(asset) + QStringLiteral(".wav")));
+        effect_.setVolume(0.8f);
+    }
+    void play() override { effect_.play(); }
+    void stop() override { effect_.stop(); }
+
+private:
+    QSoundEffect effect_;
+};
+}  // namespace
+
+std::unique_ptr<Sound> make_qt_sound(const std::string& asset_name) { return std::make_unique<QtSound>(asset_name); }

@@ -1,0 +1,86 @@
+#pragma once
+// Wrappers for the scene's texts, inputs, buttons, pictures and controls.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/ui/element.h"
+
+class Text : public Element {
+public:
+    using Element::Element;
+    void set_text(std::string_view s) const;
+    std::string text() const;
+    void set_color(const Color& c) const;
+};
+
+// A text field: its edit-done action runs when the user finishes editing (Enter or leaving the field).
+class InputField : public Text {
+public:
+    using Text::Text;
+    void on_done(std::function<void()> action) const;
+    void done() const;  // runs the edit-done action, as the user finishing an edit does
+    void focus() const;
+};
+
+class Button : public Element {
+public:
+    using Element::Element;
+    void on_click(std::function<void()> action) const;  // replaces any earlier action
+    void click() const;                                 // what a tap does: runs the action if interactable
+    void set_interactable(bool on) const;
+    bool interactable() const;
+    void focus() const;
+};
+
+// A picture shown by our PictureItem, with its tint colour.
+class ImageElement : public Element {
+public:
+    using Element::Element;
+    void set_picture(PictureRef p) const;
+    PictureRef picture() const;
+    void set_color(const Color& c) const;
+    Color color() const;
+    void set_size(float w, float h) const;
+    void set_scale(float s) const;
+};
+
+// A picture element that also turns (rotation in degrees) and scales, for camera feeds and photos.
+class RawImage : public ImageElement {
+public:
+    using ImageElement::ImageElement;
+    void set_rotation(float degrees) const;
+    float rotation() const;
+};
+
+class ProgressBar : public Element {
+public:
+    using Element::Element;
+    void set_value(float v) const;  // 0..1
+    float value() const;
+};
+
+class Slider : public Element {
+public:
+    using Element::Element;
+    void set_value(float v) const;  // fires the change action, as a user's move does
+    float value() const;
+    void on_change(std::function<void()> action) const;
+};
+
+class Dropdown : public Element {
+public:
+    using Element::Element;
+    void set_options(const std::vector<std::string>& options) const;
+    void select(int index) const;  // fires the change action
+    int selected() const;
+    void on_change(std::function<void()> action) const;
+};
+
+class ScrollView : public Element {
+public:
+    using Element::Element;
+    // Normalized position: x 0 is the left end, y 1 the top.
+    void set_normalized(float x, float y) const;
+};
