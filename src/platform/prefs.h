@@ -62,7 +62,10 @@ public:
 private:
     bool write(std::string_view key, const Value& v);
     bool exec(const char* sql);
-    void reload();
+    bool reload();
+    bool writable();
+    bool step_done(int rc);
+    void abandon_transaction();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;

@@ -1,0 +1,63 @@
+#include "platform/log.h"
+
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+// Lines come from the UI thread and from worker threads alike. Recursive, so that a listener which
+// itself logs does not deadlock (it must not add or remove listeners from inside the callback).
+std::recursive_mutex& log_mutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+void put_line(std::FILE* f, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fputc('\n', f);
+}
+
+}  // namespace
+
+Log& Log::instance() {
+    static Log log;
+    return log;
+}
+
+void Log::open_file(const std::filesystem::path& file) {
+    std::lock_guard lock(log_mutex());
+    close_file();
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    file_ = std::fopen(file.c_str(), "a");
+    if (!file_) write("Cannot open log file " + file.string());
+}
+
+void Log::close_file() {
+    std::lock_guard lock(log_mutex());
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void Log::write(std::string_view line) {
+    std::lock_guard lock(log_mutex());
+    if (to_stderr_) put_line(stderr, line);
+    if (file_) {
+        put_line(file_, line);
+        // Flushed line by line: the lines just before a crash are the ones worth having.
+        std::fflush(file_);
+    }
+    for (const auto& entry : listeners_) entry.second(line);
+}
+
+int Log::add_listener(Listener l) {
+    std::lock_guard lock(log_mutex());
+    const int id = next_id_++;
+    listeners_.emplace_back(id, std::move(l));
+    return id;
+}
+
+void Log::remove_listener(int id) {
+    std::lock_guard lock(log_mutex());
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}

@@ -1,0 +1,193 @@
+#include "platform/text.h"
+
+#include "platform/prefs.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// The empty name stands for the system's culture. QLocale::system() is asked again each time rather
+// than rebuilt from its name, so that split settings (say LC_NUMERIC apart from LANG) are honoured.
+QLocale locale_of(const std::string& name) {
+    return name.empty() ? QLocale::system() : QLocale(QString::fromStdString(name));
+}
+
+// Our texts are ASCII-punctuated; a culture whose separator is not ASCII falls back to the default.
+char ascii_or(const QString& s, char fallback) {
+    if (s.size() != 1 || s.at(0).unicode() >= 0x80) return fallback;
+    return static_cast<char>(s.at(0).unicode());
+}
+
+// The first character in a date format that is neither a field letter, a blank nor a quote.
+char separator_in(const QString& format) {
+    for (const QChar c : format) {
+        if (c.isLetter() || c.isSpace() || c == u'\'') continue;
+        return ascii_or(QString(c), '/');
+    }
+    return '/';
+}
+
+std::string non_finite(float v) {
+    if (std::isnan(v)) return "NaN";
+    return v < 0 ? "-Infinity" : "Infinity";
+}
+
+void use_decimal_point(std::string& s, char point) {
+    if (point == '.') return;
+    for (char& c : s)
+        if (c == '.') c = point;
+}
+
+QString trimmed_qstring(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed();
+}
+
+// Lays out the shortest round-trip digits of `v` ("d.ddde±x" from to_chars) in the general form.
+std::string general_layout(float v) {
+    std::array<char, 32> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific);
+    const std::string_view sci(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+
+    std::string out;
+    size_t pos = 0;
+    if (sci[pos] == '-') {
+        out += '-';
+        ++pos;
+    }
+    const size_t e_pos = sci.find('e');
+    std::string digits;
+    for (size_t i = pos; i < e_pos; ++i)
+        if (sci[i] != '.') digits += sci[i];
+    const int exp = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
+    const int n = static_cast<int>(digits.size());
+
+    if (exp >= -5 && exp <= 14) {
+        if (exp < 0) {
+            out += "0.";
+            out.append(static_cast<size_t>(-exp - 1), '0');
+            out += digits;
+        } else if (n <= exp + 1) {
+            out += digits;
+            out.append(static_cast<size_t>(exp + 1 - n), '0');
+        } else {
+            out.append(digits, 0, static_cast<size_t>(exp + 1));
+            out += '.';
+            out.append(digits, static_cast<size_t>(exp + 1));
+        }
+        return out;
+    }
+    out += digits[0];
+    if (n > 1) {
+        out += '.';
+        out.append(digits, 1);
+    }
+    out += exp < 0 ? "E-" : "E+";
+    const int mag = std::abs(exp);
+    if (mag < 10) out += '0';
+    out += std::to_string(mag);
+    return out;
+}
+
+}  // namespace
+
+Culture::Culture(std::string_view locale_name) : name_(locale_name) {
+    const QLocale loc = locale_of(name_);
+    decimal_ = ascii_or(loc.decimalPoint(), '.');
+    date_sep_ = separator_in(loc.dateFormat(QLocale::ShortFormat));
+}
+
+std::string Culture::general(float v) const {
+    if (!std::isfinite(v)) return non_finite(v);
+    std::string s = general_layout(v);
+    use_decimal_point(s, decimal_);
+    return s;
+}
+
+std::string Culture::f2(float v) const {
+    if (!std::isfinite(v)) return non_finite(v);
+    // Largest float is about 3.4e38: 39 integer digits, sign, point and two decimals fit easily.
+    std::array<char, 64> buf{};
+    const auto res =
+        std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<double>(v), std::chars_format::fixed, 2);
+    std::string s(buf.data(), res.ptr);
+    use_decimal_point(s, decimal_);
+    return s;
+}
+
+std::optional<float> Culture::parse_float(std::string_view s) const {
+    const QLocale loc = locale_of(name_);
+    const QString text = trimmed_qstring(s);
+    bool ok = false;
+    const double d = loc.toDouble(text, &ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+
+    // QLocale has judged the text; now read it straight into a float where we can. Going through the
+    // double rounds twice, which for 7.038531e-26 lands on the neighbouring float, and
+    // QLocale::toFloat even refuses "3.4028235E+38", the shortest text of the largest float.
+    if (!text.contains(loc.groupSeparator())) {
+        std::string plain = text.toStdString();
+        for (char& c : plain)
+            if (c == decimal_) c = '.';
+        float f = 0.0f;
+        const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), f);
+        if (res.ptr == plain.data() + plain.size()) {
+            if (res.ec != std::errc{}) return std::nullopt;  // beyond the float range either way
+            return f;
+        }
+    }
+    // Grouped digits, a '+' sign and the like: the double is close enough.
+    constexpr double max = std::numeric_limits<float>::max();
+    constexpr double overflow = 0x1.ffffffp127;  // halfway from the largest float to 2^128
+    if (std::fabs(d) >= overflow) return std::nullopt;
+    const float f = std::fabs(d) > max ? static_cast<float>(std::copysign(max, d)) : static_cast<float>(d);
+    if (f == 0.0f && d != 0.0) return std::nullopt;  // too small for any float, as QLocale has it
+    return f;
+}
+
+std::optional<std::int32_t> Culture::parse_int(std::string_view s) const {
+    bool ok = false;
+    const int v = locale_of(name_).toInt(trimmed_qstring(s), &ok);
+    if (!ok) return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+std::string Culture::now_date_time() const {
+    return locale_of(name_).toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+}
+
+std::string Culture::today_mdy() const {
+    const QDate d = QDate::currentDate();
+    const std::string year = std::to_string(d.year());
+    const std::string sep(1, date_sep_);
+    return std::to_string(d.month()) + sep + std::to_string(d.day()) + sep +
+           std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year;
+}
+
+std::string hms_text(float seconds) {
+    // Only the time of day is shown, so reduce modulo one day first: exact for every float, and no
+    // integer overflow however large the count. Negative, NaN and infinite counts show as zero.
+    const double whole = std::trunc(static_cast<double>(seconds));
+    const int in_day = whole > 0 && std::isfinite(whole) ? static_cast<int>(std::fmod(whole, 86400.0)) : 0;
+    const int parts[3] = {in_day / 3600, in_day / 60 % 60, in_day % 60};
+    std::string out;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) out += ':';
+        out += static_cast<char>('0' + parts[i] / 10);
+        out += static_cast<char>('0' + parts[i] % 10);
+    }
+    return out;
+}
+
+std::string tr_text(const Prefs& prefs, std::string_view key, std::string_view english) {
+    const std::string* stored = prefs.find_string(key);
+    return stored ? *stored : std::string(english);
+}

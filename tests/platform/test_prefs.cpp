@@ -1,0 +1,257 @@
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// Each test gets its own folder, removed afterwards.
+class PrefsTest : public ::testing::Test {
+protected:
+    std::filesystem::path path(const char* name = "prefs.db") const {
+        return std::filesystem::path(dir_.path().toStdString()) / name;
+    }
+    // Runs raw SQL on the store's file from a separate connection, the way another tool would.
+    void sql(const std::string& statement) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err);
+        const std::string message = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << message;
+    }
+
+    QTemporaryDir dir_;
+};
+
+// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture() : id_(Log::instance().add_listener([this](std::string_view l) { lines.emplace_back(l); })) {}
+    ~LogCapture() { Log::instance().remove_listener(id_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::vector<std::string> lines;
+
+private:
+    int id_;
+};
+
+TEST_F(PrefsTest, WritesSurviveTheProcessBeingKilledRightAfter) {
+    const std::filesystem::path file = path("nested/folder/prefs.db");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Child: no gtest here; a failed write is reported through the exit status instead.
+        Prefs p(file);
+        if (!p.set_string("plain", "one write")) _exit(2);
+        {
+            Prefs::Transaction tx(p);
+            if (!p.set_string("tx.text", "xin chào") || !p.set_int("tx.int", -123456789) ||
+                !p.set_float("tx.float", 0.1f) || !p.set_float("tx.tiny", 1e-30f))
+                _exit(3);
+            if (!tx.commit()) _exit(4);
+        }
+        raise(SIGKILL);
+        _exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    // Durable commits need the write-ahead log; the mode is kept in the file itself.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* mode = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+    sqlite3_finalize(mode);
+    sqlite3_close(raw);
+
+    Prefs p(file);
+    EXPECT_EQ(p.get_string("plain"), "one write");
+    EXPECT_EQ(p.get_string("tx.text"), "xin chào");
+    EXPECT_EQ(p.get_int("tx.int"), -123456789);
+    EXPECT_EQ(bits(p.get_float("tx.float")), bits(0.1f));
+    EXPECT_EQ(bits(p.get_float("tx.tiny")), bits(1e-30f));
+}
+
+TEST_F(PrefsTest, FloatsReadBackBitExactAfterReopen) {
+    const std::vector<float> cases = {0.1f,
+                                      1e-30f,
+                                      3.4e38f,
+                                      -0.0f,
+                                      std::numeric_limits<float>::denorm_min(),
+                                      std::numeric_limits<float>::max(),
+                                      std::numeric_limits<float>::lowest(),
+                                      std::numeric_limits<float>::infinity(),
+                                      16777217.0f};
+    {
+        Prefs p(path());
+        for (size_t i = 0; i < cases.size(); ++i) ASSERT_TRUE(p.set_float("f" + std::to_string(i), cases[i]));
+        ASSERT_TRUE(p.set_float("nan", std::numeric_limits<float>::quiet_NaN()));
+    }
+    Prefs p(path());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(bits(p.get_float("f" + std::to_string(i), 42.0f)), bits(cases[i])) << "case " << i;
+    // SQLite keeps NaN as NULL; it must still come back as a NaN float, not as 0 or the default.
+    EXPECT_TRUE(std::isnan(p.get_float("nan", 1.0f)));
+}
+
+TEST_F(PrefsTest, ReadOfAnotherTypeGivesTheDefault) {
+    Prefs p(path());
+    ASSERT_TRUE(p.set_int("int", 7));
+    ASSERT_TRUE(p.set_float("float", 2.5f));
+    ASSERT_TRUE(p.set_string("text", "12"));
+
+    EXPECT_EQ(p.get_float("int", -1.0f), -1.0f);
+    EXPECT_EQ(p.get_string("int", "def"), "def");
+    EXPECT_EQ(p.find_string("int"), nullptr);
+    EXPECT_EQ(p.get_int("float", -1), -1);
+    EXPECT_EQ(p.get_int("text", -1), -1);
+    EXPECT_EQ(p.get_float("text", -1.0f), -1.0f);
+    EXPECT_EQ(p.get_int("absent", -1), -1);
+    EXPECT_TRUE(p.has_key("int"));
+    EXPECT_FALSE(p.has_key("absent"));
+
+    // Changing a key's type replaces the value, on disk too.
+    ASSERT_TRUE(p.set_string("int", ""));
+    Prefs again(path());
+    ASSERT_NE(again.find_string("int"), nullptr);
+    EXPECT_EQ(*again.find_string("int"), "");
+    EXPECT_EQ(again.get_int("int", -1), -1);
+}
+
+TEST_F(PrefsTest, DeletesPersistAcrossReopen) {
+    {
+        Prefs p(path());
+        ASSERT_TRUE(p.set_int("a", 1));
+        ASSERT_TRUE(p.set_int("b", 2));
+        ASSERT_TRUE(p.delete_key("a"));
+        ASSERT_TRUE(p.delete_key("never there"));
+    }
+    {
+        Prefs p(path());
+        EXPECT_FALSE(p.has_key("a"));
+        EXPECT_EQ(p.get_int("b"), 2);
+        ASSERT_TRUE(p.delete_all());
+        EXPECT_TRUE(p.all().empty());
+        ASSERT_TRUE(p.set_int("after", 3));
+    }
+    Prefs p(path());
+    EXPECT_EQ(p.all().size(), 1u);
+    EXPECT_EQ(p.get_int("after"), 3);
+}
+
+TEST_F(PrefsTest, UncommittedTransactionChangesNeitherDiskNorMemory) {
+    Prefs p(path());
+    ASSERT_TRUE(p.set_string("kept", "before"));
+    ASSERT_TRUE(p.set_int("doomed", 1));
+    {
+        Prefs::Transaction tx(p);
+        ASSERT_TRUE(p.set_string("kept", "during"));
+        ASSERT_TRUE(p.delete_key("doomed"));
+        ASSERT_TRUE(p.set_float("new", 1.5f));
+        EXPECT_EQ(p.get_string("kept"), "during");  // the group sees its own writes
+    }
+    const auto check = [](const Prefs& q) {
+        EXPECT_EQ(q.get_string("kept"), "before");
+        EXPECT_EQ(q.get_int("doomed"), 1);
+        EXPECT_FALSE(q.has_key("new"));
+        EXPECT_EQ(q.all().size(), 2u);
+    };
+    check(p);
+    check(Prefs(path()));
+}
+
+TEST_F(PrefsTest, InnerTransactionRollsBackAloneInsideACommittedOuterOne) {
+    Prefs p(path());
+    {
+        Prefs::Transaction outer(p);
+        ASSERT_TRUE(p.set_int("outer", 1));
+        {
+            Prefs::Transaction inner(p);
+            ASSERT_TRUE(p.set_int("inner", 2));
+        }
+        EXPECT_FALSE(p.has_key("inner"));
+        ASSERT_TRUE(p.set_int("outer.after", 3));
+        ASSERT_TRUE(outer.commit());
+    }
+    Prefs again(path());
+    EXPECT_EQ(again.get_int("outer"), 1);
+    EXPECT_EQ(again.get_int("outer.after"), 3);
+    EXPECT_FALSE(again.has_key("inner"));
+}
+
+// A trigger makes the database refuse chosen writes, standing in for a full disk or an I/O error.
+TEST_F(PrefsTest, RefusedWriteLogsAndLeavesMemoryAsOnDisk) {
+    { Prefs create(path()); }
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'locked' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"
+        "CREATE TRIGGER keep BEFORE DELETE ON prefs WHEN OLD.key = 'fixed' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"
+        "INSERT INTO prefs VALUES('fixed', 1, 5);");
+    Prefs p(path());
+    LogCapture log;
+
+    EXPECT_FALSE(p.set_string("locked", "x"));
+    EXPECT_FALSE(p.has_key("locked"));
+    EXPECT_FALSE(p.delete_key("fixed"));
+    EXPECT_EQ(p.get_int("fixed"), 5);
+    EXPECT_FALSE(p.delete_all());
+    EXPECT_EQ(p.get_int("fixed"), 5);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front(), "Preferences write failed: disk says no");
+    EXPECT_TRUE(p.set_int("free", 1));  // the store stays usable
+}
+
+TEST_F(PrefsTest, RefusedWriteInsideATransactionDoomsTheWholeGroup) {
+    { Prefs create(path()); }
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'locked' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+    Prefs p(path());
+    LogCapture log;
+    {
+        Prefs::Transaction tx(p);
+        ASSERT_TRUE(p.set_int("first", 1));
+        EXPECT_FALSE(p.set_int("locked", 2));
+        EXPECT_FALSE(p.set_int("later", 3));  // must not land as a commit of its own
+        EXPECT_FALSE(tx.commit());
+    }
+    EXPECT_TRUE(p.all().empty());
+    EXPECT_TRUE(Prefs(path()).all().empty());
+}
+
+TEST_F(PrefsTest, FileThatIsNotAStoreThrowsInsteadOfBeingReplaced) {
+    {
+        std::ofstream junk(path(), std::ios::binary);
+        junk << std::string(4096, 'x');
+    }
+    EXPECT_THROW(Prefs p(path()), std::runtime_error);
+    EXPECT_EQ(std::filesystem::file_size(path()), 4096u);
+    // A folder where the file should be.
+    std::filesystem::create_directory(path("folder.db"));
+    EXPECT_THROW(Prefs p(path("folder.db")), std::runtime_error);
+}
+
+}  // namespace
