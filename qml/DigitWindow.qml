@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+
+// One LED readout: a caption over a deep black window whose digit row C++ fills with glyphs.
+// The row keeps its natural size and is scaled to fit, so long values shrink instead of overflowing.
+ColumnLayout {
+    id: win
+
+    property string caption
+    property color captionColor: theme.caption
+    property real maxScale: 1.0
+    property int windowHeight: theme.digitHeight + 24
+    // Items shown at the left inside the window (e.g. the currency beside the fare).
+    default property alias leading: leadingSlot.data
+
+    Theme { id: theme }
+    spacing: 5
+
+    Text {
+        text: win.caption
+        color: win.captionColor
+        font.pixelSize: theme.fontCaption
+        font.bold: true
+        font.letterSpacing: 1.6
+        Layout.leftMargin: 4
+    }
+
+    Rectangle {
+        id: glass
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredHeight: win.windowHeight
+        Layout.minimumHeight: theme.digitHeight * 0.6 + 12
+        radius: 10
+        color: theme.glass
+        border.color: theme.glassEdge
+        border.width: 2
+
+        // A faint sheen on the upper half, as on the glass of a real meter.
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 2 }
+            height: parent.height * 0.45
+            radius: 8
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "#12ffffff" }
+                GradientStop { position: 1.0; color: "#00ffffff" }
+            }
+        }
+
+        Item {
+            id: leadingSlot
+            anchors { left: parent.left; leftMargin: 14; top: parent.top; bottom: parent.bottom }
+            width: childrenRect.width
+        }
+
+        Row {
+            id: digits
+            objectName: "area_digit"
+            height: theme.digitHeight
+            spacing: theme.digitSpacing
+            anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+            transformOrigin: Item.Right
+            scale: Math.min(win.maxScale,
+                            (glass.width - leadingSlot.width - 44) / Math.max(1, width),
+                            (glass.height - 16) / height)
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Taximeter 1.0
+
+// A touch button: a picture and a label, side by side or stacked. Behaviour is wired from C++.
+Button {
+    id: control
+
+    property string iconSource
+    property color iconTint: theme.text
+    property int iconSize: 36
+    property string label
+    property color labelColor: theme.text
+    property int labelSize: theme.fontBody
+    property bool stacked: false
+    property color fill: theme.surfaceRaised
+    property color fillDown: theme.surfacePressed
+    property color edge: theme.line
+    // objectNames for the inner picture and label, for the buttons whose insides C++ changes.
+    property string iconObjectName
+    property string labelObjectName
+
+    Theme { id: theme }
+
+    implicitWidth: Math.max(theme.touch, contentItem.implicitWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(theme.touch, contentItem.implicitHeight + topPadding + bottomPadding)
+    padding: 10
+    focusPolicy: Qt.NoFocus
+
+    contentItem: Item {
+        implicitWidth: grid.implicitWidth
+        implicitHeight: grid.implicitHeight
+
+        GridLayout {
+            id: grid
+            anchors.centerIn: parent
+            columns: control.stacked ? 1 : 2
+            rowSpacing: 6
+            columnSpacing: 12
+
+            Picture {
+                objectName: control.iconObjectName
+                source: control.iconSource
+                tint: control.iconTint
+                preserveAspect: true
+                visible: control.iconSource !== ""
+                Layout.preferredWidth: control.iconSize
+                Layout.preferredHeight: control.iconSize
+                Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+            }
+            Text {
+                objectName: control.labelObjectName
+                text: control.label
+                visible: control.label !== ""
+                color: control.labelColor
+                font.pixelSize: control.labelSize
+                font.bold: true
+                // Narrow buttons wrap a two-word label rather than cut it.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                Layout.maximumWidth: control.availableWidth - (control.stacked || control.iconSource === "" ? 0 : control.iconSize + grid.columnSpacing)
+                Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: theme.radius
+        color: control.down ? control.fillDown : control.fill
+        border.color: control.edge
+        border.width: 1
+    }
+}

@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Layouts
+import Taximeter 1.0
+
+// The meter: header, the four LED readouts and the trip controls.
+Item {
+    id: screen
+    objectName: "panel_main"
+
+    // Landscape units (in-car screens) put the controls beside the readouts instead of below them.
+    readonly property bool wide: width > height * 1.1
+
+    Theme { id: theme }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: theme.bodyEdge }
+            GradientStop { position: 1.0; color: theme.body }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header: the roof sign, the title and the settings gear.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 68
+            color: theme.surface
+
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 3
+                color: theme.accent
+            }
+
+            RowLayout {
+                anchors { fill: parent; leftMargin: theme.margin; rightMargin: 8; bottomMargin: 3 }
+                spacing: 12
+
+                Picture {
+                    source: "icon_taxi"
+                    preserveAspect: true
+                    Layout.preferredWidth: 70
+                    Layout.preferredHeight: 42
+                }
+                Text {
+                    text: "Taxi Meter"
+                    color: theme.text
+                    font.pixelSize: 24
+                    font.bold: true
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                }
+                IconButton {
+                    objectName: "btn_show_setting"
+                    iconSource: "icon_settings"
+                    iconObjectName: "emp_change_color"
+                    iconTint: theme.accent
+                    iconSize: 34
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                }
+            }
+        }
+
+        GridLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: theme.margin
+            columns: screen.wide ? 2 : 1
+            rowSpacing: 14
+            columnSpacing: 14
+
+            // The readouts. Declared in the order C++ addresses them (time, price per km, fare,
+            // distance); the grid shows the fare first and largest.
+            GridLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                columns: 2
+                rowSpacing: 12
+                columnSpacing: 10
+
+                DigitWindow {
+                    caption: "TIME"
+                    maxScale: 1.15
+                    Layout.row: 1
+                    Layout.column: 0
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+                DigitWindow {
+                    caption: "PRICE / KM"
+                    maxScale: 0.8
+                    windowHeight: theme.digitHeight
+                    Layout.row: 2
+                    Layout.column: 0
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                }
+                DigitWindow {
+                    caption: "FARE"
+                    captionColor: theme.accent
+                    maxScale: 1.6
+                    windowHeight: theme.digitHeight * 1.6 + 28
+                    Layout.row: 0
+                    Layout.column: 0
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 0
+                        Text {
+                            objectName: "txt_icon_fare_currency_symbol"
+                            text: "$"
+                            color: theme.accent
+                            font.pixelSize: 46
+                            font.bold: true
+                            anchors.horizontalCenter: parent.horizontalCenter
+                        }
+                        Text {
+                            objectName: "txt_icon_fare_currency_name"
+                            text: "USD"
+                            color: theme.accent
+                            font.pixelSize: 17
+                            font.bold: true
+                            font.letterSpacing: 1
+                            anchors.horizontalCenter: parent.horizontalCenter
+                        }
+                    }
+                }
+                DigitWindow {
+                    caption: "DISTANCE KM"
+                    maxScale: 0.8
+                    windowHeight: theme.digitHeight
+                    Layout.row: 2
+                    Layout.column: 1
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                }
+            }
+
+            // Trip controls.
+            ColumnLayout {
+                spacing: 14
+                Layout.fillWidth: !screen.wide
+                Layout.fillHeight: screen.wide
+                Layout.preferredWidth: screen.wide ? Math.round(screen.width * 0.36) : -1
+
+                IconButton {
+                    objectName: "btn_obj_play"
+                    iconSource: "sp_taxi_play"
+                    iconObjectName: "img_btn_play"
+                    iconTint: theme.inkOnAccent
+                    iconSize: 38
+                    label: "Begin"
+                    labelObjectName: "txt_btn_play"
+                    labelColor: theme.inkOnAccent
+                    labelSize: 26
+                    fill: theme.accent
+                    fillDown: theme.accentPressed
+                    edge: theme.accentPressed
+                    Layout.fillWidth: true
+                    Layout.fillHeight: screen.wide
+                    Layout.preferredHeight: 84
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    IconButton {
+                        objectName: "btn_obj_stop"
+                        iconSource: "icon_stop"
+                        iconTint: theme.danger
+                        label: "Stop"
+                        stacked: true
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 92
+                    }
+                    IconButton {
+                        objectName: "btn_obj_new_guest"
+                        iconSource: "icon_new_guest"
+                        label: "New guest"
+                        stacked: true
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 92
+                    }
+                    IconButton {
+                        objectName: "btn_obj_print"
+                        iconSource: "icon_print"
+                        label: "Print"
+                        stacked: true
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 92
+                    }
+                }
+            }
+        }
+    }
+}

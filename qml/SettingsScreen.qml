@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Taximeter 1.0
+
+// Settings: covers the meter with its own header; C++ reads the price when editing finishes.
+Item {
+    id: screen
+    objectName: "panel_setting"
+
+    Theme { id: theme }
+
+    Rectangle {
+        anchors.fill: parent
+        color: theme.body
+        // Opaque and click-proof, so nothing on the meter below can be touched through it.
+        MouseArea { anchors.fill: parent }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 68
+            color: theme.surface
+
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 3
+                color: theme.accent
+            }
+
+            RowLayout {
+                anchors { fill: parent; leftMargin: 8; rightMargin: theme.margin; bottomMargin: 3 }
+                spacing: 8
+
+                IconButton {
+                    objectName: "btn_closer_setting"
+                    iconSource: "icon_close"
+                    iconObjectName: "emp_change_color"
+                    iconTint: theme.accent
+                    iconSize: 28
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                }
+                Text {
+                    text: "Settings"
+                    color: theme.text
+                    font.pixelSize: 24
+                    font.bold: true
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.margins: theme.margin
+            Layout.topMargin: 20
+            implicitHeight: fields.implicitHeight + 40
+            radius: 18
+            color: theme.surface
+            border.color: theme.line
+
+            ColumnLayout {
+                id: fields
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
+                spacing: 12
+
+                Text {
+                    text: "Default price per kilometre"
+                    color: theme.text
+                    font.pixelSize: theme.fontBody
+                    font.bold: true
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 14
+
+                    Text {
+                        objectName: "txt_icon_setting_currency"
+                        text: "$"
+                        color: theme.accent
+                        font.pixelSize: 40
+                        font.bold: true
+                        Layout.minimumWidth: 32
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+
+                    TextField {
+                        id: price
+                        objectName: "inp_setting_price_km"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 76
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
+                        font.pixelSize: 38
+                        font.bold: true
+                        color: theme.text
+                        selectionColor: theme.accent
+                        selectedTextColor: theme.inkOnAccent
+                        placeholderText: "0.00"
+                        placeholderTextColor: "#5c5f68"
+                        horizontalAlignment: TextInput.AlignRight
+                        leftPadding: 16
+                        rightPadding: 16
+                        background: Rectangle {
+                            radius: 12
+                            color: theme.glass
+                            border.width: 2
+                            border.color: price.activeFocus ? theme.accent : theme.glassEdge
+                        }
+                    }
+                }
+
+                Text {
+                    text: "Used for every new trip. The fare is the distance times this price."
+                    color: theme.textDim
+                    font.pixelSize: 15
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+    }
+}

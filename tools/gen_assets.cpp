@@ -1,0 +1,554 @@
+// Draws every picture and sound the app ships, so the assets are reproducible and owe nothing to anyone.
+// Usage: QT_QPA_PLATFORM=offscreen gen_assets [OUTPUT_DIR]   (default: the source tree's assets/)
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTransform>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#ifndef TAXI_ASSET_DIR
+#define TAXI_ASSET_DIR "assets"
+#endif
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+QImage blank(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+bool save(const QImage& img, const QString& dir, const QString& name) {
+    const QString path = dir + "/" + name + ".png";
+    // Straight (non-premultiplied) alpha, which is what the tint multiplication expects.
+    if (!img.convertToFormat(QImage::Format_RGBA8888).save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+void smooth(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Seven-segment glyphs. Drawn upright in a local box, then sheared so the top leans right like an LED
+// meter. Only white and light grey are used, so a tint multiplies cleanly.
+
+constexpr int kGlyphW = 100, kGlyphH = 180;
+constexpr double kSlant = 0.09;     // horizontal lean per unit of height
+constexpr double kPadX = 4, kPadY = 6;
+constexpr double kBoxH = kGlyphH - 2 * kPadY;
+constexpr double kBoxW = kGlyphW - 2 * kPadX - kSlant * kBoxH;
+constexpr double kSeg = 20;         // segment thickness: bold enough to read at arm's length
+constexpr double kGap = 2.4;        // dark seam between segments
+constexpr int kGhostAlpha = 8;      // unlit segments glow faintly, as on a real LED window
+
+QTransform glyph_shear() {
+    // x' = x + kSlant * (kBoxH - y) + kPadX, y' = y + kPadY
+    return QTransform(1, 0, -kSlant, 1, kPadX + kSlant * kBoxH, kPadY);
+}
+
+QPolygonF hseg(double x0, double x1, double yc) {
+    const double t = kSeg / 2;
+    return QPolygonF({{x0, yc}, {x0 + t, yc - t}, {x1 - t, yc - t}, {x1, yc}, {x1 - t, yc + t}, {x0 + t, yc + t}});
+}
+
+QPolygonF vseg(double xc, double y0, double y1) {
+    const double t = kSeg / 2;
+    return QPolygonF({{xc, y0}, {xc + t, y0 + t}, {xc + t, y1 - t}, {xc, y1}, {xc - t, y1 - t}, {xc - t, y0 + t}});
+}
+
+struct Segment {
+    QPolygonF shape;
+    bool horizontal;
+};
+
+// a b c d e f g, in the usual order: top, upper right, lower right, bottom, lower left, upper left, middle.
+std::array<Segment, 7> segments() {
+    const double t = kSeg / 2, g = kGap, w = kBoxW, h = kBoxH, m = kBoxH / 2;
+    return {{
+        {hseg(t + g, w - t - g, t), true},
+        {vseg(w - t, t + g, m - g), false},
+        {vseg(w - t, m + g, h - t - g), false},
+        {hseg(t + g, w - t - g, h - t), true},
+        {vseg(t, m + g, h - t - g), false},
+        {vseg(t, t + g, m - g), false},
+        {hseg(t + g, w - t - g, m), true},
+    }};
+}
+
+// A rod-like shading across the segment: bright centre line, light grey edges.
+QBrush segment_brush(const QPolygonF& poly, bool horizontal) {
+    const QRectF r = poly.boundingRect();
+    QLinearGradient grad = horizontal ? QLinearGradient(r.center().x(), r.top(), r.center().x(), r.bottom())
+                                      : QLinearGradient(r.left(), r.center().y(), r.right(), r.center().y());
+    grad.setColorAt(0.0, QColor(244, 244, 244));
+    grad.setColorAt(0.3, QColor(255, 255, 255));
+    grad.setColorAt(0.7, QColor(255, 255, 255));
+    grad.setColorAt(1.0, QColor(230, 230, 230));
+    return QBrush(grad);
+}
+
+QImage digit_glyph(int digit) {
+    static constexpr std::array<std::uint8_t, 10> kMask = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                           0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    QImage img = blank(kGlyphW, kGlyphH);
+    QPainter p(&img);
+    smooth(p);
+    p.setTransform(glyph_shear());
+    p.setPen(Qt::NoPen);
+    const auto segs = segments();
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+        const bool lit = (kMask[static_cast<std::size_t>(digit)] >> i) & 1U;
+        if (lit) {
+            p.setBrush(segment_brush(segs[i].shape, segs[i].horizontal));
+        } else {
+            p.setBrush(QColor(255, 255, 255, kGhostAlpha));
+        }
+        p.drawPolygon(segs[i].shape);
+    }
+    return img;
+}
+
+// A square dot with chamfered corners, centred at (cx, cy) in the upright box.
+QPolygonF dot(double cx, double cy, double size) {
+    const double s = size / 2, c = size * 0.22;
+    return QPolygonF({{cx - s + c, cy - s}, {cx + s - c, cy - s}, {cx + s, cy - s + c}, {cx + s, cy + s - c},
+                      {cx + s - c, cy + s}, {cx - s + c, cy + s}, {cx - s, cy + s - c}, {cx - s, cy - s + c}});
+}
+
+QBrush dot_brush(const QPolygonF& poly) {
+    const QRectF r = poly.boundingRect();
+    QRadialGradient grad(r.center(), r.width() * 0.75);
+    grad.setColorAt(0.0, QColor(255, 255, 255));
+    grad.setColorAt(0.6, QColor(255, 255, 255));
+    grad.setColorAt(1.0, QColor(236, 236, 236));
+    return QBrush(grad);
+}
+
+QImage dots_glyph(const std::vector<QPointF>& centres) {
+    QImage img = blank(kGlyphW, kGlyphH);
+    QPainter p(&img);
+    smooth(p);
+    p.setTransform(glyph_shear());
+    p.setPen(Qt::NoPen);
+    for (const QPointF& c : centres) {
+        const QPolygonF d = dot(c.x(), c.y(), kSeg * 1.4);
+        p.setBrush(dot_brush(d));
+        p.drawPolygon(d);
+    }
+    return img;
+}
+
+QImage colon_glyph() {
+    return dots_glyph({{kBoxW / 2, kBoxH * 0.30}, {kBoxW / 2, kBoxH * 0.70}});
+}
+
+QImage point_glyph() { return dots_glyph({{kBoxW / 2, kBoxH - kSeg * 0.7}}); }
+
+QImage bar_glyph() {
+    constexpr int w = 280, h = 20;
+    QImage img = blank(w, h);
+    QPainter p(&img);
+    smooth(p);
+    p.setPen(Qt::NoPen);
+    const double t = 8;  // half thickness
+    const QPolygonF bar({{2, h / 2.0}, {2 + t, h / 2.0 - t}, {w - 2 - t, h / 2.0 - t}, {w - 2.0, h / 2.0},
+                         {w - 2 - t, h / 2.0 + t}, {2 + t, h / 2.0 + t}});
+    p.setBrush(segment_brush(bar, true));
+    p.drawPolygon(bar);
+    return img;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Icons: 128x128, flat vector shapes. White ones get their colour from the tint.
+
+constexpr int kIcon = 128;
+
+QPainterPath rounded_rect(const QRectF& r, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+QPainterPath circle(QPointF c, double r) {
+    QPainterPath path;
+    path.addEllipse(c, r, r);
+    return path;
+}
+
+// A thick line with round caps, as a fillable outline.
+QPainterPath stroke_line(const std::vector<QPointF>& pts, double width, Qt::PenCapStyle cap = Qt::RoundCap) {
+    QPainterPath line;
+    line.moveTo(pts.front());
+    for (std::size_t i = 1; i < pts.size(); ++i) line.lineTo(pts[i]);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(cap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(line).simplified();
+}
+
+// A polygon whose corners are rounded by radius r (each corner cut by a quadratic curve).
+QPainterPath rounded_polygon(const std::vector<QPointF>& pts, double r) {
+    QPainterPath path;
+    const std::size_t n = pts.size();
+    auto towards = [](QPointF a, QPointF b, double d) {
+        const QPointF v = b - a;
+        const double len = std::hypot(v.x(), v.y());
+        return a + v * (d / len);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
+        const QPointF a = towards(cur, prev, r), b = towards(cur, next, r);
+        if (i == 0) {
+            path.moveTo(a);
+        } else {
+            path.lineTo(a);
+        }
+        path.quadTo(cur, b);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QImage fill_icon(const QPainterPath& shape, const QBrush& brush = QBrush(Qt::white), int w = kIcon,
+                 int h = kIcon) {
+    QImage img = blank(w, h);
+    QPainter p(&img);
+    smooth(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    p.drawPath(shape);
+    return img;
+}
+
+QImage icon_play() {
+    return fill_icon(rounded_polygon({{34, 18}, {34, 110}, {110, 64}}, 12));
+}
+
+QImage icon_pause() {
+    QPainterPath path = rounded_rect({28, 20, 26, 88}, 7);
+    path.addPath(rounded_rect({74, 20, 26, 88}, 7));
+    return fill_icon(path);
+}
+
+QImage icon_stop() { return fill_icon(rounded_rect({24, 24, 80, 80}, 14)); }
+
+QImage icon_close() {
+    QPainterPath path = stroke_line({{30, 30}, {98, 98}}, 18);
+    path = path.united(stroke_line({{98, 30}, {30, 98}}, 18));
+    return fill_icon(path);
+}
+
+QImage icon_settings() {
+    const QPointF c(64, 64);
+    QPainterPath gear = circle(c, 38);
+    constexpr int kTeeth = 8;
+    for (int i = 0; i < kTeeth; ++i) {
+        // Each tooth is a slightly tapered block standing on the rim.
+        QPainterPath tooth = rounded_polygon({{-11, -34}, {11, -34}, {8.5, -56}, {-8.5, -56}}, 3);
+        QTransform t;
+        t.translate(c.x(), c.y());
+        t.rotate(360.0 * i / kTeeth);
+        gear = gear.united(t.map(tooth));
+    }
+    gear = gear.subtracted(circle(c, 17));
+    return fill_icon(gear);
+}
+
+QImage icon_new_guest() {
+    QPainterPath person = circle({54, 42}, 21);
+    QPainterPath body;
+    body.moveTo(12, 112);
+    body.cubicTo(12, 80, 30, 70, 54, 70);
+    body.cubicTo(78, 70, 96, 80, 96, 112);
+    body.closeSubpath();
+    person = person.united(rounded_rect({12, 96, 84, 16}, 6).united(body));
+    // The plus stands in a cut-out ring so it reads as a separate badge.
+    const QPointF pc(98, 40);
+    QPainterPath plus = stroke_line({{pc.x() - 17, pc.y()}, {pc.x() + 17, pc.y()}}, 10, Qt::FlatCap)
+                            .united(stroke_line({{pc.x(), pc.y() - 17}, {pc.x(), pc.y() + 17}}, 10, Qt::FlatCap));
+    person = person.subtracted(circle(pc, 27));
+    return fill_icon(person.united(plus));
+}
+
+QImage icon_print() {
+    // A till receipt with a torn, zig-zag bottom edge and printed lines cut out.
+    QPainterPath paper;
+    const double l = 26, r = 102, top = 12, bottom = 116;
+    paper.moveTo(l + 6, top);
+    paper.lineTo(r - 6, top);
+    paper.quadTo(r, top, r, top + 6);
+    paper.lineTo(r, bottom);
+    constexpr int kTeeth = 6;
+    const double step = (r - l) / kTeeth;
+    for (int i = 0; i < kTeeth; ++i) {
+        paper.lineTo(r - step * (i + 0.5), bottom - 10);
+        paper.lineTo(r - step * (i + 1), bottom);
+    }
+    paper.lineTo(l, top + 6);
+    paper.quadTo(l, top, l + 6, top);
+    paper.closeSubpath();
+    for (int i = 0; i < 3; ++i) {
+        const double y = 32 + i * 18;
+        paper = paper.subtracted(rounded_rect({l + 12, y, (i == 2 ? 30.0 : 52.0), 8}, 4));
+    }
+    // A total line, bolder, right-aligned like the sum on a receipt.
+    paper = paper.subtracted(rounded_rect({r - 12 - 26, 86, 26, 10}, 4));
+    paper = paper.subtracted(rounded_rect({l + 12, 88, 18, 6}, 3));
+    return fill_icon(paper);
+}
+
+QImage icon_search() {
+    const QPointF c(54, 54);
+    QPainterPath ring = circle(c, 36).subtracted(circle(c, 24));
+    QPainterPath handle = stroke_line({{82, 82}, {108, 108}}, 20);
+    return fill_icon(ring.united(handle));
+}
+
+QImage icon_history() {
+    const QPointF c(68, 64);
+    const double radius = 44;
+    // A clock face open at the lower left: the arc runs clockwise from 9 o'clock to about 7 o'clock, and
+    // an arrowhead at 9 o'clock points the other way round, back in time.
+    constexpr double kStartDeg = 180, kSpanDeg = -292;
+    const QRectF box(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    QPainterPath arc;
+    arc.arcMoveTo(box, kStartDeg);
+    arc.arcTo(box, kStartDeg, kSpanDeg);
+    QPainterPathStroker stroker;
+    stroker.setWidth(11);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath shape = stroker.createStroke(arc).simplified();
+    const double a = kStartDeg * kPi / 180;
+    const QPointF at(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a));
+    const QPointF back_in_time(-std::sin(a), -std::cos(a));  // counter-clockwise on screen
+    const QPointF outward(std::cos(a), -std::sin(a));
+    shape = shape.united(rounded_polygon(
+        {at + back_in_time * 20, at - back_in_time * 4 + outward * 17, at - back_in_time * 4 - outward * 17}, 3));
+    shape = shape.united(stroke_line({{c.x(), c.y() - 27}, {c.x(), c.y()}, {c.x() + 19, c.y() + 13}}, 10));
+    return fill_icon(shape);
+}
+
+QImage icon_currency() {
+    // Two coins, one half hidden behind the other, each with a rim; the front one carries a cut-out sign.
+    const QPointF back(82, 46), front(52, 76);
+    const auto coin = [](QPointF c, double r) {
+        return circle(c, r).subtracted(circle(c, r * 0.8).subtracted(circle(c, r * 0.7)));
+    };
+    QPainterPath shape = coin(back, 36).subtracted(circle(front, 46));
+    QPainterPath face = coin(front, 40);
+    QFont font("DejaVu Sans");
+    font.setBold(true);
+    font.setPixelSize(44);
+    QPainterPath sign;
+    sign.addText(0, 0, font, "$");
+    sign.translate(front - sign.boundingRect().center());
+    shape = shape.united(face.subtracted(sign));
+    return fill_icon(shape);
+}
+
+QImage icon_exit() {
+    // An open door frame with an arrow leaving through it.
+    QPainterPath frame = stroke_line({{70, 22}, {30, 22}, {30, 106}, {70, 106}}, 12, Qt::RoundCap);
+    QPainterPath arrow = stroke_line({{52, 64}, {96, 64}}, 12, Qt::RoundCap);
+    arrow = arrow.united(stroke_line({{82, 42}, {106, 64}, {82, 86}}, 12, Qt::RoundCap));
+    return fill_icon(frame.united(arrow));
+}
+
+QImage icon_msg_alert() {
+    QImage img = blank(kIcon, kIcon);
+    QPainter p(&img);
+    smooth(p);
+    const QPainterPath tri = rounded_polygon({{64, 10}, {122, 114}, {6, 114}}, 14);
+    QLinearGradient grad(0, 10, 0, 114);
+    grad.setColorAt(0, QColor(0xFF, 0xCA, 0x3A));
+    grad.setColorAt(1, QColor(0xFF, 0xA0, 0x00));
+    p.setPen(QPen(QColor(0xE0, 0x86, 0x00), 3));
+    p.setBrush(grad);
+    p.drawPath(tri);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1A, 0x1A, 0x1A));
+    p.drawPath(rounded_polygon({{57, 42}, {71, 42}, {68, 84}, {60, 84}}, 4));
+    p.drawEllipse(QPointF(64, 98), 7.5, 7.5);
+    return img;
+}
+
+QImage badge(QColor top, QColor bottom, QColor rim, const QPainterPath& mark) {
+    QImage img = blank(kIcon, kIcon);
+    QPainter p(&img);
+    smooth(p);
+    QLinearGradient grad(0, 8, 0, 120);
+    grad.setColorAt(0, top);
+    grad.setColorAt(1, bottom);
+    p.setPen(QPen(rim, 3));
+    p.setBrush(grad);
+    p.drawEllipse(QPointF(64, 64), 56, 56);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(mark);
+    return img;
+}
+
+QImage icon_msg_error() {
+    QPainterPath cross = stroke_line({{42, 42}, {86, 86}}, 15).united(stroke_line({{86, 42}, {42, 86}}, 15));
+    return badge(QColor(0xF0, 0x4A, 0x45), QColor(0xC6, 0x28, 0x28), QColor(0xA3, 0x1E, 0x1E), cross);
+}
+
+QImage icon_msg_success() {
+    const QPainterPath tick = stroke_line({{36, 66}, {56, 86}, {92, 46}}, 15);
+    return badge(QColor(0x4C, 0xC2, 0x6A), QColor(0x23, 0x94, 0x45), QColor(0x1B, 0x75, 0x36), tick);
+}
+
+QImage icon_taxi() {
+    // A roof sign: a yellow lamp with black letters over a black-and-yellow checker band.
+    constexpr int w = 192, h = 112;
+    QImage img = blank(w, h);
+    QPainter p(&img);
+    smooth(p);
+    const QColor yellow(0xFF, 0xC4, 0x00), deep(0xE8, 0xA8, 0x00), ink(0x14, 0x14, 0x14);
+    const QPainterPath lamp = rounded_polygon({{34, 6}, {158, 6}, {186, 84}, {6, 84}}, 12);
+    QLinearGradient grad(0, 6, 0, 84);
+    grad.setColorAt(0, QColor(0xFF, 0xD8, 0x4D));
+    grad.setColorAt(1, deep);
+    p.setPen(QPen(ink, 4));
+    p.setBrush(grad);
+    p.drawPath(lamp);
+    // The foot: a checker strip.
+    const QRectF band(10, 86, 172, 22);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPath(rounded_rect(band, 5));
+    constexpr int kCols = 12;
+    const double cw = (band.width() - 6) / kCols, ch = (band.height() - 6) / 2;
+    p.setBrush(yellow);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            if ((row + col) % 2 == 0) p.drawRect(QRectF(band.left() + 3 + col * cw, band.top() + 3 + row * ch, cw, ch));
+        }
+    }
+    QFont font("DejaVu Sans");
+    font.setBold(true);
+    font.setPixelSize(48);
+    font.setLetterSpacing(QFont::PercentageSpacing, 104);
+    QPainterPath text;
+    text.addText(0, 0, font, "TAXI");
+    const QRectF tb = text.boundingRect();
+    text.translate(w / 2.0 - tb.center().x(), 47 - tb.center().y());
+    p.setBrush(ink);
+    p.drawPath(text);
+    return img;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The button click: a short, soft tick. A mellow tone with a brighter overtone, a 1 ms rise and a fast
+// exponential fall, so it sounds like a key rather than a beep.
+
+bool write_click(const QString& path) {
+    constexpr int kRate = 44100;
+    constexpr double kDuration = 0.040;
+    const int n = static_cast<int>(kRate * kDuration);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(n));
+    std::uint32_t noise = 0x1234567U;
+    double lowpass = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double attack = std::min(1.0, t / 0.001);
+        const double body = std::exp(-t / 0.0065);
+        const double tail = 0.5 * (1 + std::cos(kPi * static_cast<double>(i) / n));  // reaches silence at the end
+        const double tone = 0.62 * std::sin(2 * kPi * 1850 * t) + 0.28 * std::sin(2 * kPi * 3700 * t + 0.6) +
+                            0.22 * std::sin(2 * kPi * 920 * t);
+        // A breath of softened noise in the first milliseconds gives the tick its edge.
+        noise = noise * 1664525U + 1013904223U;
+        const double white = static_cast<double>(noise >> 8) / static_cast<double>(1U << 24) * 2 - 1;
+        lowpass += 0.35 * (white - lowpass);
+        const double click = lowpass * std::exp(-t / 0.0012);
+        const double v = (tone * body + 0.5 * click) * attack * tail * 0.5;
+        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
+    }
+
+    QByteArray out;
+    auto u32 = [&out](std::uint32_t v) {
+        for (int b = 0; b < 4; ++b) out.append(static_cast<char>((v >> (8 * b)) & 0xFFU));
+    };
+    auto u16 = [&out](std::uint16_t v) {
+        out.append(static_cast<char>(v & 0xFFU));
+        out.append(static_cast<char>((v >> 8) & 0xFFU));
+    };
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.append("RIFF");
+    u32(36 + data_bytes);
+    out.append("WAVEfmt ");
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    out.append("data");
+    u32(data_bytes);
+    for (std::int16_t s : samples) u16(static_cast<std::uint16_t>(s));
+
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);  // fonts for the taxi sign need a GUI application
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TAXI_ASSET_DIR);
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
+        return 1;
+    }
+    bool ok = true;
+    for (int d = 0; d <= 9; ++d) ok &= save(digit_glyph(d), dir, QString("glyph_%1").arg(d));
+    ok &= save(colon_glyph(), dir, "glyph_10");
+    ok &= save(bar_glyph(), dir, "glyph_11");
+    ok &= save(point_glyph(), dir, "glyph_12");
+
+    ok &= save(icon_msg_alert(), dir, "icon_msg_alert");
+    ok &= save(icon_msg_error(), dir, "icon_msg_error");
+    ok &= save(icon_msg_success(), dir, "icon_msg_success");
+    ok &= save(icon_play(), dir, "sp_taxi_play");
+    ok &= save(icon_pause(), dir, "sp_taxi_pause");
+    ok &= save(icon_settings(), dir, "icon_settings");
+    ok &= save(icon_stop(), dir, "icon_stop");
+    ok &= save(icon_new_guest(), dir, "icon_new_guest");
+    ok &= save(icon_print(), dir, "icon_print");
+    ok &= save(icon_close(), dir, "icon_close");
+    ok &= save(icon_search(), dir, "icon_search");
+    ok &= save(icon_history(), dir, "icon_history");
+    ok &= save(icon_currency(), dir, "icon_currency");
+    ok &= save(icon_exit(), dir, "icon_exit");
+    ok &= save(icon_taxi(), dir, "icon_taxi");
+
+    ok &= write_click(dir + "/click.wav");
+    std::printf("%s: assets written to %s\n", ok ? "ok" : "FAILED", qPrintable(dir));
+    return ok ? 0 : 1;
+}
