@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/runtime.h"
+#include "meter/app.h"
 #include "platform/keys.h"
 #include "platform/routine.h"
 #include "platform/ui/widgets.h"
@@ -182,6 +183,16 @@ bool Driver::command(const std::string& line) {
         if (file.empty()) return error("shot: no file");
         const QImage img = rt_.view().grabWindow();
         if (img.isNull() || !img.save(QString::fromStdString(file), "PNG")) return error("shot: cannot write " + file);
+        return true;
+    }
+    if (cmd == "display") {
+        // The four readings in a line a person reads: time, price per km, fare, distance.
+        out_ << "display: time " << rt_.app().read_digit(0) << " | price/km " << rt_.app().read_digit(1) << " | fare "
+             << rt_.app().read_digit(2) << " | km " << rt_.app().read_digit(3) << std::endl;
+        return true;
+    }
+    if (cmd == "say") {
+        out_ << rest_of(in) << std::endl;
         return true;
     }
     if (cmd == "dump") {

@@ -24,6 +24,7 @@ public:
     Rgba color(std::string_view path, Rgba def = {255, 255, 255, 255}) const;  // [r, g, b, a] bytes
     std::vector<float> floats(std::string_view path) const;
     const nlohmann::ordered_json* at(std::string_view path) const;
+    const nlohmann::ordered_json& doc() const { return doc_; }
 
     // Sets a value by dotted path (command-line overrides), creating objects on the way.
     void set(std::string_view path, nlohmann::ordered_json value);

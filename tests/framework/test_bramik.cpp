@@ -1,0 +1,305 @@
+// The framework host on the real scene: panels, the conditional close, the message and list boxes, the
+// back key and the exit prompt.
+#include <fstream>
+
+#include "framework/media/bramik_game.h"
+#include "platform/scene.h"
+#include "support/scene_fixture.h"
+
+namespace {
+class HostTest : public SceneTest {
+protected:
+    void SetUp() override { start(); }
+    bool open(const Panel& p) { return p.active(); }
+    int after_close = 0;
+    void count_after_close() {
+        host().act_after_close_all_box = [this] { ++after_close; };
+    }
+};
+}  // namespace
+
+TEST_F(HostTest, StartUpLeavesEveryFrameworkPanelClosedAndPicksTheServer) {
+    Bramik& b = host();
+    EXPECT_FALSE(b.Canvas_bramik.shown());
+    for (const Panel* p : {&b.panel_box, &b.panel_msg, &b.panel_loading, &b.panel_exit, &b.panel_search})
+        EXPECT_FALSE(p->active()) << p->name();
+    EXPECT_EQ(b.url, "http://127.0.0.1:8765");
+    EXPECT_EQ(b.s_os, "android");
+    EXPECT_EQ(b.s_store, "google_play");
+    EXPECT_TRUE(app().panel_main.shown());
+}
+
+TEST_F(HostTest, ServerBaseUrlFollowsHostChoiceWithoutTrailingSlash) {
+    start([](Options& o) { o.server = "http://127.0.0.1:9999/"; });
+    EXPECT_EQ(host().url, "http://127.0.0.1:9999");
+}
+
+TEST_F(HostTest, PlainAppDropsTheGameServices) {
+    auto* obj = SceneObject::find("Bramik");
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->get<Bramik_game>(), nullptr);
+    host().show_msg("t");  // with no game services nothing touches them
+    EXPECT_TRUE(host().panel_msg.active());
+}
+
+TEST_F(HostTest, MessageBoxIconTitleAndButtonRow) {
+    Bramik& b = host();
+    b.show_msg("Title", "Text", Msg_Icon::Error);
+    b.add_btn_msg("Retry", [] {});
+    EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_error);
+    EXPECT_TRUE(b.msg_title.active());
+    EXPECT_EQ(b.msg_title.text(), "Title");
+    EXPECT_TRUE(b.panel_msg_btn.active());
+
+    b.show_msg("Plain text");  // no title and no extra buttons, even after the previous message had them
+    EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_alert);
+    EXPECT_FALSE(b.msg_title.active());
+    EXPECT_FALSE(b.panel_msg_btn.active());
+    EXPECT_EQ(b.msg_txt.text(), "Plain text");
+    // Hidden, not emptied: the next add_btn_msg shows the earlier button again with the new one.
+    b.add_btn_msg("Two", [] {});
+    EXPECT_EQ(b.panel_msg_btn.children().size(), 2u);
+
+    b.show_msg("T", "x", Msg_Icon::Alert);
+    EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_alert);
+    b.show_msg("T", "x", Msg_Icon::Success);
+    EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_success);
+}
+
+TEST_F(HostTest, MessageButtonRunsItsActionOnly) {
+    Bramik& b = host();
+    int ran = 0;
+    b.show_msg("T", "x");
+    b.clear_contain(b.panel_msg_btn);
+    b.add_btn_msg("Go", [&] { ++ran; });
+    frames(0.016f);
+    auto buttons = b.panel_msg_btn.children();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(Text(find_item(buttons[0], "txt_btn_msg")).text(), "Go");
+    Button(buttons[0]).click();
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(b.panel_msg.active());  // the button closes nothing by itself
+}
+
+TEST_F(HostTest, ShowMsgHidesTheLoadingPanel) {
+    host().show_loading();
+    host().show_msg("x");
+    EXPECT_FALSE(host().panel_loading.active());
+}
+
+TEST_F(HostTest, ConditionalCloseKeepsAnOpenListBox) {
+    Bramik& b = host();
+    count_after_close();
+    b.show_list_box("List", nullptr);
+    b.show_msg("over the list");
+    b.hide_msg();
+    EXPECT_FALSE(b.panel_msg.active());
+    EXPECT_TRUE(b.panel_box.active());
+    EXPECT_TRUE(b.Canvas_bramik.active());
+    EXPECT_EQ(after_close, 0);
+
+    b.show_loading();
+    b.hide_loading();
+    b.show_search(Form{}, [](const std::string&) {});
+    b.hide_search();
+    EXPECT_TRUE(b.panel_box.active());
+    EXPECT_FALSE(b.panel_loading.active());
+    EXPECT_FALSE(b.panel_search.active());
+    EXPECT_EQ(after_close, 0);
+}
+
+TEST_F(HostTest, ConditionalCloseWithoutListBoxClosesEverything) {
+    struct Case {
+        const char* name;
+        std::function<void(Bramik&)> close;
+    };
+    const Case cases[] = {
+        {"hide_msg", [](Bramik& b) { b.hide_msg(); }},
+        {"hide_loading", [](Bramik& b) { b.hide_loading(); }},  // closes the message box too
+        {"hide_search", [](Bramik& b) { b.hide_search(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bramik& b = host();
+        count_after_close();
+        after_close = 0;
+        b.show_msg("open");
+        c.close(b);
+        EXPECT_FALSE(b.panel_msg.active());
+        EXPECT_FALSE(b.Canvas_bramik.active());
+        EXPECT_EQ(after_close, 1);
+    }
+}
+
+TEST_F(HostTest, ShowListBoxWithoutCloseActionForgetsThePreviousOne) {
+    Bramik& b = host();
+    int closed = 0;
+    b.show_list_box("First", nullptr, [&] { ++closed; });
+    EXPECT_TRUE(b.button_box_close.active());
+    EXPECT_FALSE(b.button_box_search.active());
+    b.show_list_box("Second", nullptr);
+    EXPECT_FALSE(static_cast<bool>(b.act_close));
+    b.hide_box();
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(b.panel_box.active());
+}
+
+TEST_F(HostTest, HideBoxRunsCloseActionAfterClosing) {
+    Bramik& b = host();
+    count_after_close();
+    std::vector<std::string> order;
+    b.act_after_close_all_box = [&] { order.push_back("after_close"); };
+    b.show_list_box("List", nullptr, [&] {
+        order.push_back(b.Canvas_bramik.active() ? "close_with_overlay" : "close");
+    });
+    b.hide_box();
+    EXPECT_EQ(order, (std::vector<std::string>{"after_close", "close"}));
+    EXPECT_TRUE(static_cast<bool>(b.act_close));  // kept until the next list box
+}
+
+TEST_F(HostTest, ListBoxVariantsShowTheirButtonsAndEmptyTheRows) {
+    Bramik& b = host();
+    int searched = 0;
+    b.show_list_box_search("Find", nullptr, [&] { ++searched; });
+    EXPECT_TRUE(b.button_box_search.active());
+    EXPECT_TRUE(b.button_box_close.active());
+    b.btn_list_box_search();
+    EXPECT_EQ(searched, 1);
+    b.show_list_box_no_close("Fixed", nullptr);
+    EXPECT_FALSE(b.button_box_close.active());
+    EXPECT_FALSE(b.button_box_search.active());
+    EXPECT_EQ(b.txt_box_title.text(), "Fixed");
+    EXPECT_EQ(b.img_box_icon.color(), (Color{0, 0, 0, 1}));
+
+    Template row = Scene(rt().view().rootObject()).tmpl("btn_msg");
+    b.area_body_box.add(row);
+    b.area_body_box.add(row);
+    EXPECT_EQ(b.area_body_box.children().size(), 2u);
+    b.show_list_box("Again", nullptr);
+    EXPECT_TRUE(b.area_body_box.children().empty());
+}
+
+TEST_F(HostTest, BackKeySequence) {
+    Bramik& b = host();
+    // Nothing open: the exit prompt; on it: quit.
+    rt().loop().keys().press(Key::Escape);
+    frames(0.016f);
+    EXPECT_TRUE(b.panel_exit.active());
+    EXPECT_FALSE(b.panel_exit_app_other.active());
+    EXPECT_FALSE(rt().quit_requested());
+    rt().loop().keys().press(Key::Escape);
+    frames(0.016f);
+    EXPECT_TRUE(rt().quit_requested());
+}
+
+TEST_F(HostTest, BackKeyOverAMessageClosesAllFrameworkPanels) {
+    Bramik& b = host();
+    count_after_close();
+    b.show_list_box("List", nullptr);
+    b.show_msg("on top");
+    b.act_Escape();
+    EXPECT_FALSE(b.panel_box.active());
+    EXPECT_FALSE(b.panel_msg.active());
+    EXPECT_FALSE(b.Canvas_bramik.active());
+    EXPECT_EQ(after_close, 1);
+    EXPECT_FALSE(rt().quit_requested());
+}
+
+TEST_F(HostTest, HookThatHandlesTheKeyStopsTheHost) {
+    Bramik& b = host();
+    int calls = 0;
+    b.act_check_exit_app = [&] {
+        ++calls;
+        b.set_no_check_exit_app();
+    };
+    b.act_Escape();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(b.panel_exit.active());
+    EXPECT_FALSE(b.Canvas_bramik.active());
+    b.act_check_exit_app = [&] { ++calls; };  // a hook that leaves the flag set lets the host go on
+    b.act_Escape();
+    EXPECT_TRUE(b.panel_exit.active());
+    EXPECT_TRUE(b.is_next_check_exit);
+}
+
+TEST_F(HostTest, BackKeyIgnoredWhileThePromotionTimerRuns) {
+    host().is_show_ads = true;
+    rt().loop().keys().press(Key::Escape);
+    frames(0.016f);
+    EXPECT_FALSE(host().panel_exit.active());
+}
+
+TEST_F(HostTest, ExitPromptButtons) {
+    Bramik& b = host();
+    b.show_exit();
+    Button(find_item(rt().view().rootObject(), "close")).click();
+    EXPECT_FALSE(b.panel_exit.active());
+    b.show_exit();
+    Button(find_item(rt().view().rootObject(), "app_exit")).click();
+    EXPECT_TRUE(rt().quit_requested());
+}
+
+TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
+    Bramik& b = host();
+    std::vector<Form> sent;
+    b.server_channel = [&](Form f, ActionText) { sent.push_back(std::move(f)); };
+    Form f;
+    f.add("function", "list_country");
+    b.show_search(f, [](const std::string&) {}, "Type a name");
+    EXPECT_EQ(b.txt_search_tip.text(), "Type a name");
+    b.inp_search.set_text("   ");
+    b.inp_done_search();
+    EXPECT_TRUE(sent.empty());  // blanks only: nothing is sent
+    b.inp_search.set_text(" Viet ");
+    b.inp_done_search();
+    b.inp_done_search();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].fields.size(), 2u);
+    EXPECT_EQ(sent[0].value("search"), " Viet ");
+    EXPECT_EQ(sent[1].fields.size(), 3u);  // the second post carries two "search" fields
+}
+
+TEST_F(HostTest, LoadingPanelProgressBar) {
+    Bramik& b = host();
+    b.show_loading_with_process_bar();
+    EXPECT_TRUE(b.slider_loading.active());
+    b.show_loading();
+    EXPECT_FALSE(b.slider_loading.active());
+    EXPECT_TRUE(b.panel_loading.active());
+}
+
+TEST_F(HostTest, ThemeColourPaintsItsElements) {
+    Bramik& b = host();
+    ASSERT_FALSE(b.emp_change_color.empty());
+    b.set_color({255, 0, 0, 255});
+    EXPECT_EQ(b.emp_change_color[0].color(), (Color{1, 0, 0, 1}));
+}
+
+TEST_F(HostTest, StopAllActStopsHostRoutines) {
+    Bramik& b = host();
+    bool ran = false;
+    b.start([](bool& flag) -> Routine {
+        co_await seconds(1);
+        flag = true;
+    }(ran));
+    b.show_loading();
+    b.stop_all_act();
+    frames(0.5f, 4);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(b.panel_loading.active());  // nothing closes the loading panel
+}
+
+TEST_F(HostTest, GameKeepsItsServicesAndHandsThePadToPanels) {
+    Config c = Config::load();
+    c.set("framework.type_app", "Game");
+    const std::string file = data_dir() + "/game.json";
+    std::ofstream(file) << c.doc().dump(2);
+    start([&](Options& o) { o.config = file; });
+    auto* game = SceneObject::find("Bramik")->get<Bramik_game>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->is_loaded);
+    host().show_msg("x");
+    EXPECT_TRUE(game->is_gamepad_in_framework);
+    host().hide_msg();
+    EXPECT_FALSE(game->is_gamepad_in_framework);
+}

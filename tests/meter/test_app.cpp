@@ -1,0 +1,285 @@
+// The meter controller on the real scene: the trip's states, time and fare, the display and settings.
+#include "meter/history.h"
+#include "meter/km_list.h"
+#include "meter/manager_location.h"
+#include "support/scene_fixture.h"
+
+namespace {
+class MeterTest : public SceneTest {
+protected:
+    void SetUp() override { start(); }
+    std::string shown(int area) { return app().read_digit(area); }
+    void set_price(const std::string& text) {
+        app().btn_show_setting();
+        app().inp_setting_price_km.set_text(text);
+        app().on_done_update_price_km();
+        app().btn_closer_setting();
+    }
+    Manager_location& tracker() { return *SceneObject::find("App")->get<Manager_location>(); }
+    bool shown_button(const Button& b) { return b.active(); }
+};
+}  // namespace
+
+TEST_F(MeterTest, StartUpShowsTheIdleMeter) {
+    EXPECT_EQ(shown(2), "h");
+    EXPECT_EQ(shown(1), "1");  // no stored default price: 1
+    EXPECT_EQ(app().price_per_km, 1.0f);
+    EXPECT_EQ(app().txt_btn_play.text(), "Begin");
+    EXPECT_FALSE(app().btn_obj_stop.active());
+    EXPECT_FALSE(app().btn_obj_print.active());
+    EXPECT_FALSE(app().btn_obj_new_guest.active());
+    EXPECT_TRUE(app().btn_obj_play.active());
+    EXPECT_TRUE(rt().scripted_device()->awake);
+}
+
+TEST_F(MeterTest, RunningTimeCountsOneSecondEveryThirdHalfSecondFrame) {
+    app().btn_play();
+    EXPECT_EQ(app().txt_btn_play.text(), "Pause");
+    const std::string before = shown(0);
+    frames(0.5f, 2);
+    EXPECT_EQ(shown(0), before);
+    frames(0.5f);
+    EXPECT_EQ(shown(0), "00:00:01");
+    frames(0.5f, 3);
+    EXPECT_EQ(shown(0), "00:00:02");
+    EXPECT_EQ(app().time_second, 2.0f);
+}
+
+TEST_F(MeterTest, FareFollowsTheShortTripRule) {
+    struct Case {
+        float metres;
+        const char* price;
+        const char* fare;
+    };
+    // Below 1.2 km the distance is divided by the price; from 1.2 km on it is multiplied.
+    const Case cases[] = {{1000, "10", "0.10"}, {1200, "10", "12.00"}, {800, "4", "0.20"}, {3000, "4", "12.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fare);
+        start();
+        set_price(c.price);
+        app().btn_play();
+        EXPECT_EQ(shown(2), "0.0");
+        app().show_digit_price_bill(c.metres);
+        frames(0.5f, 16);  // 8.0 s: not yet more than 8
+        EXPECT_EQ(shown(2), "0.0");
+        frames(0.5f);
+        EXPECT_EQ(shown(2), c.fare);
+    }
+}
+
+TEST_F(MeterTest, DistanceUpdateDrawsKilometresButNotThePrice) {
+    set_price("10");
+    app().btn_play();
+    app().show_digit_price_bill(2345);
+    EXPECT_EQ(shown(3), "2.35");  // 2.345 as a float is just below 2.345
+    EXPECT_EQ(shown(1), "10");
+    EXPECT_EQ(app().get_km(), 2.345f);
+}
+
+TEST_F(MeterTest, PauseStopsTimeAndFare) {
+    set_price("10");
+    app().btn_play();
+    app().show_digit_price_bill(2000);
+    frames(0.5f, 17);
+    EXPECT_EQ(shown(2), "20.00");
+    const std::string time = shown(0);
+    app().btn_play();
+    EXPECT_EQ(app().status_play, 2);
+    EXPECT_EQ(app().txt_btn_play.text(), "Keep Running");
+    app().show_digit_price_bill(5000);  // a fix arriving now changes the distance, not the fare
+    frames(0.5f, 40);
+    EXPECT_EQ(shown(0), time);
+    EXPECT_EQ(shown(2), "20.00");
+    app().btn_play();
+    EXPECT_EQ(app().status_play, 1);
+    EXPECT_EQ(app().txt_btn_play.text(), "Pause");
+}
+
+TEST_F(MeterTest, StopStoresTheTripAsOneHistoryEntry) {
+    set_price("10");
+    tracker().lonA = 106.7f;
+    tracker().latA = 10.77f;
+    app().btn_play();
+    app().show_digit_price_bill(2000);
+    frames(0.5f, 17);  // the fare is computed once: 20.00
+    app().show_digit_price_bill(2500);
+    frames(0.5f, 3);  // ... and is not recomputed at stop
+    tracker().lonA = 106.8f;
+    app().btn_stop();
+
+    const Prefs& p = rt().prefs();
+    EXPECT_EQ(p.get_int("length_history", 0), 1);
+    for (const char* k : History::kEntryKeys) EXPECT_TRUE(p.has_key(std::string(k) + "0")) << k;
+    EXPECT_EQ(p.get_float("h_time_0"), app().time_second);
+    EXPECT_EQ(p.get_float("h_km_0"), 2.5f);
+    EXPECT_EQ(p.get_float("h_price_km_0"), 10.0f);
+    EXPECT_EQ(p.get_float("h_price_km_Promotional_0"), 10.0f);
+    EXPECT_EQ(p.get_float("h_bill_0"), 20.0f);
+    EXPECT_EQ(p.get_float("h_lon_start_0"), 106.7f);
+    EXPECT_EQ(p.get_float("h_lat_start_0"), 10.77f);
+    EXPECT_EQ(p.get_float("h_lon_end_0"), 106.8f);
+    EXPECT_EQ(p.get_string("h_currency_0"), "$");
+    EXPECT_FALSE(p.get_string("h_date_time_0").empty());
+
+    EXPECT_EQ(app().txt_btn_play.text(), "Begin");
+    EXPECT_FALSE(app().btn_obj_play.active());
+    EXPECT_FALSE(app().btn_obj_stop.active());
+    EXPECT_TRUE(app().btn_obj_print.active());
+    EXPECT_TRUE(app().btn_obj_new_guest.active());
+    EXPECT_EQ(shown(2), "20.00");
+}
+
+TEST_F(MeterTest, NewGuestClearsTheCountersButNotDistanceOrPrice) {
+    set_price("10");
+    app().btn_play();
+    app().show_digit_price_bill(2000);
+    frames(0.5f, 17);
+    tracker().overallDistance = 2000;
+    app().btn_stop();
+    app().btn_new_guest();
+    EXPECT_EQ(shown(2), "h");
+    EXPECT_EQ(shown(0), "00:00:00");
+    EXPECT_EQ(shown(3), "2.00");
+    EXPECT_EQ(shown(1), "10");
+    EXPECT_EQ(app().km, 0.0f);
+    EXPECT_EQ(app().time_second, 0.0f);
+    EXPECT_EQ(app().bill_price, 0.0f);
+    EXPECT_EQ(tracker().overallDistance, 0.0f);
+    EXPECT_TRUE(app().btn_obj_play.active());
+    EXPECT_FALSE(app().btn_obj_print.active());
+    EXPECT_FALSE(app().btn_obj_new_guest.active());
+}
+
+TEST_F(MeterTest, DrawingTextsAsGlyphs) {
+    struct Case {
+        const char* text;
+        const char* reads;
+    };
+    const Case cases[] = {{"0.0", "0.0"}, {"12,50", "12.50"}, {"00:00:00", "00:00:00"}, {"", ""},
+                          {"1a-", "1??"}, {"E\xC3\xA9", "??"}};
+    for (const auto& c : cases) {
+        app().show_digit(c.text, 1);
+        EXPECT_EQ(shown(1), c.reads) << c.text;
+    }
+    app().show_digit("h", 2);
+    auto glyphs = app().digit_control[2].area_digit.children();
+    ASSERT_EQ(glyphs.size(), 1u);
+    EXPECT_EQ(glyphs[0]->width(), 140);
+    EXPECT_EQ(glyphs[0]->height(), 10);
+}
+
+TEST_F(MeterTest, RunningTimeColourMarksTheState) {
+    const Color changed = Color::from_bytes(app().digit_control[0].color_change);
+    const Color white{1, 1, 1, 1};
+    auto colours = [&] {
+        std::vector<Color> out;
+        for (QQuickItem* g : app().digit_control[0].area_digit.children()) out.push_back(ImageElement(g).color());
+        return out;
+    };
+    app().btn_play();
+    frames(0.5f, 3);  // redrawn at the counted second: the template's own colour
+    for (const Color& c : colours()) EXPECT_EQ(c, white);
+    app().btn_play();  // paused: recoloured and not redrawn
+    frames(0.5f, 6);
+    ASSERT_FALSE(colours().empty());
+    for (const Color& c : colours()) EXPECT_EQ(c, changed);
+    app().btn_stop();
+    for (const Color& c : colours()) EXPECT_EQ(c, white);
+}
+
+TEST_F(MeterTest, SettingsPriceIsStoredWhenItIsANumber) {
+    app().btn_show_setting();
+    EXPECT_TRUE(app().panel_setting.active());
+    EXPECT_FALSE(app().panel_main.active());
+    EXPECT_EQ(app().inp_setting_price_km.text(), "1");
+    app().inp_setting_price_km.set_text("abc");
+    app().on_done_update_price_km();
+    EXPECT_EQ(shown(1), "???");  // drawn as typed
+    EXPECT_FALSE(rt().prefs().has_key("price_per_km_val"));
+    EXPECT_EQ(app().price_per_km, 1.0f);
+    app().inp_setting_price_km.set_text("2.5");
+    app().on_done_update_price_km();
+    EXPECT_EQ(rt().prefs().get_float("price_per_km_val"), 2.5f);
+    EXPECT_EQ(app().price_per_km, 2.5f);
+    app().btn_closer_setting();
+    EXPECT_TRUE(app().panel_main.active());
+}
+
+TEST_F(MeterTest, DecimalCommaCulture) {
+    start([](Options& o) { o.locale = "vi_VN"; });
+    set_price("12,5");
+    EXPECT_EQ(rt().prefs().get_float("price_per_km_val"), 12.5f);
+    EXPECT_EQ(shown(1), "12.5");
+    app().btn_show_setting();
+    EXPECT_EQ(app().inp_setting_price_km.text(), "12,5");
+    app().btn_closer_setting();
+    app().btn_play();
+    app().show_digit_price_bill(2000);
+    frames(0.5f, 17);
+    EXPECT_EQ(shown(2), "25.00");
+}
+
+TEST_F(MeterTest, SetPricePerKmUpdatesFieldAndArea) {
+    app().set_price_per_km(7.25f);
+    EXPECT_EQ(app().price_per_km, 7.25f);
+    EXPECT_EQ(app().inp_setting_price_km.text(), "7.25");
+    EXPECT_EQ(shown(1), "7.25");
+}
+
+TEST_F(MeterTest, BackKeyClosesOnlyTheSettingsFirst) {
+    app().btn_show_setting();
+    host().act_Escape();
+    EXPECT_FALSE(app().panel_setting.active());
+    EXPECT_TRUE(app().panel_main.active());
+    EXPECT_FALSE(host().panel_exit.active());
+    host().act_Escape();
+    EXPECT_TRUE(host().panel_exit.active());
+    host().act_Escape();
+    EXPECT_TRUE(rt().quit_requested());
+}
+
+TEST_F(MeterTest, InvoiceOfTheTripJustFinished) {
+    set_price("10");
+    app().btn_play();
+    app().show_digit_price_bill(2000);
+    frames(0.5f, 17);
+    app().btn_stop();
+    app().btn_print_invoice_printing();
+    ASSERT_EQ(rt().scripted_device()->links.size(), 1u);
+    const std::string link = rt().scripted_device()->links[0];
+    const std::string head = "sms:+1?body=Invoice Summary\n-------------------\nInvoice Date:";
+    EXPECT_EQ(link.substr(0, head.size()), head);
+    EXPECT_NE(link.find("\nKilometro:2.00\nRunning time:00:00:05\nTotal amount:20.00 $\n"), std::string::npos) << link;
+    EXPECT_EQ(link.find("Promotional"), std::string::npos);  // no tier slot was ever used
+}
+
+TEST_F(MeterTest, ClearingTheHistory) {
+    app().btn_play();
+    app().btn_stop();
+    EXPECT_EQ(rt().prefs().get_int("length_history", 0), 1);
+    app().btn_del_log_Invoice();
+    EXPECT_FALSE(rt().prefs().has_key("length_history"));
+    EXPECT_FALSE(rt().prefs().has_key("h_km_0"));
+    EXPECT_EQ(host().msg_title.text(), "Clear invoice history");
+    EXPECT_EQ(host().icon_msg_img.picture(), host().icon_msg_success);
+}
+
+TEST_F(MeterTest, DevelopmentModeReplaysTestPositions) {
+    start([](Options& o) { o.develop = true; });
+    EXPECT_FALSE(tracker().enabled);
+    // n test pairs give n - 1 positions, read crosswise (lon from the latitude array).
+    const auto& lat = app().p_lat_test;
+    ASSERT_GE(lat.size(), 2u);
+    ASSERT_EQ(app().list_distance_test.size(), lat.size() - 1);
+    EXPECT_EQ(app().list_distance_test[0].lon, lat[0]);
+    EXPECT_EQ(app().list_distance_test[0].lat, app().p_lot_test[0]);
+    set_price("3");
+    app().btn_play();
+    bool start_known = false;
+    for (const auto& d : app().list_distance_test)
+        start_known |= d.lon == app().p_location_lon_start && d.lat == app().p_location_lat_start;
+    EXPECT_TRUE(start_known);
+    frames(0.5f, 6);  // two counted seconds: 0.4 km
+    EXPECT_EQ(shown(3), "0.40");
+    EXPECT_EQ(shown(1), "3");
+}
