@@ -27,6 +27,8 @@ Button {
     implicitHeight: Math.max(theme.touch, contentItem.implicitHeight + topPadding + bottomPadding)
     padding: 10
     focusPolicy: Qt.NoFocus
+    // A button C++ has disabled fades back rather than vanishing.
+    opacity: enabled ? 1.0 : 0.4
 
     contentItem: Item {
         implicitWidth: grid.implicitWidth

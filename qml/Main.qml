@@ -48,6 +48,7 @@ Item {
                 leftPadding: 22
                 rightPadding: 22
                 focusPolicy: Qt.NoFocus
+                opacity: enabled ? 1.0 : 0.4
                 contentItem: Text {
                     objectName: "txt_btn_msg"
                     text: "Button"

@@ -1,6 +1,7 @@
 // Renders the scene to a PNG without the app, so its look can be judged and compared in review.
 // Usage (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software):
 //   scene_preview --out /tmp/meter.png [--size 480x854] [--digits "00:12:07,1.5,12.50,3.27"]
+//                 (digits: 0-9, ':' colon, '.' decimal point, '-' or 'h' the bar)
 //                 [--show Canvas_bramik,panel_msg] [--hide panel_main] [--text msg_title=Hello]
 //                 [--prop slider_loading.value=0.4] [--box-rows 6] [--msg-buttons "Retry,Details"]
 //                 [--other-apps 3]
@@ -56,8 +57,8 @@ QQuickItem* instantiate(QQmlComponent* comp, QQuickItem* parent, const QVariantM
 QString glyph_for(QChar c) {
     if (c.isDigit()) return QStringLiteral("glyph_%1").arg(c.digitValue());
     if (c == ':') return QStringLiteral("glyph_10");
-    if (c == '-') return QStringLiteral("glyph_11");
-    if (c == '.') return QStringLiteral("glyph_12");
+    if (c == '-' || c == 'h') return QStringLiteral("glyph_11");
+    if (c == '.' || c == ',') return QStringLiteral("glyph_12");
     return {};
 }
 
@@ -73,7 +74,7 @@ void fill_digits(QObject* root, const QStringList& texts) {
             const QString glyph = glyph_for(c);
             if (glyph.isEmpty()) continue;
             QQuickItem* item = instantiate(digit, rows[i], {{"source", glyph}});
-            if (item && c == '-') item->setSize(QSizeF(140, 10));  // the "no fare yet" bar
+            if (item && (c == '-' || c == 'h')) item->setSize(QSizeF(140, 10));  // the "no fare yet" bar
         }
     }
 }
