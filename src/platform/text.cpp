@@ -114,11 +114,28 @@ std::string Culture::general(float v) const {
 
 std::string Culture::f2(float v) const {
     if (!std::isfinite(v)) return non_finite(v);
-    // Largest float is about 3.4e38: 39 integer digits, sign, point and two decimals fit easily.
-    std::array<char, 64> buf{};
+    // Money is rounded half away from zero, as a person rounds: 0.125 shows 0.13. The float's exact
+    // decimal expansion is printed far enough that its third decimal is exact, then rounded by hand.
+    std::array<char, 96> buf{};
     const auto res =
-        std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<double>(v), std::chars_format::fixed, 2);
-    std::string s(buf.data(), res.ptr);
+        std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<double>(v), std::chars_format::fixed, 40);
+    std::string exact(buf.data(), res.ptr);
+    const size_t point = exact.find('.');
+    std::string s = exact.substr(0, point + 3);
+    if (exact[point + 3] >= '5') {
+        // Add one unit in the last place, carrying through the digits.
+        size_t i = s.size();
+        while (i-- > 0) {
+            if (s[i] == '.' || s[i] == '-') continue;
+            if (s[i] == '9') {
+                s[i] = '0';
+                continue;
+            }
+            ++s[i];
+            break;
+        }
+        if (i == static_cast<size_t>(-1)) s.insert(s[0] == '-' ? 1 : 0, "1");
+    }
     use_decimal_point(s, decimal_);
     return s;
 }

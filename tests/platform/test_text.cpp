@@ -48,7 +48,11 @@ TEST(Culture, GeneralAndF2InBothDecimalPoints) {
         {3.4e38f, "3.4E+38", "339999995214436424907732413799364296704.00"},
         {2.675f, "2.675", "2.67"},  // exact value is just under 2.675
         {1.005f, "1.005", "1.00"},
-        {0.125f, "0.125", "0.12"},  // exact ties go to the even digit
+        {0.125f, "0.125", "0.13"},  // exact ties round away from zero, as money is rounded
+        {-0.125f, "-0.125", "-0.13"},
+        {9.995f, "9.995", "9.99"},    // exact value is just under 9.995
+        {99.999f, "99.999", "100.00"},  // the carry runs through every digit
+        {-999.999f, "-999.999", "-1000.00"},
         {1234.5f, "1234.5", "1234.50"},  // no group separators
         {kInf, "Infinity", "Infinity"},
         {-kInf, "-Infinity", "-Infinity"},
