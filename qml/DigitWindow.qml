@@ -7,16 +7,20 @@ ColumnLayout {
     id: win
 
     property string caption
+    property string captionKey  // the language pack's key for the caption
     property color captionColor: theme.caption
     property real maxScale: 1.0
     property int windowHeight: theme.digitHeight + 24
     // Items shown at the left inside the window (e.g. the currency beside the fare).
     default property alias leading: leadingSlot.data
+    // What the window shows before the meter first draws into it.
+    property alias glyphs: digits.data
 
     Theme { id: theme }
     spacing: 5
 
     Text {
+        property string langKey: win.captionKey
         text: win.caption
         color: win.captionColor
         font.pixelSize: theme.fontCaption

@@ -11,6 +11,7 @@ Button {
     property color iconTint: theme.text
     property int iconSize: 36
     property string label
+    property string labelKey
     property color labelColor: theme.text
     property int labelSize: theme.fontBody
     property bool stacked: false
@@ -53,6 +54,8 @@ Button {
             }
             Text {
                 objectName: control.labelObjectName
+                // The language pack's key for the label; empty: the label is set by code or fixed.
+                property string langKey: control.labelKey
                 text: control.label
                 visible: control.label !== ""
                 color: control.labelColor

@@ -31,12 +31,7 @@ Item {
 
         // One LED glyph; C++ sets `source` ("glyph_0".."glyph_12") and may resize it (the 140x10 bar).
         property Component obj_digit_n: Component {
-            Picture {
-                width: 40   // Theme.digitWidth
-                height: 72  // Theme.digitHeight
-                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                tint: "white"
-            }
+            Glyph {}
         }
 
         // An extra message box button; C++ sets the label on txt_btn_msg.

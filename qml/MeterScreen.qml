@@ -47,6 +47,7 @@ Item {
                     Layout.preferredHeight: 42
                 }
                 Text {
+                    property string langKey: "app_title"
                     text: "Taxi Meter"
                     color: theme.text
                     font.pixelSize: 24
@@ -87,6 +88,8 @@ Item {
 
                 DigitWindow {
                     caption: "TIME"
+                    captionKey: "caption_time"
+                    glyphs: [Glyph { source: "glyph_0" }, Glyph { source: "glyph_0" }, Glyph { source: "glyph_10" }, Glyph { source: "glyph_0" }, Glyph { source: "glyph_0" }, Glyph { source: "glyph_10" }, Glyph { source: "glyph_0" }, Glyph { source: "glyph_0" }]
                     maxScale: 1.15
                     Layout.row: 1
                     Layout.column: 0
@@ -96,6 +99,7 @@ Item {
                 }
                 DigitWindow {
                     caption: "PRICE / KM"
+                    captionKey: "caption_price_km"
                     maxScale: 0.8
                     windowHeight: theme.digitHeight
                     Layout.row: 2
@@ -106,6 +110,7 @@ Item {
                 }
                 DigitWindow {
                     caption: "FARE"
+                    captionKey: "caption_fare"
                     captionColor: theme.accent
                     maxScale: 1.6
                     windowHeight: theme.digitHeight * 1.6 + 28
@@ -139,6 +144,8 @@ Item {
                 }
                 DigitWindow {
                     caption: "DISTANCE KM"
+                    captionKey: "caption_distance"
+                    glyphs: [Glyph { source: "glyph_0" }, Glyph { source: "glyph_12" }, Glyph { source: "glyph_0" }, Glyph { source: "glyph_0" }]
                     maxScale: 0.8
                     windowHeight: theme.digitHeight
                     Layout.row: 2
@@ -183,6 +190,7 @@ Item {
                         iconSource: "icon_stop"
                         iconTint: theme.danger
                         label: "Stop"
+                        labelKey: "stop"
                         stacked: true
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -192,6 +200,7 @@ Item {
                         objectName: "btn_obj_new_guest"
                         iconSource: "icon_new_guest"
                         label: "New guest"
+                        labelKey: "new_guest"
                         stacked: true
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -201,6 +210,7 @@ Item {
                         objectName: "btn_obj_print"
                         iconSource: "icon_print"
                         label: "Print"
+                        labelKey: "print"
                         stacked: true
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1

@@ -67,6 +67,7 @@ Item {
             IconButton {
                 objectName: "hide_msg"
                 label: "OK"
+                labelKey: "ok"
                 labelColor: theme.inkOnAccent
                 labelSize: 20
                 fill: theme.accent
@@ -183,6 +184,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
             }
             Text {
+                property string langKey: "loading"
                 text: "Loading…"
                 color: theme.text
                 font.pixelSize: theme.fontBody
@@ -295,6 +297,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
             }
             Text {
+                property string langKey: "exit_app_ask"
                 text: "Do you want to exit?"
                 color: theme.text
                 font.pixelSize: theme.fontTitle
@@ -311,6 +314,7 @@ Item {
                 Layout.fillWidth: true
 
                 Text {
+                    property string langKey: "more_apps"
                     text: "MORE APPS"
                     color: theme.caption
                     font.pixelSize: theme.fontCaption
@@ -343,6 +347,7 @@ Item {
                 IconButton {
                     objectName: "close"
                     label: "Cancel"
+                    labelKey: "cancel"
                     labelSize: 20
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -351,6 +356,7 @@ Item {
                 IconButton {
                     objectName: "app_exit"
                     label: "Exit"
+                    labelKey: "exit"
                     labelColor: theme.inkOnAccent
                     labelSize: 20
                     fill: theme.accent

@@ -48,6 +48,7 @@ Item {
                     Layout.preferredHeight: 60
                 }
                 Text {
+                    property string langKey: "setting"
                     text: "Settings"
                     color: theme.text
                     font.pixelSize: 24
@@ -73,6 +74,7 @@ Item {
                 spacing: 12
 
                 Text {
+                    property string langKey: "price_per_km_default"
                     text: "Default price per kilometre"
                     color: theme.text
                     font.pixelSize: theme.fontBody
@@ -121,7 +123,8 @@ Item {
                 }
 
                 Text {
-                    text: "Used for every new trip. The fare is the distance times this price."
+                    property string langKey: "price_per_km_default_tip"
+                    text: "Used for every new trip."
                     color: theme.textDim
                     font.pixelSize: 15
                     wrapMode: Text.WordWrap

@@ -52,6 +52,12 @@ void FrameLoop::cancel(Routine::Handle h) {
         if (w.h == h) w.h = nullptr;
 }
 
+namespace {
+// Frame durations are floats: 50 frames of 0.02f add up to a hair under 1 s. A wait is due once app
+// time is within this of its wake time, far below any frame.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
+
 void FrameLoop::run_waiters(bool eof) {
     in_end_of_frame_ = eof;
     running_.clear();
@@ -62,7 +68,7 @@ void FrameLoop::run_waiters(bool eof) {
         const bool earlier = w.frame < frame_;
         switch (w.kind) {
             case WaitKind::NextFrame: return !eof && earlier;
-            case WaitKind::Seconds: return !eof && earlier && time_ + 1e-9 >= w.wake;
+            case WaitKind::Seconds: return !eof && earlier && time_ + kTimeSlack >= w.wake;
             case WaitKind::Finished: return !eof && earlier && w.pending->finished();
             case WaitKind::EndOfFrame: return eof && (earlier || !w.in_eof);
         }
@@ -81,7 +87,7 @@ void FrameLoop::run_waiters(bool eof) {
     for (std::size_t i = 0; i < running_.size(); ++i) {
         Routine::Handle h = running_[i].h;
         if (!h) continue;  // stopped by a routine resumed before it
-        h.promise().owner->resume(h);
+        RoutineOwner::resume(h);
     }
     running_.clear();
     in_end_of_frame_ = false;

@@ -33,11 +33,13 @@ bool Pending::any_in_flight() {
     return false;
 }
 
-void WaitAwaiter::await_suspend(Routine::Handle h) {
+bool WaitAwaiter::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
-    if (p.cancelled) return;  // stopped while running: it suspends for good and is destroyed by its owner
+    if (p.cancelled) return true;  // stopped while running: it suspends for good and is destroyed
+    if (kind == WaitKind::Finished && pending && pending->finished()) return false;  // go straight on
     assert(p.owner && p.owner->loop());
     p.owner->loop()->wait(h, *this);
+    return true;
 }
 
 RoutineOwner::~RoutineOwner() { stop_routines(); }
@@ -53,7 +55,13 @@ void RoutineOwner::resume(Routine::Handle h) {
     executing().push_back(h);
     h.resume();
     executing().pop_back();
-    if (h.done() || h.promise().cancelled) forget(h);
+    auto& p = h.promise();
+    if (!h.done() && !p.cancelled) return;
+    if (p.owner) {
+        p.owner->forget(h);
+    } else {
+        h.destroy();  // orphaned by stop_routines while it ran
+    }
 }
 
 void RoutineOwner::forget(Routine::Handle h) {
@@ -69,7 +77,9 @@ void RoutineOwner::stop_routines() {
         h.promise().cancelled = true;
         if (loop_) loop_->cancel(h);
         if (is_executing(h)) {
-            routines_.push_back(h);  // destroyed by resume() once it has suspended
+            // Its frame is live on the stack: resume() destroys it once it has suspended. It no longer
+            // belongs to this owner, which may itself be on its way out.
+            h.promise().owner = nullptr;
         } else {
             h.destroy();
         }

@@ -61,8 +61,8 @@ struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
     const Pending* pending = nullptr;
-    bool await_ready() const noexcept { return kind == WaitKind::Finished && pending && pending->finished(); }
-    void await_suspend(Routine::Handle h);
+    bool await_ready() const noexcept { return false; }  // a stopped routine must not pass even a met wait
+    bool await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
 
@@ -90,7 +90,9 @@ public:
 
 private:
     friend class FrameLoop;
-    void resume(Routine::Handle h);
+    // Resumes a routine of any owner. A routine whose owner stopped or destroyed it while it ran is
+    // destroyed here, once it has suspended, without touching an owner that may be gone.
+    static void resume(Routine::Handle h);
     void forget(Routine::Handle h);
 
     FrameLoop* loop_;
