@@ -86,7 +86,8 @@ Runtime::Runtime(const Options& options, bool headless)
         device_ = std::make_unique<QtDevice>();
         click_ = make_qt_sound("click");
     }
-    services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *device_, config_});
+    http_ = make_qt_http();
+    services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *device_, config_, *http_});
 
     PictureItem::register_type();
     view_ = std::make_unique<QQuickView>();

@@ -12,6 +12,7 @@
 #include "platform/config.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"
+#include "platform/http.h"
 #include "platform/location.h"
 #include "platform/prefs.h"
 #include "platform/scene_object.h"
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<Device> device_;
     ScriptedDevice* scripted_device_ = nullptr;
     ScriptedLocation location_;
+    std::unique_ptr<Http> http_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
     std::vector<std::string> sounds_;

@@ -3,6 +3,7 @@
 #include "platform/config.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"
+#include "platform/http.h"
 #include "platform/prefs.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -13,4 +14,5 @@ struct Services {
     const Culture& culture;
     Device& device;
     const Config& config;
+    Http& http;
 };

@@ -295,14 +295,6 @@ void Bramik::hide_gamepad() {
     }
 }
 
-void Bramik::send(Form form, ActionText callback) {
-    if (server_channel) {
-        server_channel(std::move(form), std::move(callback));
-        return;
-    }
-    log_line("No server channel: the form was not sent");
-}
-
 void Bramik::update(float /*dt*/) {
     // While the cross-promotion timer runs the back key is not looked at.
     if (is_show_ads) return;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/core/bramik_enums.h"
-#include "framework/core/form.h"
+#include "platform/form.h"
 #include "framework/services/bramik_lang_show.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
@@ -139,9 +139,11 @@ public:
     void show_gamepad();
     void hide_gamepad();
 
-    // Posting a form to the server with the loading panel shown. The server channel is plugged in here;
-    // without one the form is not posted and, as with a failed request, the callback does not run.
-    std::function<void(Form, ActionText)> server_channel;
+    // Server channel: the action endpoint, and posting a form with the loading panel shown; the callback
+    // gets the answer text once the request has succeeded, and is not called when it fails.
+    ActionText act_server_response;
+    std::string get_url() const;
+    std::string get_url_host() const;
     void send(Form form, ActionText callback);
 
     // Fills the exit prompt's strip of the maker's other apps; installed by the app list.
@@ -154,6 +156,7 @@ public:
 
 private:
     void hide_all_panel();
+    Routine act_send(Form form);
     void show_box(const std::string& title, PictureRef icon);
     bool user_panel_open() const;
     void conditional_close(const Panel& own);
