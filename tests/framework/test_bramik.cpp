@@ -1,6 +1,11 @@
 // The framework host on the real scene: panels, the conditional close, the message and list boxes, the
 // back key and the exit prompt.
+#include <httplib.h>
+
 #include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
 
 #include "framework/media/bramik_game.h"
 #include "platform/scene.h"
@@ -240,23 +245,67 @@ TEST_F(HostTest, ExitPromptButtons) {
 }
 
 TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
+    // The searches go to this test's own server on loopback, which keeps the fields of every post in
+    // order (its parsed params would fold two equal fields into one).
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    std::mutex m;
+    std::vector<Fields> sent;
+    httplib::Server server;
+    server.set_keep_alive_max_count(1);  // no idle connection to wait out when the server stops
+    server.Post("/app_action.php", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(m);
+        Fields fields;
+        std::stringstream body(req.body);
+        for (std::string pair; std::getline(body, pair, '&');) {
+            const auto eq = pair.find('=');
+            fields.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
+                                eq == std::string::npos ? "" : httplib::detail::decode_url(pair.substr(eq + 1), true));
+        }
+        sent.push_back(std::move(fields));
+        res.set_content("found", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread listener([&] { server.listen_after_bind(); });
+    struct Stop {
+        httplib::Server& s;
+        std::thread& t;
+        ~Stop() {
+            s.stop();
+            t.join();
+        }
+    } stop{server, listener};
+    while (!server.is_running()) std::this_thread::yield();
+    start([&](Options& o) { o.server = "http://127.0.0.1:" + std::to_string(port); });
+    auto settle = [&] {
+        // Headless frames take microseconds, a loopback round trip far longer: a generous bound.
+        for (int i = 0; i < 1'000'000 && Pending::any_in_flight(); ++i) frames(1.0f / 60);
+        ASSERT_FALSE(Pending::any_in_flight());
+        frames(1.0f / 60);  // the routine that waited goes on
+    };
+
     Bramik& b = host();
-    std::vector<Form> sent;
-    b.server_channel = [&](Form f, ActionText) { sent.push_back(std::move(f)); };
+    std::vector<std::string> answers;
     Form f;
     f.add("function", "list_country");
-    b.show_search(f, [](const std::string&) {}, "Type a name");
+    b.show_search(f, [&](const std::string& t) { answers.push_back(t); }, "Type a name");
     EXPECT_EQ(b.txt_search_tip.text(), "Type a name");
     b.inp_search.set_text("   ");
-    b.inp_done_search();
-    EXPECT_TRUE(sent.empty());  // blanks only: nothing is sent
+    b.inp_done_search();  // blanks only: nothing is posted
+    settle();
     b.inp_search.set_text(" Viet ");
     b.inp_done_search();
+    settle();
     b.inp_done_search();
+    settle();
+
+    std::lock_guard lock(m);
+    const Fields first = {{"function", "list_country"}, {"search", " Viet "}};
+    const Fields second = {{"function", "list_country"}, {"search", " Viet "}, {"search", " Viet "}};
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].fields.size(), 2u);
-    EXPECT_EQ(sent[0].value("search"), " Viet ");
-    EXPECT_EQ(sent[1].fields.size(), 3u);  // the second post carries two "search" fields
+    EXPECT_EQ(sent[0], first);
+    EXPECT_EQ(sent[1], second);  // the second post carries two "search" fields
+    EXPECT_EQ(answers, (std::vector<std::string>{"found", "found"}));
 }
 
 TEST_F(HostTest, LoadingPanelProgressBar) {
