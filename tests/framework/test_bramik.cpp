@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "framework/media/bramik_game.h"
+#include "framework/services/bramik_lang.h"
 #include "platform/scene.h"
 #include "support/scene_fixture.h"
 
@@ -351,4 +352,32 @@ TEST_F(HostTest, GameKeepsItsServicesAndHandsThePadToPanels) {
     EXPECT_TRUE(game->is_gamepad_in_framework);
     host().hide_msg();
     EXPECT_FALSE(game->is_gamepad_in_framework);
+}
+
+TEST_F(HostTest, StoredLanguagePackTextsReplaceSceneTexts) {
+    rt_.reset();
+    {
+        Prefs p(data_dir() + "/prefs.sqlite");
+        p.set_string("caption_fare", "CƯỚC");
+        p.set_string("caption_time", "");  // empty: the scene's text stays
+        p.set_string("exit", "Thoát");
+        p.set_string("lang_name", "Tiếng Việt");
+    }
+    start();
+    auto text_with_key = [&](const char* key) {
+        std::string found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+            for (QQuickItem* c : i->childItems()) {
+                if (c->property("langKey").toString() == QString::fromUtf8(key))
+                    found = c->property("text").toString().toStdString();
+                walk(c);
+            }
+        };
+        walk(rt().view().rootObject());
+        return found;
+    };
+    EXPECT_EQ(text_with_key("caption_fare"), "CƯỚC");
+    EXPECT_EQ(text_with_key("caption_time"), "TIME");
+    EXPECT_EQ(text_with_key("exit"), "Thoát");  // a framework text on the overlay
+    EXPECT_EQ(host().lang->get_name_lang(), "Tiếng Việt");
 }
