@@ -1,0 +1,202 @@
+// The running meter on the real scene, headless: its frames, its glyph drawing and its start-up.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "alloc_count.h"
+#include "app/runtime.h"
+#include "meter/app.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// A fresh data folder for every app, so none sees the preferences another one stored.
+struct Meter {
+    QTemporaryDir dir;
+    std::unique_ptr<Runtime> rt;
+    Meter() {
+        Options o;
+        o.headless = true;
+        o.data_dir = dir.path().toStdString();
+        rt = std::make_unique<Runtime>(o, true);
+    }
+};
+
+// What the event loop does between two frames of the app (as Runtime::step does after the frame): delete
+// the glyphs a redraw replaced, and deliver what the frame posted, such as the window's repaint. The
+// benchmarks run no event loop, so they do it here, outside the timed work; left undone, posted events
+// would pile up and slow every later frame.
+void between_frames() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A meter that is running, warmed up by a few counted seconds so the first redraw's one-off work
+// (compiling the glyph template, loading its pictures) is not timed.
+std::unique_ptr<Meter> running_meter() {
+    auto m = std::make_unique<Meter>();
+    m->rt->app().btn_play();
+    for (int i = 0; i < 300; ++i) m->rt->step(kFrame);
+    return m;
+}
+
+// Heap allocations of the timed work only, reported per iteration.
+class AllocCounters {
+public:
+    void begin() { at_ = alloc_count::this_thread(); }
+    void end() {
+        const auto now = alloc_count::this_thread();
+        news_ += now.news - at_.news;
+        mallocs_ += now.mallocs - at_.mallocs;
+    }
+    void report(benchmark::State& state, const std::string& per = "frame") const {
+        const auto avg = [](std::uint64_t n) {
+            return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+        };
+        state.counters["news_per_" + per] = avg(news_);
+        state.counters["mallocs_per_" + per] = avg(mallocs_);
+    }
+
+private:
+    alloc_count::Counts at_;
+    std::uint64_t news_ = 0, mallocs_ = 0;
+};
+
+// Every frame of a running meter, as they come: most only add up time, about one in 85 counts a second
+// and redraws the time, one in 480 redraws the fare.
+void BM_MeterFrame(benchmark::State& state) {
+    auto m = running_meter();
+    App& app = m->rt->app();
+    FrameLoop& loop = m->rt->loop();
+    std::int64_t redraws = 0;
+    AllocCounters allocs;
+    for (auto _ : state) {
+        const float second = app.speed_time_second, bill = app.speed_time_pending_bill;
+        allocs.begin();
+        loop.step(kFrame);
+        allocs.end();
+        if (app.speed_time_second < second || app.speed_time_pending_bill < bill) {
+            ++redraws;
+            state.PauseTiming();
+            between_frames();
+            state.ResumeTiming();
+        }
+    }
+    allocs.report(state);
+    state.counters["redraw_frames"] =
+        benchmark::Counter(static_cast<double>(redraws), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MeterFrame)->Unit(benchmark::kMicrosecond);
+
+// Only frames that redraw nothing: the meter never reaches a counted second nor a fare period. Their
+// heap allocations are the counters; a frame that redraws nothing should make none.
+void BM_MeterFrameIdle(benchmark::State& state) {
+    auto m = running_meter();
+    App& app = m->rt->app();
+    FrameLoop& loop = m->rt->loop();
+    const float counted = app.time_second;
+    AllocCounters allocs;
+    // BENCH_ALLOC_TRAP=1 prints where each allocation of these frames comes from.
+    alloc_count::set_trap(std::getenv("BENCH_ALLOC_TRAP") != nullptr);
+    allocs.begin();
+    for (auto _ : state) {
+        app.speed_time_second = 0;
+        app.speed_time_pending_bill = 0;
+        loop.step(kFrame);
+    }
+    allocs.end();
+    alloc_count::set_trap(false);
+    allocs.report(state);
+    if (app.time_second != counted) state.SkipWithError("a second was counted: the frames were not idle");
+}
+BENCHMARK(BM_MeterFrameIdle)->Unit(benchmark::kMicrosecond);
+
+// Only frames that count a second and so redraw the running time.
+void BM_MeterFrameRedraw(benchmark::State& state) {
+    auto m = running_meter();
+    App& app = m->rt->app();
+    FrameLoop& loop = m->rt->loop();
+    const float counted = app.time_second;
+    AllocCounters allocs;
+    for (auto _ : state) {
+        app.speed_time_second = 1.5f;  // past the counted second, whatever the frame adds
+        app.speed_time_pending_bill = 0;
+        allocs.begin();
+        loop.step(kFrame);
+        allocs.end();
+        state.PauseTiming();
+        between_frames();
+        state.ResumeTiming();
+    }
+    allocs.report(state);
+    if (app.time_second - counted != static_cast<float>(state.iterations()))
+        state.SkipWithError("not every frame counted a second");
+}
+BENCHMARK(BM_MeterFrameRedraw)->Unit(benchmark::kMicrosecond);
+
+// Drawing one text of glyphs on a digit area, replacing the glyphs it showed.
+void BM_ShowDigit(benchmark::State& state) {
+    auto m = running_meter();
+    App& app = m->rt->app();
+    std::int64_t n = 0;
+    AllocCounters allocs;
+    for (auto _ : state) {
+        allocs.begin();
+        app.show_digit("00:12:07", 0);
+        allocs.end();
+        if (++n % 64 == 0) {
+            state.PauseTiming();
+            between_frames();
+            state.ResumeTiming();
+        }
+    }
+    between_frames();
+    allocs.report(state, "draw");
+    if (app.read_digit(0) != "00:12:07") state.SkipWithError("the glyphs read back wrong");
+}
+BENCHMARK(BM_ShowDigit)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the first drawn frame: load the configuration and preferences, load the scene, bind
+// and start the app, render it once. The first start in a process also pays one-off costs (the QML
+// engine's first types, fonts), so it is reported on its own (first_ms) besides the others (rest_ms);
+// run this benchmark alone for a cold first start, as the others start apps of their own.
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    double first = 0, rest = 0, teardown = 0;
+    bool is_first = true;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        Options o;
+        o.headless = true;
+        o.data_dir = dir.path().toStdString();
+        const auto t0 = Clock::now();
+        auto rt = std::make_unique<Runtime>(o, true);
+        const QImage frame = rt->view().grabWindow();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(frame.constBits());
+        rt.reset();
+        between_frames();
+        const auto t2 = Clock::now();
+        const double up = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(up);
+        (is_first ? first : rest) += up;
+        is_first = false;
+        teardown += std::chrono::duration<double>(t2 - t1).count();
+        if (frame.isNull()) state.SkipWithError("no frame was drawn");
+    }
+    state.counters["first_ms"] = first * 1e3;
+    if (state.iterations() > 1)
+        state.counters["rest_ms"] = rest * 1e3 / static_cast<double>(state.iterations() - 1);
+    state.counters["teardown_ms"] = teardown * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
