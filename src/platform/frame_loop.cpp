@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+// A component that goes takes no more frames, however it was destroyed.
+Component::~Component() {
+    if (FrameLoop* l = loop()) l->remove(this);
+}
+
 FrameLoop::FrameLoop() {
     waiting_.reserve(64);
     running_.reserve(64);
@@ -41,7 +46,9 @@ std::size_t FrameLoop::waiting() const {
 }
 
 void FrameLoop::wait(Routine::Handle h, const WaitAwaiter& w) {
-    Waiter entry{h, w.kind, time_ + w.seconds, w.pending, frame_, in_end_of_frame_};
+    // The float frame durations fall short of the true time by up to a float's rounding of it, so a
+    // long wait is due a hair early in relative terms too.
+    Waiter entry{h, w.kind, time_ + w.seconds * (1 - 1e-7), w.pending, frame_, in_end_of_frame_};
     waiting_.push_back(entry);
 }
 

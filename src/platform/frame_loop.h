@@ -14,6 +14,7 @@ class FrameLoop;
 class Component : public RoutineOwner {
 public:
     explicit Component(FrameLoop* loop = nullptr) : RoutineOwner(loop) {}
+    ~Component() override;
     virtual void update(float /*dt*/) {}
 };
 

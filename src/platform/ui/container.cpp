@@ -4,10 +4,11 @@
 #include <QQmlEngine>
 
 QQuickItem* Template::create(QQuickItem* parent) const {
-    if (!component_ || !parent) return nullptr;
+    QQmlComponent* component = component_.data();
+    if (!component || !parent) return nullptr;
     QQmlContext* ctx = qmlContext(parent);
-    if (!ctx) ctx = component_->creationContext();
-    QObject* obj = component_->beginCreate(ctx);
+    if (!ctx) ctx = component->creationContext();
+    QObject* obj = component->beginCreate(ctx);
     auto* item = qobject_cast<QQuickItem*>(obj);
     if (!item) {
         delete obj;
@@ -17,7 +18,7 @@ QQuickItem* Template::create(QQuickItem* parent) const {
     item->setParentItem(parent);
     item->setParent(parent);
     item->setScale(1.0);
-    component_->completeCreate();
+    component->completeCreate();
     return item;
 }
 
