@@ -1,0 +1,38 @@
+// Our image type keeps rows from the bottom up; files and Qt keep them from the top down.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/image.h"
+
+TEST(Image, RowsRunFromTheBottomUpAcrossQtAndPng) {
+    QImage q(2, 3, QImage::Format_RGBA8888);
+    q.fill(Qt::black);
+    q.setPixelColor(0, 0, QColor(255, 0, 0));  // Qt's top-left
+    q.setPixelColor(1, 2, QColor(0, 0, 255));  // Qt's bottom-right
+    const Image img = Image::from_qimage(q);
+    EXPECT_EQ(img.width(), 2);
+    EXPECT_EQ(img.height(), 3);
+    EXPECT_EQ(img.pixel(0, 2), (Rgba{255, 0, 0, 255}));  // top row is our last
+    EXPECT_EQ(img.pixel(1, 0), (Rgba{0, 0, 255, 255}));  // bottom row is our first
+    EXPECT_EQ(img.pixels()[1], (Rgba{0, 0, 255, 255}));  // the array starts with the bottom row
+
+    const auto png = img.encode_png();
+    const auto back = Image::decode(png);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->pixels(), img.pixels());
+    EXPECT_EQ(back->to_qimage().pixelColor(0, 0), QColor(255, 0, 0));
+}
+
+TEST(Image, OutOfRangePixelsAreTransparentAndIgnored) {
+    Image img(2, 2, {1, 2, 3, 4});
+    img.set_pixel(5, 0, {9, 9, 9, 9});
+    img.set_pixel(-1, 1, {9, 9, 9, 9});
+    for (const Rgba& p : img.pixels()) EXPECT_EQ(p, (Rgba{1, 2, 3, 4}));
+    EXPECT_EQ(img.pixel(2, 0), (Rgba{0, 0, 0, 0}));
+    EXPECT_FALSE(Image::decode({1, 2, 3}).has_value());  // not an image: nothing
+}
+
+TEST(Image, EightBitColoursBecomeElementColours) {
+    EXPECT_EQ(Color::from_bytes({255, 0, 51, 255}), (Color{1.0f, 0.0f, 0.2f, 1.0f}));
+}
