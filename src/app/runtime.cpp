@@ -75,47 +75,57 @@ Runtime::Runtime(const Options& options, bool headless)
     if (ec) throw std::runtime_error("cannot create the data folder " + data_dir_.string() + ": " + ec.message());
     Log::instance().open_file(data_dir_ / "taximeter.log");
     log_listener_ = Log::instance().add_listener([this](std::string_view l) { log_lines_.emplace_back(l); });
-    prefs_ = std::make_unique<Prefs>(data_dir_ / "prefs.sqlite");
+    try {
+        prefs_ = std::make_unique<Prefs>(data_dir_ / "prefs.sqlite");
 
-    if (headless_) {
-        auto d = std::make_unique<ScriptedDevice>();
-        scripted_device_ = d.get();
-        device_ = std::move(d);
-        click_ = std::make_unique<RecordedSound>("click", &sounds_);
-    } else {
-        device_ = std::make_unique<QtDevice>();
-        click_ = make_qt_sound("click");
+        if (headless_) {
+            auto d = std::make_unique<ScriptedDevice>();
+            scripted_device_ = d.get();
+            device_ = std::move(d);
+            click_ = std::make_unique<RecordedSound>("click", &sounds_);
+        } else {
+            device_ = std::make_unique<QtDevice>();
+            click_ = make_qt_sound("click");
+        }
+        http_ = make_qt_http();
+        services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *device_, config_, *http_});
+
+        PictureItem::register_type();
+        view_ = std::make_unique<QQuickView>();
+        view_->setResizeMode(QQuickView::SizeRootObjectToView);
+        view_->resize(static_cast<int>(config_.number("window.width", 480)), static_cast<int>(config_.number("window.height", 854)));
+        view_->setTitle(QString::fromStdString(config_.text("window.title", "Taxi Meter")));
+        view_->setColor(Qt::black);
+        view_->setSource(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+        if (view_->status() != QQuickView::Ready || !view_->rootObject()) {
+            std::string msg = "the scene could not be loaded:";
+            for (const auto& e : view_->errors()) msg += "\n  " + e.toString().toStdString();
+            throw std::runtime_error(msg);
+        }
+
+        bramik_object_ = std::make_unique<SceneObject>("Bramik", loop_);
+        bramik_ = &bramik_object_->add<Bramik>(*services_, *bramik_object_);
+        lang_ = &bramik_object_->add<Bramik_lang>(loop_, *prefs_);
+        bramik_object_->add<Bramik_game>(&loop_);
+        app_object_ = std::make_unique<SceneObject>("App", loop_);
+        app_ = &app_object_->add<App>(*services_, *app_object_);
+        app_object_->add<Manager_location>(&loop_);
+        app_object_->add<Km_list>(loop_, *prefs_);
+        app_object_->add<History>(loop_, *prefs_);
+        app_object_->add<Currency_list>(loop_, *prefs_);
+
+        bind();
+        view_->show();
+        app_->start();
+    } catch (...) {
+        // Nothing half made may keep listening to the log or writing into this data folder.
+        app_object_.reset();
+        bramik_object_.reset();
+        view_.reset();
+        Log::instance().remove_listener(log_listener_);
+        Log::instance().close_file();
+        throw;
     }
-    http_ = make_qt_http();
-    services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *device_, config_, *http_});
-
-    PictureItem::register_type();
-    view_ = std::make_unique<QQuickView>();
-    view_->setResizeMode(QQuickView::SizeRootObjectToView);
-    view_->resize(static_cast<int>(config_.number("window.width", 480)), static_cast<int>(config_.number("window.height", 854)));
-    view_->setTitle(QString::fromStdString(config_.text("window.title", "Taxi Meter")));
-    view_->setColor(Qt::black);
-    view_->setSource(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    if (view_->status() != QQuickView::Ready || !view_->rootObject()) {
-        std::string msg = "the scene could not be loaded:";
-        for (const auto& e : view_->errors()) msg += "\n  " + e.toString().toStdString();
-        throw std::runtime_error(msg);
-    }
-
-    bramik_object_ = std::make_unique<SceneObject>("Bramik", loop_);
-    bramik_ = &bramik_object_->add<Bramik>(*services_, *bramik_object_);
-    lang_ = &bramik_object_->add<Bramik_lang>(loop_, *prefs_);
-    bramik_object_->add<Bramik_game>(&loop_);
-    app_object_ = std::make_unique<SceneObject>("App", loop_);
-    app_ = &app_object_->add<App>(*services_, *app_object_);
-    app_object_->add<Manager_location>(&loop_);
-    app_object_->add<Km_list>(loop_, *prefs_);
-    app_object_->add<History>(loop_, *prefs_);
-    app_object_->add<Currency_list>(loop_, *prefs_);
-
-    bind();
-    view_->show();
-    app_->start();
 }
 
 Runtime::~Runtime() {
@@ -124,6 +134,7 @@ Runtime::~Runtime() {
     bramik_object_.reset();
     view_.reset();
     Log::instance().remove_listener(log_listener_);
+    Log::instance().close_file();
 }
 
 void Runtime::bind() {

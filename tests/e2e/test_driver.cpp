@@ -157,3 +157,16 @@ TEST(Driver, DecimalCommaLocaleDrawsThePointAndParsesTheComma) {
     EXPECT_EQ(area(r.dumps[0], 1), "2.5");
     EXPECT_EQ(r.dumps[0]["prefs"]["price_per_km_val"], 2.5);
 }
+
+TEST(Driver, ADataFolderThatIsNotAStoreStopsTheAppWithAnErrorInsteadOfReplacingIt) {
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    std::ofstream(data + "/prefs.sqlite") << "these are someone's notes, not a preferences store";
+    AppRun r = run_app(data, "dump\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.dumps.empty());
+    std::ifstream kept(data + "/prefs.sqlite");
+    std::string first;
+    std::getline(kept, first);
+    EXPECT_EQ(first, "these are someone's notes, not a preferences store");
+}
