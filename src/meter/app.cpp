@@ -138,6 +138,12 @@ distance_data App::get_distance_test() {
     return list_distance_test[static_cast<size_t>(i)];
 }
 
+distance_data App::current_position() {
+    if (bramik->is_develop()) return get_distance_test();
+    if (Manager_location* t = tracker()) return {t->lonA, t->latA};
+    return {};
+}
+
 void App::btn_play() {
     if (status_play == 1) {
         status_play = 2;
@@ -146,14 +152,9 @@ void App::btn_play() {
     } else if (status_play == 0) {
         show_digit("0.0", 2);
         status_play = 1;
-        if (bramik->is_develop()) {
-            const distance_data d = get_distance_test();
-            p_location_lon_start = d.lon;
-            p_location_lat_start = d.lat;
-        } else if (Manager_location* t = tracker()) {
-            p_location_lon_start = t->lonA;
-            p_location_lat_start = t->latA;
-        }
+        const distance_data start = current_position();
+        p_location_lon_start = start.lon;
+        p_location_lat_start = start.lat;
     }
     play_click();
     btn_obj_stop.set_active(true);
@@ -165,21 +166,13 @@ void App::btn_stop() {
     play_click();
     btn_obj_stop.set_active(false);
     check_statu_play();
-    float lon_end = 0, lat_end = 0;
-    if (bramik->is_develop()) {
-        const distance_data d = get_distance_test();
-        lon_end = d.lon;
-        lat_end = d.lat;
-    } else if (Manager_location* t = tracker()) {
-        lon_end = t->lonA;
-        lat_end = t->latA;
-    }
+    const distance_data end = current_position();  // in development mode a draw of its own
     Km_list* k = km_list();
     const float promotional = k ? k->get_price_by_km(km) : price_per_km;
     const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
     if (history) {
         history->add(time_second, km, price_per_km, promotional, bill_price, services_.culture.now_date_time(),
-                     p_location_lon_start, p_location_lat_start, lon_end, lat_end, symbol);
+                     p_location_lon_start, p_location_lat_start, end.lon, end.lat, symbol);
     }
     btn_obj_print.set_active(true);
     btn_obj_new_guest.set_active(true);

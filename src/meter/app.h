@@ -86,6 +86,8 @@ public:
 
 private:
     void check_statu_play();
+    // Where the trip begins or ends: the tracker's held position, or a test position in development mode.
+    distance_data current_position();
     void cal_bill();
     void on_check_exit_app();
     std::string tr(std::string_view key, std::string_view english) const;
