@@ -51,7 +51,8 @@ nlohmann::ordered_json pref_json(const Prefs::Value& v, const Culture& culture) 
     // The float's shortest text, read as a double, prints as the float reads ("0.2", not 0.200000003).
     const float f = std::get<float>(v);
     if (!std::isfinite(f)) return culture.general(f);
-    return std::stod(Culture("C").general(f));
+    static const Culture plain("C");
+    return std::stod(plain.general(f));
 }
 }  // namespace
 
@@ -230,11 +231,10 @@ void Runtime::bind() {
     a.bramik = bramik_;
     const auto areas = s.all<Container>("area_digit");
     if (areas.size() != a.digit_control.size()) log_line("Scene: the meter needs four digit areas");
-    const auto* colors = c.at("meter.digit_color_change");
     for (size_t i = 0; i < a.digit_control.size() && i < areas.size(); ++i) {
         a.digit_control[i].area_digit = areas[i];
-        if (colors && colors->is_array() && i < colors->size())
-            a.digit_control[i].color_change = c.color("meter.digit_color_change." + std::to_string(i), a.digit_control[i].color_change);
+        a.digit_control[i].color_change =
+            c.color("meter.digit_color_change." + std::to_string(i), a.digit_control[i].color_change);
     }
     a.sound_click = click_.get();
     a.btn_obj_stop = s.get<Button>("btn_obj_stop");
