@@ -1,7 +1,10 @@
 #pragma once
 // The distance price tiers as far as the meter uses them: the number of tier slots ever used and the
 // price in force, which is the stored default price per kilometre while no tier is in force.
+#include "platform/binder.h"
 #include "platform/prefs.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
 #include "platform/frame_loop.h"
 #include "platform/ui/element.h"
 
@@ -9,7 +12,9 @@
 
 class Km_list : public Component {
 public:
-    Km_list(FrameLoop& loop, Prefs& prefs) : Component(&loop), prefs_(prefs) {}
+    Km_list(Services& services, SceneObject& /*self*/) : Component(&services.loop), prefs_(services.prefs) {}
+    // The tier screen arrives with the tiers themselves.
+    void bind(Binder& b) override { panel_km = b.opt<Panel>("panel_km"); }
 
     Panel panel_km;
     int leng_km = 0;

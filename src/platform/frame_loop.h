@@ -6,15 +6,23 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/lifetime.h"
 #include "platform/routine.h"
 
+class Binder;
 class FrameLoop;
 
-// A component: per-frame work plus the routines it owns.
-class Component : public RoutineOwner {
+// A component: per-frame work plus the routines it owns. The app makes each one as
+// T(Services&, SceneObject&) from its component list, then calls bind() on every component, then
+// begin() on every component, both in list order.
+class Component : public RoutineOwner, public Lifetime {
 public:
     explicit Component(FrameLoop* loop = nullptr) : RoutineOwner(loop) {}
     ~Component() override;
+    // Looks up the component's own scene elements and connects their actions.
+    virtual void bind(Binder& /*b*/) {}
+    // Start-up, once every component of the app is bound.
+    virtual void begin() {}
     virtual void update(float /*dt*/) {}
 };
 

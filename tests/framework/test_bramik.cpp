@@ -9,7 +9,7 @@
 
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_lang.h"
-#include "platform/scene.h"
+#include "platform/binder.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -177,7 +177,8 @@ TEST_F(HostTest, ListBoxVariantsShowTheirButtonsAndEmptyTheRows) {
     EXPECT_EQ(b.txt_box_title.text(), "Fixed");
     EXPECT_EQ(b.img_box_icon.color(), (Color{0, 0, 0, 1}));
 
-    Template row = Scene(rt().view().rootObject()).tmpl("btn_msg");
+    Binder binder{Element(rt().view().rootObject())};
+    Template row = binder.tmpl("btn_msg");
     b.area_body_box.add(row);
     b.area_body_box.add(row);
     EXPECT_EQ(b.area_body_box.children().size(), 2u);

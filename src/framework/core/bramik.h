@@ -25,8 +25,9 @@ class Bramik : public Component {
 public:
     Bramik(Services& services, SceneObject& self);
     ~Bramik() override;
+    void bind(Binder& b) override;
 
-    // Configuration (set by the binder from the scene and the configuration file).
+    // Configuration (set by bind() from the scene and the configuration file).
     Panel Canvas_bramik;
     Host host_app = Host::Localhost;
     ModelApp model_app = ModelApp::Publish;

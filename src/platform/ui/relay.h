@@ -3,19 +3,21 @@
 // item, so it goes with the item.
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class Relay : public QObject {
     Q_OBJECT
 public:
     explicit Relay(QObject* parent) : QObject(parent) {}
     std::function<void()> action;
+    std::weak_ptr<const void> owner;  // the action runs only while its owner lives
 
     // The relay of `item` for `signal` (e.g. SIGNAL(clicked())), made and connected on first use.
     static Relay* of(QObject* item, const char* signal, const char* tag);
 
 public slots:
     void fire() {
-        if (action) {
+        if (action && !owner.expired()) {
             auto a = action;  // the action may replace itself or destroy the item while it runs
             a();
         }
