@@ -81,10 +81,10 @@ void App::bind(Binder& b) {
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
 
     if (Km_list* k = km_list()) {
-        k->on_close = [this] {
+        k->on_close = Owned<>(*this, [this] {
             panel_main.set_active(true);
             play_click();
-        };
+        });
     }
 }
 
@@ -101,7 +101,7 @@ void App::play_click() {
 }
 
 void App::begin() {
-    bramik->Load_Bramik([this] { on_check_exit_app(); });
+    bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
     panel_main.set_active(true);
     panel_setting.set_active(false);
     show_digit("h", 2);

@@ -8,7 +8,7 @@
 #include "platform/frame_loop.h"
 #include "platform/ui/element.h"
 
-#include <functional>
+#include "platform/lifetime.h"
 
 class Km_list : public Component {
 public:
@@ -25,7 +25,7 @@ public:
     void reset_list_km() { index_point_check = -1; }
     int get_length() const { return leng_km; }
     // Closing the tier screen; the meter screen's part of it is the caller's.
-    std::function<void()> on_close;
+    Owned<> on_close;
     void btn_close_list_km() {
         if (on_close) on_close();
         panel_km.set_active(false);

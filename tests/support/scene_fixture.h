@@ -40,6 +40,16 @@ protected:
         for (int i = 0; i < n; ++i) rt_->step(dt);
     }
     std::string data_dir() const { return dir_.path().toStdString(); }
+    // Actions a test hands to the host, tied to the test (a test outlives every run it starts).
+    template <class F>
+    Action owned(F f) {
+        return Action(owner_, std::move(f));
+    }
+    template <class F>
+    ActionText owned_text(F f) {
+        return ActionText(owner_, std::move(f));
+    }
+    Lifetime owner_;
 
     QTemporaryDir dir_;
     std::unique_ptr<Runtime> rt_;

@@ -209,7 +209,7 @@ void Bramik::add_btn_msg(const std::string& label, Action action) {
     QQuickItem* item = panel_msg_btn.add(msg_btn_template);
     if (!item) return;
     Text(find_item(item, "txt_btn_msg")).set_text(label);
-    Button(item).on_click(*this, std::move(action));
+    Button(item).on_click(*this, [action = std::move(action)] { action(); });
 }
 
 void Bramik::hide_msg() { conditional_close(panel_msg); }

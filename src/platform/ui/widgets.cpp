@@ -34,10 +34,7 @@ void Text::set_color(const Color& c) const {
 }
 
 void InputField::on_done(const Lifetime& owner, std::function<void()> action) const {
-    if (auto* r = Relay::of(item_.data(), SIGNAL(editingFinished()), "done")) {
-        r->action = std::move(action);
-        r->owner = owner.token();
-    }
+    if (auto* r = Relay::of(item_.data(), SIGNAL(editingFinished()), "done")) r->action = Owned<>(owner, std::move(action));
 }
 void InputField::done() const {
     if (auto* r = Relay::of(item_.data(), SIGNAL(editingFinished()), "done")) r->fire();
@@ -47,10 +44,7 @@ void InputField::focus() const {
 }
 
 void Button::on_click(const Lifetime& owner, std::function<void()> action) const {
-    if (auto* r = Relay::of(item_.data(), SIGNAL(clicked()), "click")) {
-        r->action = std::move(action);
-        r->owner = owner.token();
-    }
+    if (auto* r = Relay::of(item_.data(), SIGNAL(clicked()), "click")) r->action = Owned<>(owner, std::move(action));
 }
 void Button::click() const {
     if (!interactable()) return;
@@ -105,10 +99,7 @@ void Slider::set_value(float v) const {
 }
 float Slider::value() const { return item_ ? item_->property("value").toFloat() : 0.0f; }
 void Slider::on_change(const Lifetime& owner, std::function<void()> action) const {
-    if (auto* r = Relay::of(item_.data(), SIGNAL(moved()), "change")) {
-        r->action = std::move(action);
-        r->owner = owner.token();
-    }
+    if (auto* r = Relay::of(item_.data(), SIGNAL(moved()), "change")) r->action = Owned<>(owner, std::move(action));
 }
 
 void Dropdown::set_options(const std::vector<std::string>& options) const {
@@ -124,10 +115,7 @@ void Dropdown::select(int index) const {
 }
 int Dropdown::selected() const { return item_ ? item_->property("currentIndex").toInt() : -1; }
 void Dropdown::on_change(const Lifetime& owner, std::function<void()> action) const {
-    if (auto* r = Relay::of(item_.data(), SIGNAL(activated(int)), "change")) {
-        r->action = std::move(action);
-        r->owner = owner.token();
-    }
+    if (auto* r = Relay::of(item_.data(), SIGNAL(activated(int)), "change")) r->action = Owned<>(owner, std::move(action));
 }
 
 void ScrollView::set_normalized(float x, float y) const {
