@@ -43,6 +43,7 @@ std::filesystem::path default_data_dir() {
 
 Runtime::Runtime(const Options& options, bool headless, std::span<const ComponentEntry> components)
     : headless_(headless), config_(Config::load(options.config)), culture_(options.locale) {
+    if (!Culture::known(options.locale)) throw std::runtime_error("unknown locale " + options.locale + " (try en_US or vi_VN)");
     if (!options.server.empty()) {
         config_.set("framework.server_url_development", options.server);
         config_.set("framework.host_app", "Localhost");

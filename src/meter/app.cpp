@@ -6,6 +6,7 @@
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
 #include "platform/binder.h"
+#include "platform/log.h"
 #include "platform/text.h"
 
 namespace {
@@ -71,6 +72,10 @@ void App::bind(Binder& b) {
     inp_setting_price_km = b.get<InputField>("inp_setting_price_km");
     p_lot_test = c.floats("meter.p_lot_test");
     p_lat_test = c.floats("meter.p_lat_test");
+    if (p_lot_test.size() != p_lat_test.size())
+        log_line("Configuration: meter.p_lot_test has " + std::to_string(p_lot_test.size()) + " values and meter.p_lat_test " +
+                 std::to_string(p_lat_test.size()) + "; the test positions use the first " +
+                 std::to_string(std::min(p_lot_test.size(), p_lat_test.size())) + " of each");
 
     btn_obj_play.on_click(*this, [this] { btn_play(); });
     btn_obj_stop.on_click(*this, [this] { btn_stop(); });

@@ -12,6 +12,8 @@ class Prefs;
 class Culture {
 public:
     explicit Culture(std::string_view locale_name = {});
+    // Whether the name is a culture the platform knows ("en_US", "vi_VN", "C"); "" is the phone's own.
+    static bool known(std::string_view locale_name);
     const std::string& name() const { return name_; }
     char decimal_point() const { return decimal_; }  // '.' or ','
     char date_separator() const { return date_sep_; }
