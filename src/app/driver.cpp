@@ -18,6 +18,7 @@
 #include "meter/app.h"
 #include "platform/keys.h"
 #include "platform/routine.h"
+#include "platform/ui/element_qt.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -70,7 +71,7 @@ QQuickItem* touch_target(QQuickItem* item, QPointF scene) {
 std::string label_of(QQuickItem* i) {
     for (QQuickItem* p = i; p; p = p->parentItem())
         if (!p->objectName().isEmpty()) return p->objectName().toStdString();
-    return Element(i).type_name();
+    return element_of(i).type_name();
 }
 
 // Why a user could not reach this control now, or "" when they could.
@@ -165,7 +166,7 @@ bool Driver::command(const std::string& line) {
         std::string err;
         QQuickItem* item = reachable(root, cmd, "button", name, index, &is_button, err);
         if (!item) return error(err);
-        Button(item).click();
+        wrap<Button>(item).click();
         return true;
     }
     if (cmd == "type") {
@@ -177,7 +178,7 @@ bool Driver::command(const std::string& line) {
         QQuickItem* item = reachable(root, cmd, "text field", name, 0, &is_input, err);
         if (!item) return error(err);
         // As a user: focus the field (ending the edit of any other), type, and press Return.
-        InputField f(item);
+        const auto f = wrap<InputField>(item);
         f.focus();
         if (!item->hasActiveFocus()) return error("type: text field " + name + " takes no focus");
         f.set_text(text);
@@ -197,7 +198,7 @@ bool Driver::command(const std::string& line) {
             std::string err;
             QQuickItem* item = reachable(root, cmd, "drop-down", name, 0, [](QQuickItem* x) { return has_signal(x, "activated(int)"); }, err);
             if (!item) return error(err);
-            Dropdown(item).select(i);
+            wrap<Dropdown>(item).select(i);
         } else {
             float f = 0;
             if (!parse_num(v, f)) return error("slide: bad value " + v);
@@ -205,7 +206,7 @@ bool Driver::command(const std::string& line) {
             std::string err;
             QQuickItem* item = reachable(root, cmd, "slider", name, 0, [](QQuickItem* x) { return has_signal(x, "moved()"); }, err);
             if (!item) return error(err);
-            Slider(item).set_value(f);
+            wrap<Slider>(item).set_value(f);
         }
         return true;
     }

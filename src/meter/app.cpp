@@ -330,7 +330,7 @@ void App::show_digit(std::string_view s_show, const Digit_Control& area) {
 std::string App::read_digit(int area) const {
     static constexpr char kChars[13] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', 'h', '.'};
     std::string out;
-    for (QQuickItem* g : digit_control[static_cast<size_t>(area)].area_digit.children()) {
+    for (const Element& g : digit_control[static_cast<size_t>(area)].area_digit.children()) {
         const PictureRef pic = ImageElement(g).picture();
         char ch = '?';
         for (size_t i = 0; pic && i < sp_digit_number.size() && i < 13; ++i)

@@ -48,7 +48,7 @@ TEST_F(DriverTest, TypeFocusesTheFieldAndEndsTheEditAsReturnDoes) {
     EXPECT_EQ(run("tap btn_show_setting\ntype inp_setting_price_km 7\n"), Lines{});
     EXPECT_EQ(rt().prefs().get_float("price_per_km_val"), 7.0f);  // the edit-done action ran, once
     EXPECT_EQ(app().read_digit(1), "7");
-    EXPECT_TRUE(app().inp_setting_price_km.item()->hasActiveFocus());
+    EXPECT_TRUE(app().inp_setting_price_km.has_focus());
     // Leaving by the close button and quitting with the field still focused runs nothing more.
     EXPECT_EQ(run("tap btn_closer_setting\n"), Lines{});
     rt_.reset();

@@ -10,7 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/log.h"
+#include "support/log_capture.h"
+#include "support/loopback_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -35,20 +36,18 @@ int closed_port() {
 class ChannelTest : public SceneTest {
 protected:
     void SetUp() override {
-        port_ = server_.bind_to_any_port("127.0.0.1");
+        server_ = std::make_unique<LoopbackServer>([this](httplib::Server& s) {
+            s.Post("/app_action.php", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+        });
+        port_ = server_->port();
         ASSERT_GT(port_, 0);
-        server_.Post("/app_action.php", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();  // stop() is only heard once it listens
         start_app(true);
     }
 
     void TearDown() override {
         release();
         rt_.reset();  // the app closes its connections first, so the server has none left to wait out
-        if (!thread_.joinable()) return;
-        server_.stop();
-        thread_.join();
+        server_.reset();
     }
 
     void start_app(bool develop, int port = 0) {
@@ -58,21 +57,6 @@ protected:
             o.develop = develop;
         });
     }
-
-    // Frames until no request is in flight, and one more, in which the routine that waited goes on. A
-    // headless frame takes microseconds while a loopback round trip can take tens of milliseconds, hence
-    // the generous bound; it only ends a test whose request never finishes.
-    void settle() {
-        for (int i = 0; i < kMaxFrames && Pending::any_in_flight(); ++i) rt().step(1.0f / 60);
-        ASSERT_FALSE(Pending::any_in_flight());
-        rt().step(1.0f / 60);
-    }
-    template <class Done>
-    void step_until(Done done) {
-        for (int i = 0; i < kMaxFrames && !done(); ++i) rt().step(1.0f / 60);
-        ASSERT_TRUE(done());
-    }
-    static constexpr int kMaxFrames = 1'000'000;
 
     void answer(Answer a) {
         std::lock_guard lock(mutex_);
@@ -116,8 +100,7 @@ private:
         ++answered_;
     }
 
-    httplib::Server server_;
-    std::thread thread_;
+    std::unique_ptr<LoopbackServer> server_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool held_ = false;
@@ -132,13 +115,7 @@ std::vector<std::string> values_of(const httplib::Params& params, const std::str
     return out;
 }
 
-// Collects the log lines while it lives.
-struct LogLines {
-    LogLines() : id(Log::instance().add_listener([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LogLines() { Log::instance().remove_listener(id); }
-    std::vector<std::string> lines;
-    int id;
-};
+using LogLines = LogCapture;
 
 }  // namespace
 

@@ -164,8 +164,8 @@ TEST_F(MeterTest, DrawingTextsAsGlyphs) {
     app().show_digit("h", 2);
     auto glyphs = app().digit_control[2].area_digit.children();
     ASSERT_EQ(glyphs.size(), 1u);
-    EXPECT_EQ(glyphs[0]->width(), 140);
-    EXPECT_EQ(glyphs[0]->height(), 10);
+    EXPECT_EQ(item_of(glyphs[0])->width(), 140);
+    EXPECT_EQ(item_of(glyphs[0])->height(), 10);
 }
 
 TEST_F(MeterTest, RunningTimeColourMarksTheState) {
@@ -173,7 +173,7 @@ TEST_F(MeterTest, RunningTimeColourMarksTheState) {
     const Color white{1, 1, 1, 1};
     auto colours = [&] {
         std::vector<Color> out;
-        for (QQuickItem* g : app().digit_control[0].area_digit.children()) out.push_back(ImageElement(g).color());
+        for (const Element& g : app().digit_control[0].area_digit.children()) out.push_back(ImageElement(g).color());
         return out;
     };
     app().btn_play();

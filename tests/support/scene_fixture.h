@@ -11,6 +11,8 @@
 #include "app/runtime.h"
 #include "framework/core/bramik.h"
 #include "meter/app.h"
+#include "platform/binder.h"
+#include "platform/ui/element_qt.h"
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -39,7 +41,24 @@ protected:
     void frames(float dt, int n = 1) {
         for (int i = 0; i < n; ++i) rt_->step(dt);
     }
+    // Frames of 1/60 s until no request is in flight, and one more, in which the routine that waited
+    // goes on. A headless frame takes microseconds while a loopback round trip can take tens of
+    // milliseconds, hence the generous bound; it only ends a test whose request never finishes.
+    void settle() {
+        for (int i = 0; i < kMaxFrames && Pending::any_in_flight(); ++i) rt_->step(1.0f / 60);
+        ASSERT_FALSE(Pending::any_in_flight());
+        rt_->step(1.0f / 60);
+    }
+    template <class Done>
+    void step_until(Done done) {
+        for (int i = 0; i < kMaxFrames && !done(); ++i) rt_->step(1.0f / 60);
+        ASSERT_TRUE(done());
+    }
+    static constexpr int kMaxFrames = 1'000'000;
     std::string data_dir() const { return dir_.path().toStdString(); }
+    // The running scene's root, and a binder of its own on it (its problems are the test's).
+    Element scene() { return element_of(rt_->view().rootObject()); }
+    Binder binder() { return Binder(scene()); }
     // Actions a test hands to the host, tied to the test (a test outlives every run it starts).
     template <class F>
     Action owned(F f) {

@@ -27,7 +27,6 @@ public:
 
     void paint(QPainter* painter) override;
 
-    static void register_type();  // as Taximeter.Picture 1.0
 
 signals:
     void sourceChanged();
@@ -41,3 +40,6 @@ private:
     PictureRef picture_;
     QImage tinted_;  // picture times tint, rebuilt only when either changes
 };
+
+// The scene's own types, as Taximeter 1.0: Picture, and the Theme singleton (qml/Theme.qml).
+void register_scene_types();
