@@ -74,6 +74,7 @@ Runtime::Runtime(const Options& options, bool headless)
     std::error_code ec;
     std::filesystem::create_directories(data_dir_, ec);
     if (ec) throw std::runtime_error("cannot create the data folder " + data_dir_.string() + ": " + ec.message());
+    lock_ = std::make_unique<FolderLock>(data_dir_);
     Log::instance().open_file(data_dir_ / "taximeter.log");
     log_listener_ = Log::instance().add_listener([this](std::string_view l) { log_lines_.emplace_back(l); });
     try {
@@ -224,7 +225,7 @@ void Runtime::bind() {
     a.panel_setting = s.get<Panel>("panel_setting");
     a.history = app_object_->get<History>();
     a.sp_digit_number.clear();
-    for (int i = 0; i < 13; ++i) a.sp_digit_number.push_back(asset_picture("glyph_" + std::to_string(i)));
+    for (int i = 0; i < 14; ++i) a.sp_digit_number.push_back(asset_picture("glyph_" + std::to_string(i)));
     a.sp_taxi_play = asset_picture("sp_taxi_play");
     a.sp_taxi_pause = asset_picture("sp_taxi_pause");
     a.obj_digit_n = s.tmpl("obj_digit_n");
