@@ -238,7 +238,8 @@ void App::btn_closer_setting() {
 
 void App::on_done_update_price_km() {
     const std::string typed = inp_setting_price_km.text();
-    const auto price = services_.culture.parse_float(typed);
+    auto price = services_.culture.parse_float(typed);
+    if (price) *price += 0.0f;  // -0 is the price 0, shown and stored without a sign
     if (price && drawable_price(services_.culture, *price)) {
         store_kept_trips();
         // Only a price that is stored is put in force: the price charged is the one the next start reads.
