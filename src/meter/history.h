@@ -5,16 +5,23 @@
 #include <string>
 
 #include "platform/frame_loop.h"
+#include "platform/binder.h"
 #include "platform/prefs.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
 #include "platform/ui/element.h"
 
 class History : public Component {
 public:
+    History(Services& services, SceneObject& /*self*/) : Component(&services.loop), prefs_(services.prefs) {}
+    // The store side alone, without a scene.
     History(FrameLoop& loop, Prefs& prefs) : Component(&loop), prefs_(prefs) {}
     // Trips the store did not take yet get one more try before the app goes.
     ~History() override;
     History(const History&) = delete;
     History& operator=(const History&) = delete;
+    // The history screen arrives with the history screen component.
+    void bind(Binder& b) override { panel_history = b.opt<Panel>("panel_history"); }
 
     Panel panel_history;
     int length_history = 0;
