@@ -21,5 +21,5 @@ inline float meter_fare(float km, float price) {
         fare = km * price;
     }
     if (std::isnan(fare)) return 0.0f;
-    return std::clamp(fare, -kFareLimit, kFareLimit);
+    return std::clamp(fare, -kFareLimit, kFareLimit) + 0.0f;  // + 0 turns -0 (0 km at a negative price) into 0
 }

@@ -136,6 +136,8 @@ std::string Culture::f2(float v) const {
         }
         if (i == static_cast<size_t>(-1)) s.insert(s[0] == '-' ? 1 : 0, "1");
     }
+    // An amount that rounds to nothing carries no sign: -0.004 and -0 show 0.00.
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     use_decimal_point(s, decimal_);
     return s;
 }

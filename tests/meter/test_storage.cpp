@@ -369,6 +369,7 @@ TEST_F(PriceTest, FaresStayNumbersWhateverThePrice) {
         {"0", 3000, "0.00", 0.0f},
         {"-5", 2000, "-10.00", -10.0f},    // a negative price gives a negative fare, drawn with its sign
         {"-5", 1000, "-0.20", -0.2f},
+        {"-5", 0, "0.00", 0.0f},           // no distance at a negative price: 0, not -0
         {"100000000000000", 2000, "9999999.00", kFareLimit},  // held at the largest fare
         {"0.00001", 1000, "100000.00", 1.0f / 0.00001f},
         {"10", 1200, "12.00", 12.0f},
@@ -384,6 +385,7 @@ TEST_F(PriceTest, FaresStayNumbersWhateverThePrice) {
         EXPECT_EQ(app().read_digit(2), c.fare);
         app().btn_stop();
         EXPECT_EQ(rt().prefs().get_float("h_bill_0", -1), c.stored);
+        EXPECT_EQ(std::signbit(rt().prefs().get_float("h_bill_0", -1)), std::signbit(c.stored));
         app().btn_print_invoice_printing();
         ASSERT_FALSE(rt().scripted_device()->links.empty());
         const std::string& link = rt().scripted_device()->links.back();

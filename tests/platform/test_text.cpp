@@ -53,6 +53,8 @@ TEST(Culture, GeneralAndF2InBothDecimalPoints) {
         {1.005f, "1.005", "1.00"},
         {0.125f, "0.125", "0.13"},  // exact ties round away from zero, as money is rounded
         {-0.125f, "-0.125", "-0.13"},
+        {-0.004f, "-0.004", "0.00"},  // rounds to nothing: no sign
+        {-0.0f, "-0", "0.00"},
         {9.995f, "9.995", "9.99"},    // exact value is just under 9.995
         {99.999f, "99.999", "100.00"},  // the carry runs through every digit
         {-999.999f, "-999.999", "-1000.00"},
