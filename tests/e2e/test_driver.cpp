@@ -7,11 +7,14 @@
 #include <csignal>
 #include <cstdio>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <map>
 #include <random>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -319,4 +322,33 @@ TEST(Driver, KilledAtRandomMomentsTheStoreStaysWhole) {
         EXPECT_GE(h.complete, stored_before + at);  // every trip before the line that was read is stored
         stored_before = h.complete;
     }
+}
+
+// A store file the app may not write is refused at start, as a folder it may not write is. Root writes
+// any file, so as root the app runs as an unprivileged user.
+TEST(Driver, AStoreFileThatCanOnlyBeReadStopsTheAppAtStart) {
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    ASSERT_EQ(run_to_end(data, "tap btn_obj_play\nframe 0.5 6\ntap btn_obj_stop\n").first, 0);
+    ASSERT_EQ(::chmod((data + "/prefs.sqlite").c_str(), 0444), 0);
+    QProcess p;
+    QStringList args = {"--headless", "--data", QString::fromStdString(data), "--script", "-"};
+    if (::geteuid() == 0) {
+        for (const auto& f : std::filesystem::directory_iterator(data)) ASSERT_EQ(::chown(f.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+        args.prepend(QString::fromStdString(TAXIMETER_BIN));
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + args;
+        p.setProgram("setpriv");
+    } else {
+        p.setProgram(QString::fromStdString(TAXIMETER_BIN));
+    }
+    p.setArguments(args);
+    p.start();
+    p.write("dump\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());  // no dump: the app did not run
+    EXPECT_NE(p.readAllStandardError().toStdString().find("can only be read"), std::string::npos);
+    EXPECT_EQ(read_store(data + "/prefs.sqlite").complete, 1);  // the trip is still there
 }
