@@ -128,8 +128,8 @@ Prefs::~Prefs() {
 
 // ---- reads ----
 
-std::optional<Prefs::Value> Prefs::read(std::string_view key) const {
-    if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
+const std::optional<Prefs::Value>* Prefs::lookup(std::string_view key) const {
+    if (const auto it = cache_.find(key); it != cache_.end()) return &it->second;
     bind_text(select_, 1, key);
     std::optional<Value> v;
     const int rc = sqlite3_step(select_);
@@ -137,19 +137,18 @@ std::optional<Prefs::Value> Prefs::read(std::string_view key) const {
     finish(select_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
-        return std::nullopt;  // not remembered: the next read asks the file again
+        return nullptr;  // not remembered: the next read asks the file again
     }
-    remember(key, v);
-    return v;
+    return &remember(key, std::move(v));
 }
 
-void Prefs::remember(std::string_view key, std::optional<Value> v) const {
+std::optional<Prefs::Value>& Prefs::remember(std::string_view key, std::optional<Value> v) const {
     if (const auto it = cache_.find(key); it != cache_.end()) {
         it->second = std::move(v);
-        return;
+        return it->second;
     }
     if (cache_.size() >= kCacheLimit) cache_.clear();
-    cache_.emplace(std::string(key), std::move(v));
+    return cache_.emplace(std::string(key), std::move(v)).first->second;
 }
 
 // Another connection's commit changes the file under the cache; SQLite counts such commits.
@@ -161,14 +160,14 @@ void Prefs::forget_if_changed_elsewhere() const {
     data_version_seen_ = version;
 }
 
-std::optional<Prefs::Value> Prefs::find(std::string_view key) const { return read(key); }
+std::optional<Prefs::Value> Prefs::find(std::string_view key) const {
+    const auto* v = lookup(key);
+    return v ? *v : std::nullopt;
+}
 
 const std::string* Prefs::find_string(std::string_view key) const {
-    if (!read(key)) return nullptr;
-    // read() left the value in the cache (a failed read returns nothing).
-    const auto it = cache_.find(key);
-    if (it == cache_.end() || !it->second) return nullptr;
-    return std::get_if<std::string>(&*it->second);
+    const auto* v = lookup(key);
+    return v && *v ? std::get_if<std::string>(&**v) : nullptr;
 }
 
 std::string Prefs::get_string(std::string_view key, std::string_view def) const {
@@ -177,18 +176,21 @@ std::string Prefs::get_string(std::string_view key, std::string_view def) const 
 }
 
 std::int32_t Prefs::get_int(std::string_view key, std::int32_t def) const {
-    const auto v = read(key);
-    const auto* i = v ? std::get_if<std::int32_t>(&*v) : nullptr;
+    const auto* v = lookup(key);
+    const auto* i = v && *v ? std::get_if<std::int32_t>(&**v) : nullptr;
     return i ? *i : def;
 }
 
 float Prefs::get_float(std::string_view key, float def) const {
-    const auto v = read(key);
-    const auto* f = v ? std::get_if<float>(&*v) : nullptr;
+    const auto* v = lookup(key);
+    const auto* f = v && *v ? std::get_if<float>(&**v) : nullptr;
     return f ? *f : def;
 }
 
-bool Prefs::has_key(std::string_view key) const { return read(key).has_value(); }
+bool Prefs::has_key(std::string_view key) const {
+    const auto* v = lookup(key);
+    return v && v->has_value();
+}
 
 std::optional<std::int32_t> Prefs::max_number(std::string_view prefix) const {
     const std::string end = prefix_end(prefix);
@@ -198,9 +200,10 @@ std::optional<std::int32_t> Prefs::max_number(std::string_view prefix) const {
         "AND length(key) >= ?3 AND length(key) < ?3 + 10 AND substr(key, ?3) NOT GLOB '*[^0-9]*' "
         "AND (substr(key, ?3) = '0' OR substr(key, ?3) NOT GLOB '0*') "
         "AND CAST(substr(key, ?3) AS INTEGER) < 2147483647";
+    if (prefix.empty() || end.empty()) return std::nullopt;
     sqlite3_stmt* s = nullptr;
-    if (prefix.empty() || end.empty() || sqlite3_prepare_v2(db_, kSql, -1, &s, nullptr) != SQLITE_OK) {
-        if (s == nullptr && !prefix.empty()) log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+    if (sqlite3_prepare_v2(db_, kSql, -1, &s, nullptr) != SQLITE_OK) {
+        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
         sqlite3_finalize(s);
         return std::nullopt;
     }

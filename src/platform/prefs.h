@@ -99,8 +99,9 @@ private:
     Result writable();
     Result step_done(int rc);
     void abandon_transaction(const std::string& why);
-    std::optional<Value> read(std::string_view key) const;
-    void remember(std::string_view key, std::optional<Value> v) const;
+    // Points into the cache (nullopt inside: known absent); null when the file could not be read.
+    const std::optional<Value>* lookup(std::string_view key) const;
+    std::optional<Value>& remember(std::string_view key, std::optional<Value> v) const;
     void forget_if_changed_elsewhere() const;
 
     std::filesystem::path file_;
