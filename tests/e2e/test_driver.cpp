@@ -220,7 +220,7 @@ const char* const kEntryKeys[] = {"h_time_", "h_km_", "h_price_km_", "h_price_km
 // What a store file holds of the history, read straight from the file without the app.
 struct StoredHistory {
     std::string integrity;
-    int count = -1;                 // "length_history", -1 when absent or not an integer
+    int count = 0;                  // "length_history": 0 when absent, -1 when not an integer
     int complete = 0;               // entries 0, 1, ... with all eleven keys, counted from 0
     int beyond = 0;                 // history keys numbered at or past the count
     std::vector<double> times;      // "h_time_" of the complete entries
@@ -237,8 +237,8 @@ StoredHistory read_store(const std::string& file) {
         sqlite3_finalize(s);
     };
     query("PRAGMA integrity_check", [&](sqlite3_stmt* s) { h.integrity = reinterpret_cast<const char*>(sqlite3_column_text(s, 0)); });
-    query("SELECT value FROM prefs WHERE key = 'length_history' AND kind = 1",
-          [&](sqlite3_stmt* s) { h.count = sqlite3_column_int(s, 0); });
+    query("SELECT kind, value FROM prefs WHERE key = 'length_history'",
+          [&](sqlite3_stmt* s) { h.count = sqlite3_column_int(s, 0) == 1 ? sqlite3_column_int(s, 1) : -1; });
     std::map<int, int> keys_of;
     std::map<int, double> time_of;
     query("SELECT key, value FROM prefs WHERE key GLOB 'h_*'", [&](sqlite3_stmt* s) {
