@@ -76,8 +76,8 @@ TEST_F(DriverTest, ArgumentsItCannotUseAreErrorsAndChangeNothing) {
 }
 
 TEST_F(DriverTest, DumpPrintsStoredTextsAndKeysThatAreNotUtf8) {
-    rt().prefs().set_string("name_currency", "US\xff\xfe");
-    rt().prefs().set_int("k\xc3", 1);
+    ASSERT_TRUE(rt().prefs().set_string("name_currency", "US\xff\xfe"));
+    ASSERT_TRUE(rt().prefs().set_int("k\xc3", 1));
     const Lines out = run("dump\n");
     ASSERT_EQ(out.size(), 1u);
     const auto j = nlohmann::json::parse(out[0]);
