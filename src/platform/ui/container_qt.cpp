@@ -38,8 +38,11 @@ Element Template::create(const Element& parent_element) const {
 
 std::vector<Element> Container::children() const {
     std::vector<Element> out;
-    if (QQuickItem* item = get())
-        for (QQuickItem* c : item->childItems()) out.push_back(element_of(c));
+    if (QQuickItem* item = get()) {
+        const auto items = item->childItems();
+        out.reserve(static_cast<size_t>(items.size()));
+        for (QQuickItem* c : items) out.push_back(element_of(c));
+    }
     return out;
 }
 

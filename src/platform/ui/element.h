@@ -3,6 +3,7 @@
 // (element_qt.cpp, widgets_qt.cpp, container_qt.cpp) is the only code that speaks to the scene's items.
 // A handle on an item the scene does not have, or no longer has, is empty, and every call on it does
 // nothing, so a component works the same whether or not a screen carries an optional element.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +16,12 @@ struct ItemLife;
 
 class Element {
 public:
-    Element() = default;
+    Element();
+    Element(const Element& o);
+    Element(Element&& o) noexcept;
+    Element& operator=(const Element& o);
+    Element& operator=(Element&& o) noexcept;
+    ~Element();
 
     // What the binder checks a scene item against before handing it out as this kind of handle.
     static constexpr const char* kind = "item";
@@ -52,8 +58,9 @@ protected:
 private:
     friend Element element_of(QQuickItem* item);
     friend QQuickItem* item_of(const Element& e);
-    QQuickItem* item_ = nullptr;
-    std::shared_ptr<const ItemLife> life_;  // says whether item_ still exists
+    // The backend's guarded pointer to the item (a QPointer, which empties itself when the item goes),
+    // kept in place so that handles cost what a QPointer costs.
+    alignas(void*) std::byte ref_[2 * sizeof(void*)];
 };
 
 using Panel = Element;

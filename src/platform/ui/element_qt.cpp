@@ -1,6 +1,8 @@
 #include "platform/ui/element_qt.h"
 
+#include <QPointer>
 #include <QVariant>
+#include <new>
 
 // Whether an item still exists: a small child object of the item clears it as the item goes.
 struct ItemLife {
@@ -13,9 +15,7 @@ constexpr const char* kActive = "_taxi_active";
 
 class LifeWatch : public QObject {
 public:
-    explicit LifeWatch(QObject* item) : QObject(item), life(std::make_shared<ItemLife>()) {
-        setObjectName(QStringLiteral("_taxi_life"));
-    }
+    explicit LifeWatch(QObject* item) : QObject(item), life(std::make_shared<ItemLife>()) {}
     ~LifeWatch() override { life->alive = false; }
     std::shared_ptr<ItemLife> life;
 };
@@ -42,11 +42,31 @@ QQuickItem* find_rec(QQuickItem* item, const QString& name, int& index) {
 }
 }  // namespace
 
+namespace {
+using Ref = QPointer<QQuickItem>;
+Ref& ref(std::byte* storage) { return *std::launder(reinterpret_cast<Ref*>(storage)); }
+const Ref& ref(const std::byte* storage) { return *std::launder(reinterpret_cast<const Ref*>(storage)); }
+}  // namespace
+
+Element::Element() {
+    static_assert(sizeof(Ref) <= sizeof(ref_) && alignof(Ref) <= alignof(void*));
+    new (ref_) Ref();
+}
+Element::Element(const Element& o) { new (ref_) Ref(ref(o.ref_)); }
+Element::Element(Element&& o) noexcept { new (ref_) Ref(std::move(ref(o.ref_))); }
+Element& Element::operator=(const Element& o) {
+    ref(ref_) = ref(o.ref_);
+    return *this;
+}
+Element& Element::operator=(Element&& o) noexcept {
+    ref(ref_) = std::move(ref(o.ref_));
+    return *this;
+}
+Element::~Element() { ref(ref_).~Ref(); }
+
 Element element_of(QQuickItem* item) {
     Element e;
-    if (!item) return e;
-    e.item_ = item;
-    e.life_ = life_of(item);
+    ref(e.ref_) = item;
     return e;
 }
 
@@ -60,7 +80,7 @@ QQuickItem* find_item(QQuickItem* root, std::string_view name, int index) {
     return find_rec(root, n, index);
 }
 
-QQuickItem* Element::get() const { return life_ && life_->alive ? item_ : nullptr; }
+QQuickItem* Element::get() const { return ref(ref_).data(); }
 
 bool Element::valid() const { return get() != nullptr; }
 
