@@ -168,6 +168,63 @@ TEST_F(MeterTest, DrawingTextsAsGlyphs) {
     EXPECT_EQ(glyphs[0]->height(), 10);
 }
 
+// Glyphs are reused from one drawing of an area to the next: nothing an earlier drawing left (a picture,
+// the bar's size, a recolour, more glyphs) may show through, neither in the items nor on screen.
+TEST_F(MeterTest, RedrawnAreaLooksAsIfDrawnOnce) {
+    struct Glyph {
+        PictureRef picture;
+        qreal width, height, scale;
+        Color color;
+        bool visible;
+        bool operator==(const Glyph&) const = default;
+    };
+    auto glyphs = [&](int area) {
+        std::vector<Glyph> out;
+        for (QQuickItem* g : app().digit_control[static_cast<size_t>(area)].area_digit.children()) {
+            const ImageElement e(g);
+            out.push_back({e.picture(), g->width(), g->height(), g->scale(), e.color(), g->isVisible()});
+        }
+        return out;
+    };
+    const char* last = "h0:1a";  // the bar, digits, a colon and a character without a glyph
+    start();
+    app().show_digit(last, 0);
+    const auto fresh = glyphs(0);
+    const QImage fresh_shot = rt().view().grabWindow();
+    ASSERT_EQ(fresh.size(), 5u);
+
+    start();
+    for (const char* before : {"88:88:88:88", "h", "", "1a", "0.0h", "12,50"}) {
+        app().show_digit(before, 0);
+        app().digit_control[0].change_color();
+        frames(1.0f / 60);
+        EXPECT_EQ(shown(0).size(), std::string_view(before).size()) << before;
+    }
+    app().show_digit(last, 0);
+    EXPECT_EQ(shown(0), "h0:1?");
+    EXPECT_TRUE(glyphs(0) == fresh);
+    EXPECT_TRUE(rt().view().grabWindow() == fresh_shot);
+}
+
+// A drawing replaces glyphs it did not make: the scene's first ones, and survives an area emptied by
+// someone else (whose glyphs are then freed, and must not come back).
+TEST_F(MeterTest, DrawingReplacesGlyphsItDidNotMake) {
+    ASSERT_EQ(shown(3), "0.00");  // as the scene declares it
+    app().show_digit("7", 3);
+    EXPECT_EQ(shown(3), "7");
+    host().clear_contain(app().digit_control[3].area_digit);
+    EXPECT_EQ(shown(3), "");
+    app().show_digit("12", 3);
+    EXPECT_EQ(shown(3), "12");
+    frames(1.0f / 60);  // the cleared glyph is freed now
+    app().show_digit("345", 3);
+    app().show_digit("6", 3);
+    frames(1.0f / 60);
+    app().show_digit("7.89", 3);
+    EXPECT_EQ(shown(3), "7.89");
+    EXPECT_EQ(app().digit_control[3].area_digit.children().size(), 4u);
+}
+
 TEST_F(MeterTest, RunningTimeColourMarksTheState) {
     const Color changed = Color::from_bytes(app().digit_control[0].color_change);
     const Color white{1, 1, 1, 1};
