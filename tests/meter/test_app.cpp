@@ -1,4 +1,5 @@
 // The meter controller on the real scene: the trip's states, time and fare, the display and settings.
+#include "app/frame_driver.h"
 #include "meter/history.h"
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
@@ -43,6 +44,30 @@ TEST_F(MeterTest, RunningTimeCountsOneSecondEveryThirdHalfSecondFrame) {
     frames(0.5f, 3);
     EXPECT_EQ(shown(0), "00:00:02");
     EXPECT_EQ(app().time_second, 2.0f);
+}
+
+// The window's frames come from a timer at uneven times; the trip counts them as the stepped headless
+// run counts frames of the same durations.
+TEST_F(MeterTest, WindowFramesCountTimeAsSteppedFrames) {
+    const int ms[] = {16, 17, 16, 33, 16, 17, 50, 16, 250};
+    constexpr int kFrames = 900;
+    auto trip = [&](const std::function<void(int)>& frame) {
+        start();
+        app().btn_play();
+        for (int i = 0; i < kFrames; ++i) frame(ms[i % std::size(ms)]);
+        return std::pair{app().time_second, rt().loop().time()};
+    };
+    std::unique_ptr<FrameDriver> window;
+    qint64 now_ns = 0;
+    const auto by_window = trip([&](int d) {
+        if (!window) window = std::make_unique<FrameDriver>(rt().loop());
+        now_ns += qint64{d} * 1'000'000;
+        window->frame_at(now_ns);
+    });
+    window.reset();
+    const auto stepped = trip([&](int d) { frames(static_cast<float>(d / 1e3)); });
+    EXPECT_GT(by_window.first, 20.0f);
+    EXPECT_EQ(by_window, stepped);
 }
 
 TEST_F(MeterTest, FareFollowsTheShortTripRule) {
