@@ -34,11 +34,13 @@ signals:
 
 private:
     void rebuild();
+    void make_tinted();
     QString source_;
     QColor tint_{Qt::white};
     bool preserve_aspect_ = false;
     PictureRef picture_;
-    QImage tinted_;  // picture times tint, rebuilt only when either changes
+    QImage tinted_;  // picture times tint, remade only when either changes
+    bool stale_ = false;
 };
 
 // The scene's own types, as Taximeter 1.0: Picture, and the Theme singleton (qml/Theme.qml).
