@@ -205,8 +205,9 @@ TEST_F(MeterTest, RedrawnAreaLooksAsIfDrawnOnce) {
     };
     auto glyphs = [&](int area) {
         std::vector<Glyph> out;
-        for (QQuickItem* g : app().digit_control[static_cast<size_t>(area)].area_digit.children()) {
-            const ImageElement e(g);
+        for (const Element& el : app().digit_control[static_cast<size_t>(area)].area_digit.children()) {
+            const ImageElement e(el);
+            QQuickItem* g = item_of(el);
             out.push_back({e.picture(), g->width(), g->height(), g->scale(), e.color(), g->isVisible()});
         }
         return out;
