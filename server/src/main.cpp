@@ -240,6 +240,9 @@ int main(int argc, char** argv) {
                     return true;
                 });
             if (!ok) error = "the multipart body cannot be read";
+            // A part sent without a file name but holding bytes that are no text is still a file.
+            for (FormField& f : form.fields)
+                if (!f.is_file && !valid_utf8(f.value)) f.is_file = true;
         } else {
             const std::string type = req.get_header_value("Content-Type");
             if (!type.empty() && !type.starts_with("application/x-www-form-urlencoded")) {

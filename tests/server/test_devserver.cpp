@@ -306,9 +306,16 @@ TEST_F(DevServerTest, UpdateStoresTheAvatarFileAndServesItBack) {
     EXPECT_EQ(pic.content_type, "image/png");
     EXPECT_EQ(pic.body, png);
 
+    // A picture part sent without a file name is still the picture.
+    const std::string png2 = png + "second";
+    const Reply unnamed = client.post_multipart(with(common("update_account"), {{"user_id", id}}), {{"avatar", png2, "", ""}});
+    ASSERT_EQ(text(unnamed.json, "error"), "0") << unnamed.body;
+    EXPECT_EQ(client.get(text(unnamed.json, "avatar")).body, png2);
+    EXPECT_NE(text(unnamed.json, "avatar"), url) << "a new picture gets a new link";
+
     // Without a new picture the old one stays; a file that is no picture is refused and changes nothing.
     const Reply again = act("update_account", {{"user_id", id}, {"user_lang", "en"}, {"status", "busy"}});
-    EXPECT_EQ(text(again.json, "avatar"), url);
+    EXPECT_EQ(text(again.json, "avatar"), text(unnamed.json, "avatar"));
     const Reply bad = client.post_multipart(with(common("update_account"), {{"user_id", id}, {"name", "Changed"}}),
                                             {{"avatar", "GIF89a....", "a.gif", "image/gif"}});
     EXPECT_EQ(text(bad.json, "msg"), "err_avatar_invalid");

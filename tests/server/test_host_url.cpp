@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -34,8 +34,7 @@ TEST_F(HostUrlTest, ShippedConfigurationTalksToTheDevelopmentServerPort) {
 }
 
 TEST_F(HostUrlTest, ProductionUrlMustBeHttps) {
-    std::vector<std::string> lines;
-    const int id = Log::instance().add_listener([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     struct Case {
         std::string production, url;
     };
@@ -43,15 +42,14 @@ TEST_F(HostUrlTest, ProductionUrlMustBeHttps) {
                                            {"HTTPS://bramikstore.example", "HTTPS://bramikstore.example"},
                                            {"http://bramikstore.example", ""},
                                            {"bramikstore.example", ""}}) {
-        lines.clear();
+        log.lines.clear();
         start_with_production(c.production);
         EXPECT_EQ(host().url, c.url) << c.production;
-        const bool refused = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        const bool refused = std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
             return l.find("must start with https://") != std::string::npos;
         });
         EXPECT_EQ(refused, c.url.empty()) << c.production;
     }
-    Log::instance().remove_listener(id);
 }
 
 }  // namespace
