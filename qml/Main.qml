@@ -34,6 +34,51 @@ Item {
             Glyph {}
         }
 
+        // One row of the currency list: the symbol and the code; the whole row is the button.
+        property Component item_currency: Component {
+            Button {
+                id: currencyRow
+                objectName: "click"
+                width: parent ? parent.width : 400
+                implicitHeight: 64
+                leftPadding: 18
+                rightPadding: 18
+                focusPolicy: Qt.NoFocus
+                contentItem: Row {
+                    spacing: 16
+                    Text {
+                        objectName: "txt_symbol_currency"
+                        text: "$"
+                        width: 72
+                        color: "#ffc400"
+                        font.pixelSize: 26
+                        font.bold: true
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignHCenter
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        objectName: "txt_name_currency"
+                        text: "USD"
+                        width: currencyRow.availableWidth - 88
+                        color: "#f4f4f5"
+                        font.pixelSize: 20
+                        font.bold: true
+                        elide: Text.ElideRight
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                background: Rectangle {
+                    color: currencyRow.down ? "#33363f" : "transparent"
+                    Rectangle {
+                        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 18; rightMargin: 18 }
+                        height: 1
+                        color: "#30323a"
+                    }
+                }
+            }
+        }
+
         // An extra message box button; C++ sets the label on txt_btn_msg.
         property Component btn_msg: Component {
             Button {

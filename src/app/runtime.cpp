@@ -81,11 +81,13 @@ Runtime::Runtime(const Options& options, bool headless)
 
         if (headless_) {
             auto d = std::make_unique<ScriptedDevice>();
+            // The scripted phone speaks the language of the culture it was given.
+            if (!options.locale.empty()) d->language = language_name_of(options.locale);
             scripted_device_ = d.get();
             device_ = std::move(d);
             click_ = std::make_unique<RecordedSound>("click", &sounds_);
         } else {
-            device_ = std::make_unique<QtDevice>();
+            device_ = std::make_unique<QtDevice>(data_dir_);
             click_ = make_qt_sound("click");
         }
         http_ = make_qt_http();
@@ -113,7 +115,7 @@ Runtime::Runtime(const Options& options, bool headless)
         app_object_->add<Manager_location>(&loop_);
         app_object_->add<Km_list>(loop_, *prefs_);
         app_object_->add<History>(loop_, *prefs_);
-        app_object_->add<Currency_list>(loop_, *prefs_);
+        app_object_->add<Currency_list>(*services_, *app_object_);
 
         bind();
         view_->show();
@@ -158,6 +160,7 @@ void Runtime::bind() {
     b.Bramikstore_AppId = c.text("framework.Bramikstore_AppId");
     b.color_highlight = c.color("framework.color_highlight", b.color_highlight);
     b.check_lost_internet = c.flag("framework.check_lost_internet", false);
+    b.request_timeout_s = static_cast<float>(c.number("framework.request_timeout_s", b.request_timeout_s));
     b.auto_open_rate_store = c.flag("framework.auto_open_rate_store", true);
     b.emp_change_color = s.all<ImageElement>("emp_change_color");
 
@@ -262,10 +265,8 @@ void Runtime::bind() {
         a.play_click();
     };
     app_object_->get<History>()->panel_history = s.opt<Panel>("panel_history");
-    Currency_list& cur = *app_object_->get<Currency_list>();
-    cur.txt_icon_setting_currency = s.get<Text>("txt_icon_setting_currency");
-    cur.txt_icon_fare_currency_symbol = s.get<Text>("txt_icon_fare_currency_symbol");
-    cur.txt_icon_fare_currency_name = s.get<Text>("txt_icon_fare_currency_name");
+    app_object_->get<Currency_list>()->bind(s);
+    s.get<Button>("btn_show_list_currency").on_click([&a] { a.btn_show_list_currency(); });
 }
 
 void Runtime::step(float dt) {

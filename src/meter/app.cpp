@@ -199,6 +199,11 @@ void App::btn_show_setting() {
     play_click();
 }
 
+void App::btn_show_list_currency() {
+    play_click();
+    if (Currency_list* c = currency()) c->show_list_Currency();
+}
+
 void App::btn_closer_setting() {
     panel_setting.set_active(false);
     panel_main.set_active(true);

@@ -260,6 +260,8 @@ void Bramik::act_Escape() {
     } else if (!Canvas_bramik.active()) {
         show_exit();
     } else {
+        // Closing the loading panel gives up on what it waits for, so a late answer opens nothing.
+        if (panel_loading.active()) cancel_loading_requests();
         hide_all_panel();
         after_close_all();
     }
