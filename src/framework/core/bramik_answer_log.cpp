@@ -209,6 +209,7 @@ std::string cut_secret_pairs(std::string text) {
             while (after < text.size() && space(text[after])) ++after;
             if (after < text.size() && text[after] == ',') {
                 i = after + 1;
+                while (i < text.size() && space(text[i])) ++i;
             } else {
                 std::size_t before = from;
                 while (before > 0 && space(text[before - 1])) --before;
