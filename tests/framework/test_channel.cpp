@@ -1,7 +1,6 @@
 // The host's server channel against a scripted HTTP server on loopback: what arrives, what the callback
 // gets, the panels around a request, failures, the development log, stopping and overlapping requests,
 // and servers that misbehave.
-#include <QElapsedTimer>
 #include <algorithm>
 #include <future>
 #include <memory>
@@ -35,22 +34,6 @@ protected:
             o.locale = locale;
         });
     }
-
-    // Frames until no request is in flight, and one more, in which the routine that waited goes on. A
-    // headless frame takes microseconds while a loopback round trip can take milliseconds, so the bound
-    // is real time; it only ends a test whose request never finishes.
-    void settle() {
-        step_until([] { return !Pending::any_in_flight(); });
-        rt().step(1.0f / 60);
-    }
-    template <class Done>
-    void step_until(Done done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < kMaxWaitMs) rt().step(1.0f / 60);
-        ASSERT_TRUE(done());
-    }
-    static constexpr int kMaxWaitMs = 60'000;
 
     void answer(AnswerServer::Answer a) { server_->answer(std::move(a)); }
     void hold() { server_->hold(); }
