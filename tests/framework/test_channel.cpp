@@ -441,6 +441,19 @@ TEST_F(ChannelTest, AServerThatNeverAnswersDoesNotTrapTheUser) {
     release();
 }
 
+TEST_F(ChannelTest, TheAppClosesWithRequestsInFlight) {
+    hold();
+    int calls = 0;
+    host().send(host().frm_act("get_list_currency"), [&](const std::string&) { ++calls; });
+    host().send_hide(host().frm_act("get_rate"), [&](const std::string&) { ++calls; });
+    host().delay_function(1000, [&] { ++calls; });
+    step_until([&] { return server_->arrived == 2; });
+    rt_.reset();  // nothing of the host is used after it has gone
+    release();
+    EXPECT_EQ(calls, 0);
+    start_app(true);
+}
+
 TEST_F(ChannelTest, AnOversizedAnswerFailsAsItArrives) {
     const std::string huge(50u << 20, 'x');
     struct Case {

@@ -14,7 +14,11 @@ bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == 
 
 Bramik::Bramik(Services& services, SceneObject& self) : Component(&services.loop), services_(services), self_(self) {}
 
-Bramik::~Bramik() = default;
+Bramik::~Bramik() {
+    // Routines in flight still refer to the host's members (the list of loading requests): they stop
+    // while those are there.
+    stop_routines();
+}
 
 Bramik_game* Bramik::game() const { return self_.get<Bramik_game>(); }
 
