@@ -6,7 +6,6 @@
 #include "framework/core/bramik.h"
 #include "meter/app.h"
 #include "meter/item_currency.h"
-#include "platform/scene.h"
 #include "platform/text.h"
 
 namespace {
@@ -40,14 +39,16 @@ Currency_answer parse_currency_list(std::string_view s_data) {
 Currency_list::Currency_list(Services& services, SceneObject& self)
     : Component(&services.loop), services_(services), self_(self) {}
 
-Bramik& Currency_list::host() const { return *self_.get<App>()->bramik; }
+Bramik& Currency_list::host() const { return *host_; }
 
-void Currency_list::bind(const Scene& s) {
+void Currency_list::bind(Binder& b) {
+    host_ = SceneObject::find_component<Bramik>("Bramik");
+    if (!host_) b.problem("Currency_list: the currency list needs the framework host (Bramik)");
     icon_Currency = asset_picture("icon_currency");
-    txt_icon_setting_currency = s.get<Text>("txt_icon_setting_currency");
-    txt_icon_fare_currency_symbol = s.get<Text>("txt_icon_fare_currency_symbol");
-    txt_icon_fare_currency_name = s.get<Text>("txt_icon_fare_currency_name");
-    item_currency = s.tmpl("item_currency");
+    txt_icon_setting_currency = b.get<Text>("txt_icon_setting_currency");
+    txt_icon_fare_currency_symbol = b.get<Text>("txt_icon_fare_currency_symbol");
+    txt_icon_fare_currency_name = b.get<Text>("txt_icon_fare_currency_name");
+    item_currency = b.tmpl("item_currency");
 }
 
 void Currency_list::on_load() {
@@ -65,7 +66,7 @@ void Currency_list::show_choice() const {
 
 void Currency_list::show_list_Currency() {
     Bramik& b = host();
-    b.send(b.frm_act("get_list_currency"), [this](const std::string& s_data) { after_show_list_Currency(s_data); });
+    b.send(b.frm_act("get_list_currency"), ActionText(*this, [this](const std::string& s_data) { after_show_list_Currency(s_data); }));
 }
 
 void Currency_list::after_show_list_Currency(const std::string& s_data) {
@@ -97,6 +98,6 @@ void Currency_list::select_Currency(const Item_currency& item_c) {
     sel_name_currency = code;
     sel_symbol_currency = symbol;
     show_choice();
-    if (App* a = self_.get<App>()) a->play_click();
+    if (App* a = self_.get<App>()) a->play_click();  // the meter's click sound
     host().close();
 }

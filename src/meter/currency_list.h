@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/binder.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
 #include "platform/ui/widgets.h"
 
 class Bramik;
-class Scene;
 class Item_currency;
 
 // One element of the server's currency list, in its text form.
@@ -47,7 +47,7 @@ public:
     std::string sel_symbol_currency;
 
     // Takes its elements and its row template from the scene.
-    void bind(const Scene& scene);
+    void bind(Binder& b) override;
 
     void on_load();
     void show_list_Currency();
@@ -62,4 +62,5 @@ private:
 
     Services& services_;
     SceneObject& self_;
+    Bramik* host_ = nullptr;
 };

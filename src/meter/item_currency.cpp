@@ -7,7 +7,7 @@ Item_currency::Item_currency(QQuickItem* row)
     : txt_name_currency(find_item(row, "txt_name_currency")), txt_symbol_currency(find_item(row, "txt_symbol_currency")) {
     // The row may be the button itself or hold it.
     Button button(row && row->objectName() == QStringLiteral("click") ? row : find_item(row, "click"));
-    button.on_click([this] { click(); });
+    button.on_click(*this, [this] { click(); });
 }
 
 void Item_currency::click() const {

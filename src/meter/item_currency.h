@@ -2,9 +2,11 @@
 // One row of the currency list: a code and a symbol; a tap chooses it.
 #include <QQuickItem>
 
+#include "platform/lifetime.h"
 #include "platform/ui/widgets.h"
 
-class Item_currency {
+// The row's taps are tied to the row: they do nothing once it is gone.
+class Item_currency : public Lifetime {
 public:
     // Takes its elements from the row's item; a tap on the row's `click` button runs click().
     explicit Item_currency(QQuickItem* row);

@@ -75,7 +75,7 @@ TEST_F(ChannelTest, FieldsArriveInOrderWithExactValues) {
     Form f;
     for (const auto& v : awkward) f.add("v", v);
     f.add("name + & = ü", "1+1=2");
-    host().send(f, [](const std::string&) {});
+    host().send(f, owned_text([](const std::string&) {}));
     settle();
 
     const auto got = received();
@@ -90,7 +90,7 @@ TEST_F(ChannelTest, FormWithFilesGoesAsMultipart) {
     Form f;
     f.add("function", "a+b & c");
     f.add_file({"photo", "trip 1.png", "image/png", {0x89, 'P', 0, '\r', '\n', 0xff}});
-    host().send(f, [](const std::string&) {});
+    host().send(f, owned_text([](const std::string&) {}));
     settle();
 
     const auto got = received();
@@ -110,10 +110,10 @@ TEST_F(ChannelTest, CallbackGetsTheBodyExactlyOnceTheLoadingPanelHasClosed) {
     answer([&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/json"); });
     std::vector<std::string> texts;
     bool loading_seen = true;
-    host().send(Form{}, [&](const std::string& t) {
+    host().send(Form{}, owned_text([&](const std::string& t) {
         texts.push_back(t);
         loading_seen = host().panel_loading.active();
-    });
+    }));
     EXPECT_TRUE(host().panel_loading.active());
     EXPECT_TRUE(texts.empty());  // send returns at once
     settle();
@@ -130,7 +130,7 @@ TEST_F(ChannelTest, SuccessClosesAMessageBoxButKeepsAListBox) {
         } else {
             b.show_msg("before");
         }
-        b.send(Form{}, [](const std::string&) {});
+        b.send(Form{}, owned_text([](const std::string&) {}));
         settle();
         EXPECT_FALSE(b.panel_loading.active());
         EXPECT_FALSE(b.panel_msg.active());
@@ -162,7 +162,7 @@ TEST_F(ChannelTest, FailureSkipsTheCallbackAndTellsOnlyInDevelopment) {
         start_app(c.develop, port);
         Bramik& b = host();
         int calls = 0;
-        b.send(Form{}, [&](const std::string&) { ++calls; });
+        b.send(Form{}, owned_text([&](const std::string&) { ++calls; }));
         settle();
         EXPECT_EQ(calls, 0);
         EXPECT_FALSE(b.panel_loading.active());
@@ -194,7 +194,7 @@ TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {
         answer([body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/plain"); });
         LogLines log;
         std::string got;
-        host().send(Form{}, [&](const std::string& t) { got = t; });
+        host().send(Form{}, owned_text([&](const std::string& t) { got = t; }));
         settle();
         EXPECT_EQ(got, body);  // the callback still gets the whole answer
         std::vector<std::string> responses;
@@ -207,7 +207,7 @@ TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {
 
     start_app(false);
     LogLines log;
-    host().send(Form{}, [](const std::string&) {});
+    host().send(Form{}, owned_text([](const std::string&) {}));
     settle();
     for (const auto& l : log.lines) EXPECT_EQ(l.rfind("Server response:", 0), std::string::npos) << l;
 }
@@ -216,7 +216,7 @@ TEST_F(ChannelTest, StoppedWhileWaitingNothingAfterTheWaitRuns) {
     Bramik& b = host();
     hold();
     int calls = 0;
-    b.send(Form{}, [&](const std::string&) { ++calls; });
+    b.send(Form{}, owned_text([&](const std::string&) { ++calls; }));
     step_until([&] { return server_->arrived == 1; });
     b.stop_all_act();
     release();
@@ -237,8 +237,8 @@ TEST_F(ChannelTest, LatestCallbackGetsTheAnswersOfBothOverlappingSends) {
     Form one, two;
     one.add("n", "1");
     two.add("n", "2");
-    b.send(one, [&](const std::string& t) { first.push_back(t); });
-    b.send(two, [&](const std::string& t) { latest.push_back(t); });
+    b.send(one, owned_text([&](const std::string& t) { first.push_back(t); }));
+    b.send(two, owned_text([&](const std::string& t) { latest.push_back(t); }));
     settle();
     std::sort(latest.begin(), latest.end());
     EXPECT_TRUE(first.empty());
@@ -285,7 +285,7 @@ TEST_F(ChannelTest, FormStartsWithTheSevenCommonFieldsInOrder) {
     Form f = host().frm_act("get_list_currency");
     EXPECT_TRUE(has_line(log.lines, "Send Post:get_list_currency"));  // when the form is made, before sending
     f.add("extra", "a&b=c");
-    host().send(f, [](const std::string&) {});
+    host().send(f, owned_text([](const std::string&) {}));
     settle();
 
     const auto got = received();
@@ -301,13 +301,13 @@ TEST_F(ChannelTest, ABoxTheCallbackOpensStaysOpen) {
     for (const bool list_box : {false, true}) {
         SCOPED_TRACE(list_box ? "list box" : "message box");
         Bramik& b = host();
-        b.send(Form{}, [&](const std::string&) {
+        b.send(Form{}, owned_text([&](const std::string&) {
             if (list_box) {
                 b.show_list_box("Answer", nullptr);
             } else {
                 b.show_msg("Answer");
             }
-        });
+        }));
         settle();
         frames(1.0f / 60, 3);
         EXPECT_FALSE(b.panel_loading.active());
@@ -327,8 +327,8 @@ TEST_F(ChannelTest, TwoHiddenSendsInOneFrameBothAnswerTheSecondCallback) {
     Form one = b.frm_act("get_rate"), two = b.frm_act("get_rate");
     one.add("n", "1");
     two.add("n", "2");
-    b.send_hide(one, [&](const std::string& t) { first.push_back(t); });
-    b.send_hide(two, [&](const std::string& t) { second.push_back(t); });
+    b.send_hide(one, owned_text([&](const std::string& t) { first.push_back(t); }));
+    b.send_hide(two, owned_text([&](const std::string& t) { second.push_back(t); }));
     EXPECT_FALSE(b.Canvas_bramik.active());  // nothing shows
     settle();
     std::sort(second.begin(), second.end());
@@ -349,8 +349,8 @@ TEST_F(ChannelTest, HiddenSendLeavesTheLoadingPanelOfAPendingSendAlone) {
     Form loading, hidden;
     loading.add("n", "slow");
     hidden.add("n", "quick");
-    b.send(loading, [&](const std::string& t) { answers.push_back(t); });
-    b.send_hide(hidden, [&](const std::string& t) { answers.push_back(t); });
+    b.send(loading, owned_text([&](const std::string& t) { answers.push_back(t); }));
+    b.send_hide(hidden, owned_text([&](const std::string& t) { answers.push_back(t); }));
     step_until([&] { return answers.size() == 1; });
     EXPECT_EQ(answers[0], "quick");
     EXPECT_TRUE(b.panel_loading.active());
@@ -365,7 +365,7 @@ TEST_F(ChannelTest, FailedHiddenSendIsSilentInEveryMode) {
         start_app(true, port);
         LogLines log;
         int calls = 0;
-        host().send_hide(host().frm_act("get_rate"), [&](const std::string&) { ++calls; });
+        host().send_hide(host().frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
         settle();
         EXPECT_EQ(calls, 0);
         EXPECT_FALSE(host().Canvas_bramik.active());
@@ -378,8 +378,8 @@ TEST_F(ChannelTest, DelayRunsOnceAfterItsAppTimeAndNeverInTheSameFrame) {
     Bramik& b = host();
     LogLines log;
     int now = 0, later = 0;
-    b.delay_function(0, [&] { ++now; });
-    b.delay_function(0.3f, [&] { ++later; });
+    b.delay_function(0, owned([&] { ++now; }));
+    b.delay_function(0.3f, owned([&] { ++later; }));
     EXPECT_EQ(now, 0);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Delay function 0s", "Delay function 0.3s"}));
     frames(0.1f);
@@ -398,9 +398,9 @@ TEST_F(ChannelTest, StopAllActStopsRequestsHiddenRequestsAndDelays) {
     Bramik& b = host();
     LogLines log;
     int calls = 0;
-    b.send(b.frm_act("get_list_currency"), [&](const std::string&) { ++calls; });
-    b.send_hide(b.frm_act("get_rate"), [&](const std::string&) { ++calls; });
-    b.delay_function(0.1f, [&] { ++calls; });
+    b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
+    b.send_hide(b.frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
+    b.delay_function(0.1f, owned([&] { ++calls; }));
     b.stop_all_act();
     EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) { return l.rfind("Bramik", 0) == 0; }),
               log.lines.end());
@@ -417,7 +417,7 @@ TEST_F(ChannelTest, AServerThatNeverAnswersDoesNotTrapTheUser) {
     int calls = 0;
 
     // The back key closes the loading panel and gives up on the request.
-    b.send(b.frm_act("get_list_currency"), [&](const std::string&) { ++calls; });
+    b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
     step_until([&] { return server_->arrived == 1; });
     rt().loop().keys().press(Key::Escape);
     frames(1.0f / 60);
@@ -432,7 +432,7 @@ TEST_F(ChannelTest, AServerThatNeverAnswersDoesNotTrapTheUser) {
     // Left alone, it fails once nothing has come for the idle time.
     hold();
     b.request_timeout_s = 0.2f;
-    b.send(b.frm_act("get_list_currency"), [&](const std::string&) { ++calls; });
+    b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
     step_until([&] { return !b.panel_loading.active(); });
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(b.panel_msg.active());
@@ -444,9 +444,9 @@ TEST_F(ChannelTest, AServerThatNeverAnswersDoesNotTrapTheUser) {
 TEST_F(ChannelTest, TheAppClosesWithRequestsInFlight) {
     hold();
     int calls = 0;
-    host().send(host().frm_act("get_list_currency"), [&](const std::string&) { ++calls; });
-    host().send_hide(host().frm_act("get_rate"), [&](const std::string&) { ++calls; });
-    host().delay_function(1000, [&] { ++calls; });
+    host().send(host().frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
+    host().send_hide(host().frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
+    host().delay_function(1000, owned([&] { ++calls; }));
     step_until([&] { return server_->arrived == 2; });
     rt_.reset();  // nothing of the host is used after it has gone
     release();
@@ -484,7 +484,7 @@ TEST_F(ChannelTest, AnOversizedAnswerFailsAsItArrives) {
             });
         });
         int calls = 0;
-        host().send(host().frm_act("get_list_currency"), [&](const std::string&) { ++calls; });
+        host().send(host().frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
         settle();
         EXPECT_EQ(calls, 0);
         EXPECT_FALSE(host().panel_loading.active());

@@ -5,7 +5,6 @@
 
 #include "meter/currency_list.h"
 #include "meter/item_currency.h"
-#include "platform/scene.h"
 #include "support/answer_server.h"
 #include "support/scene_fixture.h"
 
@@ -25,7 +24,7 @@ protected:
         start([&](Options& o) { o.server = url; });
     }
     Currency_list& currency() { return *SceneObject::find_component<Currency_list>("App"); }
-    Button button(const char* name) { return Scene(rt().view().rootObject()).get<Button>(name); }
+    Button button(const char* name) { return Button(find_item(rt().view().rootObject(), name)); }
 
     // Taps the currency button and waits for the answer.
     void open_list() {
