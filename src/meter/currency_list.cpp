@@ -6,6 +6,7 @@
 #include "framework/core/bramik.h"
 #include "meter/app.h"
 #include "meter/item_currency.h"
+#include "platform/log.h"
 #include "platform/text.h"
 
 namespace {
@@ -92,8 +93,13 @@ void Currency_list::select_Currency(const Item_currency& item_c) {
         // Both keys land together, or neither does and the choice stays as it was.
         Prefs& prefs = services_.prefs;
         Prefs::Transaction tx(prefs);
-        if (!prefs.set_string("name_currency", code) || !prefs.set_string("symbol_currency", symbol) || !tx.commit())
+        Prefs::Result r = prefs.set_string("name_currency", code);
+        if (r) r = prefs.set_string("symbol_currency", symbol);
+        if (r) r = tx.commit();
+        if (!r) {
+            log_line("Currency: the choice could not be stored: " + r.error());
             return;
+        }
     }
     sel_name_currency = code;
     sel_symbol_currency = symbol;

@@ -279,8 +279,8 @@ TEST_F(ChannelTest, FormStartsWithTheSevenCommonFieldsInOrder) {
     }
 
     start_app(true, 0, "vi_VN");
-    rt().prefs().set_string("lang", "vi");  // read when the form is made
-    rt().prefs().set_string("lang_name", "Tiếng Việt");
+    ASSERT_TRUE(rt().prefs().set_string("lang", "vi"));  // read when the form is made
+    ASSERT_TRUE(rt().prefs().set_string("lang_name", "Tiếng Việt"));
     LogLines log;
     Form f = host().frm_act("get_list_currency");
     EXPECT_TRUE(has_line(log.lines, "Send Post:get_list_currency"));  // when the form is made, before sending

@@ -44,8 +44,8 @@ protected:
 
 TEST_F(DevChannelTest, TheServerReadsTheCommonFieldsFirstInTheirOrder) {
     start_app(true, "fr_FR");
-    rt().prefs().set_string("lang", "vi");
-    rt().prefs().set_string("lang_name", "Tiếng Việt");
+    ASSERT_TRUE(rt().prefs().set_string("lang", "vi"));
+    ASSERT_TRUE(rt().prefs().set_string("lang_name", "Tiếng Việt"));
     Form f = host().frm_act("echo_form");
     f.add("note", "a+b & c=d ü");
     std::string answer;

@@ -132,8 +132,8 @@ TEST_F(CurrencyTest, ABrokenAnswerShowsTheRowsBeforeTheFaultAndChangesNothing) {
 }
 
 TEST_F(CurrencyTest, AFailedRequestOpensNoBoxAndKeepsTheChoice) {
-    rt().prefs().set_string("name_currency", "EUR");
-    rt().prefs().set_string("symbol_currency", "€");
+    ASSERT_TRUE(rt().prefs().set_string("name_currency", "EUR"));
+    ASSERT_TRUE(rt().prefs().set_string("symbol_currency", "€"));
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "server down" : "HTTP 500");
         server_->answer_with(kList, 500);
