@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -164,6 +165,11 @@ int main(int argc, char** argv) {
     svr.set_payload_max_length(16 * 1024 * 1024);
     svr.set_read_timeout(10, 0);
     svr.set_write_timeout(10, 0);
+    // Each kept-alive connection holds a worker while it waits for its next request: enough workers that
+    // the app's parallel connections and a test's own never queue behind idle ones.
+    svr.new_task_queue = [] {
+        return new httplib::ThreadPool(std::max(32u, std::thread::hardware_concurrency() * 2));
+    };
 
     const int port = args.port == 0 ? svr.bind_to_any_port(args.host) : (svr.bind_to_port(args.host, args.port) ? args.port : -1);
     if (port <= 0) {
@@ -305,6 +311,9 @@ int main(int argc, char** argv) {
         svr.stop();
     });
 
+    if (args.host != "127.0.0.1" && args.host != "::1" && args.host != "localhost")
+        std::cerr << "taximeter-devserver: listening on " << args.host
+                  << ", beyond loopback: anyone who reaches this address can use the accounts\n";
     std::cout << "taximeter-devserver listening on " << local_url << std::endl;
     const bool clean = svr.listen_after_bind();
     // Wake the watcher when the server ended on its own.
