@@ -134,12 +134,29 @@ TEST_F(CurrencyTest, ABrokenAnswerShowsTheRowsBeforeTheFaultAndChangesNothing) {
 TEST_F(CurrencyTest, AFailedRequestOpensNoBoxAndKeepsTheChoice) {
     ASSERT_TRUE(rt().prefs().set_string("name_currency", "EUR"));
     ASSERT_TRUE(rt().prefs().set_string("symbol_currency", "€"));
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "server down" : "HTTP 500");
-        server_->answer_with(kList, 500);
-        restart(refused ? closed_port() : 0);
+    // A valid list of 50 MB: every element a currency, far past what a phone should take in.
+    std::string huge = "[";
+    const std::string element = R"({"code":"USD","symbol":"$"},)";
+    while (huge.size() < (50u << 20)) huge += element;
+    huge.back() = ']';
+    struct Case {
+        const char* name;
+        const std::string* answer;
+        int status;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"HTTP 500", nullptr, 500, false},
+        {"server down", nullptr, 200, true},
+        {"50 MB", &huge, 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->answer_with(c.answer ? *c.answer : kList, c.status);
+        restart(c.refused ? closed_port() : 0);
         open_list();
         EXPECT_FALSE(host().Canvas_bramik.active());  // publish mode: no message, no panel left
+        EXPECT_TRUE(rows().empty());
         EXPECT_EQ(fare_code(), "EUR");
         EXPECT_EQ(rt().prefs().get_string("symbol_currency"), "€");
     }
