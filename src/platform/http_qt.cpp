@@ -97,7 +97,9 @@ public:
         if (!reply) return;
         QObject::disconnect(on_finished_);
         QObject::disconnect(on_progress_);
-        reply->abort();  // drops the connection, so a server that never answers is let go
+        // Drops the connection, so a server that never answers is let go. Queued: this may run inside
+        // one of the reply's own signals, which goes on reading from it after we return.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 
 private:
@@ -106,7 +108,7 @@ private:
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool network_ok = reply_->error() == QNetworkReply::NoError;
         ok_ = network_ok && status >= 200 && status < 300;
-        text_ = reply_->readAll().toStdString();
+        if (reply_->isOpen()) text_ = reply_->readAll().toStdString();  // an aborted reply is closed
         received_ = text_.size();
         const auto err = reply_->error();
         if ((err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError) && idle_timeout_s_ > 0) {
