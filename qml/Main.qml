@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Taximeter 1.0
 
 // The scene's root. C++ sizes it to the window, finds elements by objectName and wires all behaviour;
@@ -36,45 +37,46 @@ Item {
 
         // One row of the currency list: the symbol and the code; the whole row is the button.
         property Component item_currency: Component {
-            Button {
+            T.AbstractButton {
                 id: currencyRow
                 objectName: "click"
                 width: parent ? parent.width : 400
                 implicitHeight: 64
-                leftPadding: 18
-                rightPadding: 18
                 focusPolicy: Qt.NoFocus
-                contentItem: Row {
-                    spacing: 16
-                    Text {
-                        objectName: "txt_symbol_currency"
-                        text: "$"
-                        width: 72
-                        color: "#ffc400"
-                        font.pixelSize: 26
-                        font.bold: true
-                        elide: Text.ElideRight
-                        horizontalAlignment: Text.AlignHCenter
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Text {
-                        objectName: "txt_name_currency"
-                        text: "USD"
-                        width: currencyRow.availableWidth - 88
-                        color: "#f4f4f5"
-                        font.pixelSize: 20
-                        font.bold: true
-                        elide: Text.ElideRight
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
                 background: Rectangle {
                     color: currencyRow.down ? "#33363f" : "transparent"
                     Rectangle {
-                        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 18; rightMargin: 18 }
+                        x: 18
+                        width: parent.width - 36
+                        y: parent.height - 1
                         height: 1
                         color: "#30323a"
                     }
+                }
+                Text {
+                    objectName: "txt_symbol_currency"
+                    text: "$"
+                    x: 18
+                    width: 72
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    color: "#ffc400"
+                    font.pixelSize: 26
+                    font.bold: true
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Text {
+                    objectName: "txt_name_currency"
+                    text: "USD"
+                    x: 106
+                    width: parent.width - 124
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    color: "#f4f4f5"
+                    font.pixelSize: 20
+                    font.bold: true
+                    elide: Text.ElideRight
                 }
             }
         }
