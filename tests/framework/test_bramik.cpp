@@ -10,7 +10,7 @@
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
-#include "support/loopback_server.h"
+#include "support/answer_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -250,24 +250,19 @@ TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
     // The searches go to this test's own server on loopback, which keeps the fields of every post in
     // order (its parsed params would fold two equal fields into one).
     using Fields = std::vector<std::pair<std::string, std::string>>;
-    std::mutex m;
-    std::vector<Fields> sent;
-    LoopbackServer server([&](httplib::Server& s) {
-        s.Post("/app_action.php", [&](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(m);
-            Fields fields;
-            std::stringstream body(req.body);
-            for (std::string pair; std::getline(body, pair, '&');) {
-                const auto eq = pair.find('=');
-                fields.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
-                                    eq == std::string::npos ? "" : httplib::detail::decode_url(pair.substr(eq + 1), true));
-            }
-            sent.push_back(std::move(fields));
-            res.set_content("found", "text/plain");
-        });
-    });
-    ASSERT_GT(server.port(), 0);
-    start([&](Options& o) { o.server = server.url(); });
+    auto fields_of = [](const std::string& form_body) {
+        Fields fields;
+        std::stringstream body(form_body);
+        for (std::string pair; std::getline(body, pair, '&');) {
+            const auto eq = pair.find('=');
+            fields.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
+                                eq == std::string::npos ? "" : httplib::detail::decode_url(pair.substr(eq + 1), true));
+        }
+        return fields;
+    };
+    AnswerServer server;
+    server.answer_with("found");
+    start([&](Options& o) { o.server = server.base_url(); });
 
     Bramik& b = host();
     std::vector<std::string> answers;
@@ -284,12 +279,12 @@ TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
     b.inp_done_search();
     settle();
 
-    std::lock_guard lock(m);
+    const auto sent = server.received();
     const Fields first = {{"function", "list_country"}, {"search", " Viet "}};
     const Fields second = {{"function", "list_country"}, {"search", " Viet "}, {"search", " Viet "}};
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], first);
-    EXPECT_EQ(sent[1], second);  // the second post carries two "search" fields
+    EXPECT_EQ(fields_of(sent[0].body), first);
+    EXPECT_EQ(fields_of(sent[1].body), second);  // the second post carries two "search" fields
     EXPECT_EQ(answers, (std::vector<std::string>{"found", "found"}));
 }
 

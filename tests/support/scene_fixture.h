@@ -3,6 +3,7 @@
 // app, the framework host alone, or the host and one component.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -41,20 +42,6 @@ protected:
     void frames(float dt, int n = 1) {
         for (int i = 0; i < n; ++i) rt_->step(dt);
     }
-    // Frames of 1/60 s until no request is in flight, and one more, in which the routine that waited
-    // goes on. A headless frame takes microseconds while a loopback round trip can take tens of
-    // milliseconds, hence the generous bound; it only ends a test whose request never finishes.
-    void settle() {
-        for (int i = 0; i < kMaxFrames && Pending::any_in_flight(); ++i) rt_->step(1.0f / 60);
-        ASSERT_FALSE(Pending::any_in_flight());
-        rt_->step(1.0f / 60);
-    }
-    template <class Done>
-    void step_until(Done done) {
-        for (int i = 0; i < kMaxFrames && !done(); ++i) rt_->step(1.0f / 60);
-        ASSERT_TRUE(done());
-    }
-    static constexpr int kMaxFrames = 1'000'000;
     std::string data_dir() const { return dir_.path().toStdString(); }
     // The running scene's root, and a binder of its own on it (its problems are the test's).
     Element scene() { return element_of(rt_->view().rootObject()); }
@@ -69,6 +56,21 @@ protected:
         return ActionText(owner_, std::move(f));
     }
     Lifetime owner_;
+
+    // Frames of 1/60 s until `done`. A headless frame takes microseconds while a loopback round trip
+    // takes milliseconds, so the bound is real time; it only ends a test whose wait never ends.
+    template <class Done>
+    void step_until(Done done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 60'000) rt_->step(1.0f / 60);
+        ASSERT_TRUE(done());
+    }
+    // Frames until no request is in flight, and one more, in which the routine that waited goes on.
+    void settle() {
+        step_until([] { return !Pending::any_in_flight(); });
+        rt_->step(1.0f / 60);
+    }
 
     QTemporaryDir dir_;
     std::unique_ptr<Runtime> rt_;
