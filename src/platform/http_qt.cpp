@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <limits>
 
 #include "platform/http.h"
 
@@ -139,7 +140,11 @@ class QtHttp : public Http {
 public:
     std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form, float idle_timeout_s) override {
         QNetworkRequest request(QUrl(QString::fromStdString(url)));
-        if (idle_timeout_s > 0) request.setTransferTimeout(std::max(1, static_cast<int>(idle_timeout_s * 1000)));
+        // In whole milliseconds, at least one; a timeout beyond an int of them (24 days) is capped there
+        // rather than wrapping round to an instant one.
+        if (idle_timeout_s > 0)
+            request.setTransferTimeout(static_cast<int>(std::clamp(static_cast<double>(idle_timeout_s) * 1000.0, 1.0,
+                                                                   static_cast<double>(std::numeric_limits<int>::max()))));
         QNetworkReply* reply = nullptr;
         if (form.files.empty()) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));

@@ -441,6 +441,24 @@ TEST_F(ChannelTest, AServerThatNeverAnswersDoesNotTrapTheUser) {
     release();
 }
 
+TEST_F(ChannelTest, ATimeoutLongerThanAnIntOfMillisecondsStillWaits) {
+    hold();
+    Bramik& b = host();
+    b.request_timeout_s = 3e6f;  // about 35 days: more milliseconds than an int holds
+    std::string got;
+    b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string& t) { got = t; }));
+    step_until([&] { return server_->arrived == 1; });
+    // The transfer timeout runs on real time: give a wrongly short one the time to fire.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) frames(1.0f / 60);
+    EXPECT_TRUE(b.panel_loading.active());
+    release();
+    step_until([&] { return !b.panel_loading.active(); });
+    EXPECT_EQ(got, "ok");
+    EXPECT_FALSE(b.panel_msg.active());
+}
+
 TEST_F(ChannelTest, TheAppClosesWithRequestsInFlight) {
     hold();
     int calls = 0;
