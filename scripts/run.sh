@@ -47,5 +47,12 @@ fi
 
 mkdir -p run-data
 echo "No display: running a scripted trip headless (data in run-data/demo)."
-"$app" --headless --develop --data run-data/demo --server "$url" --script examples/demo-trip.txt | grep -v '^{' || true
+# The dump lines are for scripts, not for a person; the app's own status is the script's.
+status=0
+"$app" --headless --develop --data run-data/demo --server "$url" --script examples/demo-trip.txt >run-data/demo-output.txt || status=$?
+grep -v '^{' run-data/demo-output.txt || true
+if [ "$status" -ne 0 ]; then
+  echo "The app stopped with status $status." >&2
+  exit "$status"
+fi
 echo "Screenshots: run-data/meter-running.png, run-data/meter-stopped.png"
