@@ -1,6 +1,7 @@
 // The taxi meter: the GUI app, or with --headless the scripted driver.
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
     Driver driver(*rt, std::cout);
     if (options->script == "-") return driver.run(std::cin);
     std::ifstream script(options->script);
-    if (!script) {
+    // A folder opens as a stream that reads as empty: it would run nothing and report success.
+    std::error_code ec;
+    if (!script || std::filesystem::is_directory(options->script, ec)) {
         std::cerr << "taximeter: cannot read the script " << options->script << "\n";
         return 1;
     }

@@ -202,7 +202,7 @@ std::pair<int, std::string> run_raw(const std::string& args) {
 }
 }  // namespace
 
-TEST(Driver, EmptyOptionValuesAndUnknownLocalesStopTheAppWithAMessage) {
+TEST(Driver, EmptyOptionValuesUnreadableScriptsAndUnknownLocalesStopTheAppWithAMessage) {
     QTemporaryDir dir;
     const std::string data = " --data " + dir.path().toStdString();
     struct Case {
@@ -213,6 +213,7 @@ TEST(Driver, EmptyOptionValuesAndUnknownLocalesStopTheAppWithAMessage) {
     const Case cases[] = {
         {"--headless --data ''", 2, "taximeter: --data needs a value"},
         {"--headless --script ''" + data, 2, "taximeter: --script needs a value"},
+        {"--headless --script " + dir.path().toStdString() + data, 1, "taximeter: cannot read the script"},
         {"--headless --locale ''" + data, 2, "taximeter: --locale needs a value"},
         {"--headless --locale bogus" + data, 1, "taximeter: unknown locale bogus"},
         {"--headless --locale vi_VN" + data, 0, ""},
