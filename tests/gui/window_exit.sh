@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The real window, as a person quits it: starts the app on a private Xvfb display, opens the exit prompt
+# with the back key (Escape) and quits with a second one. The app must end by itself with status 0 and
+# log "Application Exit"; under the sanitizers that also means no error and no leak report at exit.
+#
+#   tests/gui/window_exit.sh TAXIMETER
+set -uo pipefail
+app="$1"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool)" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+xvfb_pid="" app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+disp=120
+while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
+Xvfb ":$disp" -screen 0 800x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+export DISPLAY=":$disp"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND
+
+"$app" --data "$work/data" >"$work/app.out" 2>&1 &
+app_pid=$!
+win=""
+for _ in $(seq 300); do
+  win="$(xdotool search --onlyvisible --name '^Taxi Meter$' 2>/dev/null | head -1)"
+  [ -n "$win" ] && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$win" ] || { echo "no window appeared"; cat "$work/app.out"; exit 1; }
+sleep 1  # the first frames are drawn
+
+# There is no window manager: give the window the keyboard, then back key twice (exit prompt, quit).
+for _ in 1 2; do
+  xdotool windowfocus "$win" 2>/dev/null
+  xdotool key --window "$win" Escape
+  sleep 1
+done
+status=""
+for _ in $(seq 300); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    break
+  fi
+  sleep 0.1
+done
+cat "$work/app.out"
+[ -n "$status" ] || { echo "the app did not quit on the back key"; exit 1; }
+grep -q "Application Exit" "$work/data/taximeter.log" || { echo "no \"Application Exit\" in the log"; exit 1; }
+[ "$status" -eq 0 ] || { echo "the app quit with status $status"; exit 1; }
+echo "quit with status 0"
