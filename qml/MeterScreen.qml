@@ -136,12 +136,17 @@ Item {
                                 id: currencyText
                                 anchors.centerIn: parent
                                 spacing: 0
+                                // The server names the currency: a long name is cut short rather than
+                                // drawn over the fare.
                                 Text {
                                     objectName: "txt_icon_fare_currency_symbol"
                                     text: "$"
                                     color: Theme.accent
                                     font.pixelSize: 46
                                     font.bold: true
+                                    width: Math.min(implicitWidth, 120)
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
                                     anchors.horizontalCenter: parent.horizontalCenter
                                 }
                                 Text {
@@ -151,6 +156,9 @@ Item {
                                     font.pixelSize: 17
                                     font.bold: true
                                     font.letterSpacing: 1
+                                    width: Math.min(implicitWidth, 120)
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
                                     anchors.horizontalCenter: parent.horizontalCenter
                                 }
                             }

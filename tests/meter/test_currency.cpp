@@ -1,6 +1,8 @@
 // The currency selector on the real scene, its list fetched from a scripted server on loopback: the
 // stored choice beside the fare and on the settings screen, the list box, choosing, the next trip's
 // history entry, and answers that are broken in every way a server can break them.
+#include <QQuickItem>
+#include <algorithm>
 #include <memory>
 
 #include "meter/currency_list.h"
@@ -181,4 +183,26 @@ TEST(CurrencyAnswer, TextFormsOfTheValues) {
     EXPECT_EQ(a.entries[1].symbol, "1.5");
     EXPECT_EQ(a.entries[2].code, "B");
     EXPECT_FALSE(parse_currency_list("[{\"code\":\"A\",\"symbol\":{}}]").complete);
+}
+
+// Whatever the server calls a currency, the fare beside it stays readable: the currency button keeps to
+// its corner, left of the fare's glyphs.
+TEST_F(CurrencyTest, AVeryLongCodeOrSymbolDoesNotCoverTheFare) {
+    const std::string long_symbol(3000, 'S');
+    server_->answer_with(R"([{"code":")" + std::string(2000, 'L') + R"(\nX","symbol":")" + long_symbol + R"("}])");
+    open_list();
+    ASSERT_EQ(rows().size(), 1u);
+    Button(rows()[0]).click();
+    ASSERT_EQ(fare_symbol(), long_symbol);  // stored and shown as sent, only drawn shorter
+    app().show_digit("0.0", 2);
+    frames(1.0f / 60, 2);  // laid out
+    const auto glyphs = app().digit_control[2].area_digit.children();
+    ASSERT_EQ(glyphs.size(), 3u);
+
+    QQuickItem* currency_button = item_of(scene().find("btn_show_list_currency"));
+    ASSERT_NE(currency_button, nullptr);
+    const qreal button_right = currency_button->mapToScene(QPointF(currency_button->width(), 0)).x();
+    qreal fare_left = 1e9;
+    for (const Element& g : glyphs) fare_left = std::min(fare_left, item_of(g)->mapToScene(QPointF(0, 0)).x());
+    EXPECT_LT(button_right, fare_left);
 }
