@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "framework/core/bramik.h"
+#include "framework/core/bramik_lost_internet.h"
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "framework/services/bramik_lang_show.h"
@@ -89,7 +90,8 @@ Runtime::Runtime(const Options& options, bool headless)
             click_ = make_qt_sound("click");
         }
         http_ = make_qt_http();
-        services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *device_, config_, *http_});
+        files_ = std::make_unique<Files>(data_dir_);
+        services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *device_, config_, *http_, *files_});
 
         PictureItem::register_type();
         view_ = std::make_unique<QQuickView>();
@@ -106,7 +108,8 @@ Runtime::Runtime(const Options& options, bool headless)
 
         bramik_object_ = std::make_unique<SceneObject>("Bramik", loop_);
         bramik_ = &bramik_object_->add<Bramik>(*services_, *bramik_object_);
-        lang_ = &bramik_object_->add<Bramik_lang>(loop_, *prefs_);
+        lang_ = &bramik_object_->add<Bramik_lang>(*services_, *bramik_object_);
+        bramik_object_->add<Bramik_lost_internet>(*services_, *bramik_object_);
         bramik_object_->add<Bramik_game>(&loop_);
         app_object_ = std::make_unique<SceneObject>("App", loop_);
         app_ = &app_object_->add<App>(*services_, *app_object_);
@@ -192,7 +195,17 @@ void Runtime::bind() {
     b.txt_search_tip = s.get<Text>("txt_search_tip");
     b.panel_exit_app_other = s.get<Panel>("panel_exit_app_other");
     b.area_app_other_exit = s.get<Container>("area_app_other_exit");
+    b.item_app = s.tmpl("item_app");
     b.lang = lang_;
+    b.icon_lost_internet = asset_picture("icon_lost_internet");
+    auto& watch = *bramik_object_->get<Bramik_lost_internet>();
+    watch.bramik = bramik_;
+    watch.emp_online = s.all<Element>("emp_online");
+    watch.emp_offline = s.all<Element>("emp_offline");
+    b.bramik_lost_internet = &watch;
+    lang_->icon = asset_picture("icon_lang");
+    lang_->scene_root = Element(view_->rootObject());
+    lang_->img_icon_lang_login = s.opt<ImageElement>("img_icon_lang_login");
 
     b.button_box_close.on_click([&b] { b.hide_box(); });
     b.button_box_search.on_click([&b] { b.btn_list_box_search(); });
@@ -217,6 +230,7 @@ void Runtime::bind() {
             lang_show_->emp.emplace_back(i);
         }
     });
+    lang_show_->List_img_change_icon_lang = s.all<ImageElement>("img_change_icon_lang");
     b.emp_show_lang = lang_show_.get();
 
     App& a = *app_;
@@ -253,6 +267,7 @@ void Runtime::bind() {
     a.btn_obj_print.on_click([&a] { a.btn_print_invoice_printing(); });
     s.get<Button>("btn_show_setting").on_click([&a] { a.btn_show_setting(); });
     s.get<Button>("btn_closer_setting").on_click([&a] { a.btn_closer_setting(); });
+    s.get<Button>("btn_show_sel_lang").on_click([&a] { a.btn_show_sel_lang(); });
     a.inp_setting_price_km.on_done([&a] { a.on_done_update_price_km(); });
 
     Km_list& k = *app_object_->get<Km_list>();

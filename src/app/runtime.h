@@ -73,6 +73,7 @@ private:
     ScriptedDevice* scripted_device_ = nullptr;
     ScriptedLocation location_;
     std::unique_ptr<Http> http_;
+    std::unique_ptr<Files> files_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
     std::vector<std::string> sounds_;

@@ -21,6 +21,8 @@ public:
     virtual ~Http() = default;
     // Starts posting at once; the request runs while frames go on and never times out by itself.
     virtual std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form) = 0;
+    // A download (GET) of the bytes at `url`, which text() then holds; "file://" addresses are read too.
+    virtual std::unique_ptr<HttpRequest> get(const std::string& url) = 0;
 };
 
 // Qt Network's client.

@@ -84,7 +84,9 @@ private:
         if (done_) return;
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool network_ok = reply_->error() == QNetworkReply::NoError;
-        ok_ = network_ok && status >= 200 && status < 300;
+        // A local file has no HTTP status: reading it without error is its success.
+        const bool has_status = reply_->url().scheme().startsWith(QLatin1String("http"));
+        ok_ = network_ok && (!has_status || (status >= 200 && status < 300));
         text_ = reply_->readAll().toStdString();
         if (!network_ok) {
             error_ = reply_->errorString().toStdString();
@@ -117,6 +119,10 @@ public:
             multi->setParent(reply);  // the body must live as long as the upload
         }
         return std::make_unique<QtHttpRequest>(reply);
+    }
+
+    std::unique_ptr<HttpRequest> get(const std::string& url) override {
+        return std::make_unique<QtHttpRequest>(manager().get(QNetworkRequest(QUrl(QString::fromStdString(url)))));
     }
 
 private:

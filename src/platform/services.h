@@ -2,6 +2,7 @@
 // What a component gets from the platform.
 #include "platform/config.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
 #include "platform/prefs.h"
@@ -15,4 +16,5 @@ struct Services {
     Device& device;
     const Config& config;
     Http& http;
+    Files& files;
 };

@@ -37,6 +37,7 @@ void Bramik::Load_Bramik() {
     s_password_user_login.clear();
     hide_all_panel();
     change_emp_color(color_highlight);
+    if (check_lost_internet) check_connect_internet();
 }
 
 void Bramik::Load_Bramik(Action check_exit_app) {
@@ -293,6 +294,14 @@ void Bramik::hide_gamepad() {
         g->close_setting_gamepad();
         g->panel_gamepad.set_active(false);
     }
+}
+
+void Bramik::show_list_lang() {
+    if (lang) lang->show_list_lang();
+}
+
+void Bramik::show_list_lang(ActionText call_func) {
+    if (lang) lang->show_list_lang(std::move(call_func));
 }
 
 void Bramik::update(float /*dt*/) {
