@@ -83,6 +83,7 @@ Runtime::Runtime(const Options& options, bool headless)
         if (headless_) {
             auto d = std::make_unique<ScriptedDevice>();
             scripted_device_ = d.get();
+            d->online = !options.offline;
             device_ = std::move(d);
             click_ = std::make_unique<RecordedSound>("click", &sounds_);
         } else {

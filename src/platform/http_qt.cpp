@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cassert>
 
 #include "platform/http.h"
@@ -58,8 +59,13 @@ class QtHttpRequest : public HttpRequest {
 public:
     explicit QtHttpRequest(QNetworkReply* reply) : reply_(reply) {
         on_finished_ = QObject::connect(reply, &QNetworkReply::finished, reply, [this] { finish(); });
-        on_progress_ = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 got, qint64 total) {
-            if (total > 0) progress_ = static_cast<float>(static_cast<double>(got) / static_cast<double>(total));
+        // Qt holds back downloadProgress to one signal per 100 ms and none for the first one, so a
+        // download that stalls early would never move its bar: the bytes waiting to be read tell it.
+        on_progress_ = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] {
+            const qint64 total = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (total > 0)
+                progress_ = static_cast<float>(std::min(1.0, static_cast<double>(reply_->bytesAvailable()) /
+                                                                 static_cast<double>(total)));
         });
     }
 

@@ -78,14 +78,18 @@ std::optional<Image> Image::decode(const std::vector<std::uint8_t>& bytes) {
     }
     // The header tells the size before any pixel is decoded: refuse what would not fit in memory.
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
+    if (!size.isValid()) {
+        log_line("Image: the picture data is damaged or cut off");
+        return std::nullopt;
+    }
+    if (size.width() > kMaxSide || size.height() > kMaxSide ||
         static_cast<std::int64_t>(size.width()) * size.height() > kMaxPixels) {
         log_line("Image: refused a picture of " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                  " pixels, too large to decode");
         return std::nullopt;
     }
     if (!complete(bytes, format)) {
-        log_line("Image: the picture data is cut off");
+        log_line("Image: the picture data is damaged or cut off");
         return std::nullopt;
     }
     QImage img;
