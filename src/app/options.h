@@ -12,6 +12,7 @@ struct Options {
     bool offline = false;      // headless: the device starts with no network (the script's `online`)
     std::string script = "-";  // headless: script file, "-" for standard input
     std::string config;        // another configuration file instead of the shipped one
+    std::string scene;         // another scene (a Main.qml file) instead of the shipped one; for tests
     bool help = false;
 };
 

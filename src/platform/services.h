@@ -1,10 +1,11 @@
 #pragma once
-// What a component gets from the platform.
+// What a component gets from the platform: every component is made as T(Services&, SceneObject&).
 #include "platform/config.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "platform/location.h"
 #include "platform/prefs.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -16,5 +17,7 @@ struct Services {
     Device& device;
     const Config& config;
     Http& http;
+    Location& location;
+    Sounds& sounds;
     Files& files;
 };

@@ -252,7 +252,7 @@ TEST_F(DownloadTest, PictureIntoAnElementTheCallbackAndTheCache) {
     EXPECT_EQ(el.color(), (Color{1, 1, 1, 1}));
 
     std::vector<std::optional<Image>> got;
-    b.get_img(server_.url("/photo.jpg"), [&](const std::optional<Image>& i) { got.push_back(i); });
+    b.get_img(server_.url("/photo.jpg"), ActionImage(owner_, [&](const std::optional<Image>& i) { got.push_back(i); }));
     settle(rt());
     ASSERT_EQ(got.size(), 1u);
     ASSERT_TRUE(got[0]);
@@ -303,10 +303,10 @@ TEST_F(DownloadTest, FailedOrBadPictureLogsLeavesTheElementAndCallsBackWithNone)
         bool had_image = true;
         b.get_img(server_.url(c.path), el);
         b.start(b.get_img_form_url(server_.url(c.path), el, "lang_icon"));
-        b.get_img(server_.url(c.path), [&](const std::optional<Image>& i) {
-            ++calls;
-            had_image = i.has_value();
-        });
+        b.get_img(server_.url(c.path), ActionImage(owner_, [&](const std::optional<Image>& i) {
+                      ++calls;
+                      had_image = i.has_value();
+                  }));
         settle(rt());
         EXPECT_EQ(el.picture(), before);
         EXPECT_EQ(calls, 1);
@@ -317,7 +317,7 @@ TEST_F(DownloadTest, FailedOrBadPictureLogsLeavesTheElementAndCallsBackWithNone)
     // Pictures come from the web only.
     LogLines log;
     int calls = 0;
-    b.get_img("file:///etc/hostname", [&](const std::optional<Image>& i) { calls += i ? 10 : 1; });
+    b.get_img("file:///etc/hostname", ActionImage(owner_, [&](const std::optional<Image>& i) { calls += i ? 10 : 1; }));
     settle(rt());
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(log.has("not a web address"));
@@ -331,7 +331,7 @@ TEST_F(DownloadTest, StoppedDownloadsNeitherChangeTheElementNorCallBack) {
     const PictureRef before = el.picture();
     int calls = 0;
     b.get_img(server_.url("/icon.png"), el);
-    b.get_img(server_.url("/icon.png"), [&](const std::optional<Image>&) { ++calls; });
+    b.get_img(server_.url("/icon.png"), ActionImage(owner_, [&](const std::optional<Image>&) { ++calls; }));
     step_until(rt(), [&] { return server_.arrived == 2; });
     b.stop_all_act();
     server_.open_gate();
@@ -361,7 +361,8 @@ TEST_F(DownloadTest, AudioMovesTheBarAStalledOneLeavesTheAppAnswering) {
         });
     });
     std::vector<std::vector<std::uint8_t>> got;
-    b.get_mp3(server_.url("/song.mp3"), [&](const HttpRequest& r) { got.emplace_back(r.text().begin(), r.text().end()); });
+    b.get_mp3(server_.url("/song.mp3"),
+              ActionAudio(owner_, [&](const HttpRequest& r) { got.emplace_back(r.text().begin(), r.text().end()); }));
     EXPECT_TRUE(b.panel_loading.active());
     EXPECT_TRUE(b.slider_loading.active());
     EXPECT_EQ(b.slider_loading.value(), 0.0f);
@@ -387,7 +388,7 @@ TEST_F(DownloadTest, AudioMovesTheBarAStalledOneLeavesTheAppAnswering) {
 
     // A failed one only closes the loading panel.
     LogLines log;
-    b.get_mp3(server_.url("/missing.mp3"), [&](const HttpRequest&) { got.emplace_back(); });
+    b.get_mp3(server_.url("/missing.mp3"), ActionAudio(owner_, [&](const HttpRequest&) { got.emplace_back(); }));
     settle(rt());
     EXPECT_EQ(got.size(), 1u);
     EXPECT_FALSE(b.panel_loading.active());
@@ -399,7 +400,8 @@ TEST_F(DownloadTest, AudioFromALocalFile) {
     const std::vector<std::uint8_t> bytes = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 12);
     std::vector<std::uint8_t> got;
-    host().get_mp3("file://" + path.string(), [&](const HttpRequest& r) { got.assign(r.text().begin(), r.text().end()); });
+    host().get_mp3("file://" + path.string(),
+                   ActionAudio(owner_, [&](const HttpRequest& r) { got.assign(r.text().begin(), r.text().end()); }));
     settle(rt());
     EXPECT_EQ(got, bytes);
 }

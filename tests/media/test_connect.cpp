@@ -14,8 +14,8 @@ protected:
         start([online](Options& o) { o.offline = !online; });
         watch = SceneObject::find_component<Bramik_lost_internet>("Bramik");
         ASSERT_NE(watch, nullptr);
-        watch->act_when_online.add([this] { ++online_events; });
-        watch->act_when_offline.add([this] { ++offline_events; });
+        watch->act_when_online.add(owner_, [this] { ++online_events; });
+        watch->act_when_offline.add(owner_, [this] { ++offline_events; });
     }
     void set_network(bool online) { rt().scripted_device()->online = online; }
     bool online_look() const {

@@ -8,7 +8,6 @@
 #include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang.h"
 #include "media_support.h"
-#include "platform/scene.h"
 #include "support/loopback_server.h"
 
 using namespace media_test;
@@ -186,10 +185,10 @@ TEST_F(LangTest, ChoosingALanguageTurnsTheMeterAndTheFrameworkIntoIt) {
 TEST_F(LangTest, AListOpenedWithACallbackCallsItOnceAfterTheBoxCloses) {
     std::vector<std::string> calls;
     bool box_open_in_call = true;
-    host().show_list_lang([&](const std::string& answer) {
+    host().show_list_lang(owned_text([&](const std::string& answer) {
         calls.push_back(answer);
         box_open_in_call = host().panel_box.active();
-    });
+    }));
     settle(rt());
     choose(2);
     ASSERT_EQ(calls.size(), 1u);
@@ -207,8 +206,7 @@ TEST_F(LangTest, ARightToLeftLanguageMirrorsTheScreensButNotTheDigits) {
     auto x_of = [&](const char* name) { return named(name)->mapToScene(QPointF(0, 0)).x(); };
     auto glyph_order_ok = [&] {
         // The time area: eight glyphs, left to right.
-        auto areas = Scene(root).all<Container>("area_digit");
-        auto glyphs = areas.at(0).children();
+        auto glyphs = Container(find_item(root, "area_digit")).children();
         if (glyphs.size() < 2) return false;
         for (size_t i = 1; i < glyphs.size(); ++i)
             if (glyphs[i]->mapToScene(QPointF(0, 0)).x() <= glyphs[i - 1]->mapToScene(QPointF(0, 0)).x()) return false;

@@ -1,23 +1,26 @@
 #pragma once
 // Events: a list of listeners that are all run, in the order they were added, when the event is raised.
-#include <functional>
+// A listener is tied to its owner, as every stored action is: once the owner is gone it does nothing.
 #include <vector>
+
+#include "platform/lifetime.h"
 
 template <class... Args>
 class Bramik_event {
 public:
-    using Listener = std::function<void(Args...)>;
-    void add(Listener l) { listeners_.push_back(std::move(l)); }
+    template <class F>
+    void add(const Lifetime& owner, F&& f) {
+        listeners_.emplace_back(owner, std::forward<F>(f));
+    }
     void invoke(Args... args) const {
         // A copy: a listener may add another while the event runs; that one waits for the next raise.
         const auto now = listeners_;
-        for (const auto& l : now)
-            if (l) l(args...);
+        for (const auto& l : now) l(args...);
     }
     std::size_t size() const { return listeners_.size(); }
 
 private:
-    std::vector<Listener> listeners_;
+    std::vector<Owned<Args...>> listeners_;
 };
 
 using On_event_change = Bramik_event<>;

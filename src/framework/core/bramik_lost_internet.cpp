@@ -2,9 +2,17 @@
 #include "framework/core/bramik_lost_internet.h"
 
 #include "framework/core/bramik.h"
+#include "platform/binder.h"
 #include "platform/text.h"
 
-Bramik_lost_internet::Bramik_lost_internet(Services& services, SceneObject& /*self*/) : Component(&services.loop) {}
+Bramik_lost_internet::Bramik_lost_internet(Services& services, SceneObject& self)
+    : Component(&services.loop), self_(self) {}
+
+void Bramik_lost_internet::bind(Binder& b) {
+    emp_online = b.all<Element>("emp_online");
+    emp_offline = b.all<Element>("emp_offline");
+    bramik = self_.get<Bramik>();
+}
 
 void Bramik_lost_internet::set_model_by_status_internet(bool is_offline) {
     if (is_offline) {
@@ -53,7 +61,7 @@ void Bramik::check_connect_internet() {
         icon_msg_img.set_picture(icon_lost_internet);
         clear_contain(panel_msg_btn);
         add_btn_msg(tr_text(services_.prefs, "lost_connect_try", "Try checking again!"),
-                    [this] { act_try_connect_internet(); });
+                    Action(*this, [this] { act_try_connect_internet(); }));
         if (bramik_lost_internet) bramik_lost_internet->try_connect();
     }
     if (bramik_lost_internet) bramik_lost_internet->set_model_by_status_internet(offline);

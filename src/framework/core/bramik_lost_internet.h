@@ -13,6 +13,7 @@ class Bramik;
 class Bramik_lost_internet : public Component {
 public:
     Bramik_lost_internet(Services& services, SceneObject& self);
+    void bind(Binder& b) override;
 
     Bramik* bramik = nullptr;
     std::vector<Element> emp_online;   // shown while online
@@ -27,4 +28,5 @@ public:
 
 private:
     Routine act_try_connect();
+    SceneObject& self_;
 };

@@ -4,6 +4,7 @@
 
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_item_app.h"
+#include "platform/binder.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "platform/ui/container.h"
@@ -29,6 +30,23 @@ std::string member(const Json& obj, const char* name) {
 
 Bramik_lang::Bramik_lang(Services& services, SceneObject& /*self*/)
     : Component(&services.loop), services_(services), prefs_(services.prefs) {}
+
+void Bramik_lang::bind(Binder& b) {
+    const auto canvas = b.get<Panel>("Canvas_bramik");
+    for (auto& [k, text] : b.texts_with("langKey")) {
+        if (canvas && text.inside(canvas)) {
+            key.push_back(k);
+            emp_val.push_back(text);
+        } else {
+            app_texts.key.push_back(k);
+            app_texts.emp.push_back(text);
+        }
+    }
+    app_texts.List_img_change_icon_lang = b.all<ImageElement>("img_change_icon_lang");
+    img_icon_lang_login = b.opt<ImageElement>("img_icon_lang_login");  // on the login panel, when built
+    icon = asset_picture("icon_lang");
+    scene_root = b.root();
+}
 
 Form Bramik_lang::lang_form(const std::string& action) const {
     // The action and the language in force, as the server reads every request.
@@ -106,7 +124,7 @@ void Bramik_lang::apply_direction(const std::string& lang_key) {
 
 void Bramik_lang::show_list_lang() {
     if (!cr) return;
-    cr->send(lang_form("list_country"), [this](const std::string& data) { act_list_lang(data); });
+    cr->send(lang_form("list_country"), ActionText(*this, [this](const std::string& data) { act_list_lang(data); }));
 }
 
 void Bramik_lang::show_list_lang(ActionText fnc_after_sel_lang) {
@@ -133,7 +151,7 @@ void Bramik_lang::act_list_lang(const std::string& data) {
         row->btn_link.set_active(false);
         row->btn_download.set_active(false);
         if (member(record, "sel") == "1") row->img_bg.set_color(Color::from_bytes(b.color_highlight));
-        Button(item).on_click([row] { row->click(); });
+        Button(item).on_click(*this, [row] { row->click(); });
         b.get_img(member(record, "icon"), row->img_icon);
     }
     b.scrollbar_box_list_go_top();
@@ -145,7 +163,7 @@ void Bramik_lang::load_data_lang(const std::string& s_data, const std::string& l
     s_lang_name_temp = lang_name;
     Form f = lang_form("download_lang");
     f.add("key", s_data);
-    cr->send(std::move(f), [this](const std::string& data) { act_load_data_lang(data); });
+    cr->send(std::move(f), ActionText(*this, [this](const std::string& data) { act_load_data_lang(data); }));
 }
 
 void Bramik_lang::act_load_data_lang(const std::string& data) {
@@ -171,7 +189,7 @@ void Bramik_lang::act_load_data_lang(const std::string& data) {
     apply_direction(lang_key);
     if (act_after_selecting_lang) {
         auto callback = std::move(act_after_selecting_lang);
-        act_after_selecting_lang = [this](const std::string& s) { none_func(s); };
+        act_after_selecting_lang = ActionText(*this, [this](const std::string& s) { none_func(s); });
         callback(data);
     }
 }
@@ -199,7 +217,7 @@ void Bramik_lang::dowwnload_lang_by_key(const std::string& s_key_lang) {
     Form f = lang_form("dowwnload_lang_by_key");
     f.add("key", s_key_lang);
     s_key_lang_temp_ = s_key_lang;
-    cr->send(std::move(f), [this](const std::string& data) { act_dowwnload_lang_by_key(data); });
+    cr->send(std::move(f), ActionText(*this, [this](const std::string& data) { act_dowwnload_lang_by_key(data); }));
 }
 
 void Bramik_lang::act_dowwnload_lang_by_key(const std::string& s_data_lang) {
@@ -211,7 +229,8 @@ void Bramik_lang::act_dowwnload_lang_by_key(const std::string& s_data_lang) {
     const std::string app = member(answer, "lang_app");
     if (!app.empty() && !save_data_lang(app)) return;
     apply_direction(s_key_lang_temp_);  // the texts are now in that language
-    cr->get_img(member(answer, "lang_icon"), [this](const std::optional<Image>& img) { act_download_img_lang(img); });
+    cr->get_img(member(answer, "lang_icon"),
+                ActionImage(*this, [this](const std::optional<Image>& img) { act_download_img_lang(img); }));
 }
 
 void Bramik_lang::act_download_img_lang(const std::optional<Image>& tex) {

@@ -7,6 +7,7 @@
 
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_event.h"
+#include "framework/services/bramik_lang_show.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/element.h"
@@ -15,6 +16,9 @@
 class Bramik_lang : public Component {
 public:
     Bramik_lang(Services& services, SceneObject& self);
+    // Screen texts that follow the language pack carry their key in the scene (langKey): the overlay's
+    // belong to the framework, the rest to the app.
+    void bind(Binder& b) override;
 
     PictureRef icon;                    // the language list box's icon
     ImageElement img_icon_lang_login;   // the current language's icon on the login panel
@@ -26,6 +30,7 @@ public:
     PictureRef icon_lang_temp;
     ActionText act_after_selecting_lang;
     Element scene_root;  // laid out right to left for a right-to-left language
+    Bramik_lang_show app_texts;  // the app's own texts, shown to the host as its emp_show_lang
 
     // Raised after the texts on screen have taken a pack (or gone back to English), for screens that
     // set some of their texts from code.
