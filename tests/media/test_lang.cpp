@@ -342,3 +342,21 @@ TEST_F(LangTest, AFailedListRequestOpensNothing) {
     EXPECT_FALSE(host().panel_box.active());
     EXPECT_TRUE(prefs().all().empty());
 }
+
+TEST_F(LangTest, WhileAPackDownloadHangsTheBackKeyStillAnswers) {
+    open_list();
+    server_.close_gate();
+    Button(rows().at(1)).click();
+    step_until(rt(), [&] { return server_.arrived >= 5; });  // the list, three icons, then the pack
+    EXPECT_TRUE(host().panel_loading.active());
+    frames(1.0f / 60, 30);
+    rt().loop().keys().press(Key::Escape);
+    frames(1.0f / 60);
+    EXPECT_FALSE(host().panel_loading.active());
+    EXPECT_FALSE(host().panel_box.active());
+    EXPECT_FALSE(prefs().has_key("lang"));
+    server_.open_gate();
+    settle(rt());
+    EXPECT_EQ(prefs().get_string("lang"), "vi");  // the answer, when it comes, is still applied
+    EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
+}
