@@ -2,11 +2,12 @@
 #include <QBuffer>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QtGlobal>
 
 #include "platform/audio.h"
 
 namespace {
-class QtAudioPlayer : public Sound {
+class QtAudioPlayer : public AudioPlayer {
 public:
     explicit QtAudioPlayer(AudioBytes mp3)
         : bytes_(std::move(mp3)),
@@ -25,6 +26,15 @@ public:
         player_.play();
     }
     void stop() override { player_.stop(); }
+    bool ready() const override {
+        const auto st = player_.mediaStatus();
+        return st == QMediaPlayer::LoadedMedia || st == QMediaPlayer::BufferedMedia || st == QMediaPlayer::BufferingMedia ||
+               st == QMediaPlayer::EndOfMedia;
+    }
+    bool failed() const override {
+        return player_.mediaStatus() == QMediaPlayer::InvalidMedia || player_.error() != QMediaPlayer::NoError;
+    }
+    double duration_seconds() const override { return static_cast<double>(player_.duration()) / 1000.0; }
 
 private:
     AudioBytes bytes_;  // the buffer reads these in place
@@ -35,7 +45,11 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<Sound> make_qt_audio_player(AudioBytes mp3) {
+std::unique_ptr<AudioPlayer> make_qt_audio_player(AudioBytes mp3) {
     if (!mp3) mp3 = std::make_shared<const std::vector<std::uint8_t>>();
     return std::make_unique<QtAudioPlayer>(std::move(mp3));
+}
+
+void prefer_ffmpeg_media_backend() {
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }

@@ -7,6 +7,7 @@
 #include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang.h"
 #include "media_support.h"
+#include "platform/audio.h"
 #include "support/devserver.h"
 
 using namespace media_test;
@@ -123,4 +124,25 @@ TEST_F(LangServerTest, ArabicLaysTheScreensOutRightToLeftAndByKeyFrenchKeepsTheL
     EXPECT_EQ(lang().get_name_lang(), "Français");
     EXPECT_EQ(rt().prefs().get_string("lang"), "ar");  // by key leaves the choice as it was
     EXPECT_FALSE(rt().view().rootObject()->property("rightToLeft").toBool());  // French texts read left to right
+}
+
+TEST_F(LangServerTest, ADownloadedTrackIsKeptAsBytesAndDecodesForPlayback) {
+    std::unique_ptr<AudioPlayer> player;
+    std::size_t size = 0;
+    host().get_mp3(server_.base_url() + "/media/track_city_lights.mp3", ActionAudio(owner_, [&](const HttpRequest& r) {
+                       auto bytes = std::make_shared<const std::vector<std::uint8_t>>(r.text().begin(), r.text().end());
+                       size = bytes->size();
+                       player = make_qt_audio_player(bytes);  // the request goes after the call; the bytes stay
+                   }));
+    settle(rt());
+    ASSERT_TRUE(player);
+    EXPECT_EQ(size, std::filesystem::file_size(std::filesystem::path(TAXI_SOURCE_DIR) / "server/fixtures/media/track_city_lights.mp3"));
+    step_until(rt(), [&] { return player->ready() || player->failed(); });
+    EXPECT_TRUE(player->ready());
+    EXPECT_GT(player->duration_seconds(), 1.0);
+
+    auto junk = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(4096, 0x5A));
+    auto bad = make_qt_audio_player(junk);
+    step_until(rt(), [&] { return bad->ready() || bad->failed(); });
+    EXPECT_TRUE(bad->failed());
 }
