@@ -187,9 +187,9 @@ TEST_F(CacheTest, DeleteAllDataKeepsPhotosWipesKeysAndBringsBackEnglish) {
     Bramik& b = host();
     ASSERT_TRUE(b.lang->save_data_lang(R"({"caption_fare":"CƯỚC","begin":"Bắt đầu","delete_all_data":"Xoá dữ liệu",
         "delete_all_data_success":"Đã xoá"})"));
-    b.services().prefs.set_string("lang", "vi");
-    b.services().prefs.set_float("price_per_km_val", 12.5f);
-    b.services().prefs.set_int("index_img_photo", 2);
+    ASSERT_TRUE(b.services().prefs.set_string("lang", "vi"));
+    ASSERT_TRUE(b.services().prefs.set_float("price_per_km_val", 12.5f));
+    ASSERT_TRUE(b.services().prefs.set_int("index_img_photo", 2));
     for (const char* name : {"avatar", "lang_icon", "img_photo_0", "img_photo_1", "music_bk"})
         b.save_file(name, gradient(4, 4).encode_png());
     auto shown = [&](const std::string& key) {

@@ -246,7 +246,7 @@ TEST_F(LangTest, APackThatIsNotAnObjectStopsTheHandlingThere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start_app();
-        prefs().delete_all();
+        ASSERT_TRUE(prefs().delete_all());
         const std::string name_before = lang().get_name_lang();
         answer_override_ = Json{{"key", "vi"}, {"lang_framework", c.framework}, {"lang_app", c.app}}.dump();
         open_list();

@@ -101,7 +101,7 @@ TEST_F(LangServerTest, EveryPackOfTheServerCoversEveryKeyOnScreenAndInCode) {
     ASSERT_GT(keys.size(), 20u);
     for (const char* language : {"en", "vi", "ar", "fr"}) {
         SCOPED_TRACE(language);
-        rt().prefs().delete_all();
+        ASSERT_TRUE(rt().prefs().delete_all());
         open_list();
         choose(language);
         ASSERT_EQ(rt().prefs().get_string("lang"), language);

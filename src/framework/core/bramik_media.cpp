@@ -167,7 +167,14 @@ void Bramik::delete_all_data() {
     s_id_user_login.clear();
     s_password_user_login.clear();
     delete_file("avatar");
-    services_.prefs.delete_all();
+    if (auto r = services_.prefs.delete_all(); !r) {
+        // Nothing may claim success over settings that are still there.
+        show_msg(tr_text(services_.prefs, "delete_all_data", "Clear all application data"),
+                 tr_text(services_.prefs, "delete_all_data_failed", "The app data could not be erased: ") + r.error(),
+                 Msg_Icon::Error);
+        log_line("Delete all data failed: " + r.error());
+        return;
+    }
     delete_file("lang_icon");
     if (type_app == TypeApp::Game) delete_file("music_bk");
     // Texts already on screen go back to English with the pack gone.

@@ -170,8 +170,16 @@ void Bramik_lang::act_load_data_lang(const std::string& data) {
     const Json answer = parse(data);
     if (!answer.is_object() || !cr) return;
     const std::string lang_key = member(answer, "key");
-    prefs_.set_string("lang", lang_key);
-    prefs_.set_string("lang_name", s_lang_name_temp);
+    {
+        Prefs::Transaction tx(prefs_);
+        auto r = prefs_.set_string("lang", lang_key);
+        if (r) r = prefs_.set_string("lang_name", s_lang_name_temp);
+        if (r) r = tx.commit();
+        if (!r) {
+            log_line("Language: the choice could not be stored: " + r.error());
+            return;
+        }
+    }
     // The app's pack after the framework's: on a key in both, the app's text wins. A pack that is not
     // a JSON object ends the handling here, keeping what was written before it.
     const std::string framework = member(answer, "lang_framework");
@@ -204,9 +212,15 @@ bool Bramik_lang::save_data_lang(const std::string& s_data_lang_app) {
         // One transaction for the whole pack: all of its texts land, or none.
         Prefs::Transaction tx(prefs_);
         for (const auto& [name, value] : pack.items()) {
-            if (!prefs_.set_string(name, text_of(value))) return false;
+            if (auto r = prefs_.set_string(name, text_of(value)); !r) {
+                log_line("Language pack: not stored: " + r.error());
+                return false;
+            }
         }
-        if (!tx.commit()) return false;
+        if (auto r = tx.commit(); !r) {
+            log_line("Language pack: not stored: " + r.error());
+            return false;
+        }
     }
     load_lang_emp();
     return true;
