@@ -75,3 +75,9 @@ void step_until(Runtime& rt, Done done) {
 }
 
 }  // namespace media_test
+
+#include "support/store_sql.h"
+
+namespace media_test {
+using taxi_test::refuse_writes;
+}  // namespace media_test

@@ -405,3 +405,18 @@ TEST_F(DownloadTest, AudioFromALocalFile) {
     settle(rt());
     EXPECT_EQ(got, bytes);
 }
+
+TEST_F(CacheTest, AWipeTheStoreRefusesSaysSoAndKeepsTheFiles) {
+    Bramik& b = host();
+    ASSERT_TRUE(b.services().prefs.set_float("price_per_km_val", 12.5f));
+    b.save_file("lang_icon", gradient(4, 4).encode_png());
+    refuse_writes(file("prefs.sqlite"), "price_*");
+    LogLines log;
+    b.delete_all_data();
+    EXPECT_TRUE(b.panel_msg.active());
+    EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_error);
+    EXPECT_NE(b.msg_txt.text().find("database or disk is full"), std::string::npos) << b.msg_txt.text();
+    EXPECT_EQ(b.services().prefs.get_float("price_per_km_val"), 12.5f);
+    EXPECT_TRUE(b.check_file_exist("lang_icon"));
+    EXPECT_TRUE(log.has("Delete all data failed"));
+}

@@ -360,3 +360,15 @@ TEST_F(LangTest, WhileAPackDownloadHangsTheBackKeyStillAnswers) {
     EXPECT_EQ(prefs().get_string("lang"), "vi");  // the answer, when it comes, is still applied
     EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
 }
+
+TEST_F(LangTest, APackTheStoreRefusesHalfWayLeavesNoneOfItStored) {
+    refuse_writes(std::filesystem::path(data_dir()) / "prefs.sqlite", "caption_time");
+    open_list();
+    choose(1);
+    // The framework's pack landed whole; the app's, refused at its third text, not at all.
+    EXPECT_EQ(prefs().get_string("ok"), "Đồng ý");
+    EXPECT_FALSE(prefs().has_key("caption_fare"));
+    EXPECT_EQ(prefs().get_string("begin"), "Bắt đầu (khung)");
+    EXPECT_EQ(shown("caption_fare"), "FARE");
+    EXPECT_TRUE(host().panel_box.active());  // the handling stopped there
+}
