@@ -3,13 +3,16 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -164,6 +167,11 @@ int main(int argc, char** argv) {
     svr.set_payload_max_length(16 * 1024 * 1024);
     svr.set_read_timeout(10, 0);
     svr.set_write_timeout(10, 0);
+    // Each kept-alive connection holds a worker while it waits for its next request: enough workers that
+    // the app's parallel connections and a test's own never queue behind idle ones.
+    svr.new_task_queue = [] {
+        return new httplib::ThreadPool(std::max(32u, std::thread::hardware_concurrency() * 2));
+    };
 
     const int port = args.port == 0 ? svr.bind_to_any_port(args.host) : (svr.bind_to_port(args.host, args.port) ? args.port : -1);
     if (port <= 0) {
@@ -299,14 +307,33 @@ int main(int argc, char** argv) {
                         "text/plain; charset=utf-8");
     });
 
-    std::thread watcher([&svr, stop_signals] {
+    // On a stop signal: stop accepting, let requests in progress finish, and do not sit out the idle
+    // kept-alive connections (each would hold its worker for the whole keep-alive timeout). Every answer
+    // is committed to the database before it is sent, so leaving then loses nothing.
+    std::mutex done_mu;
+    std::condition_variable done_cv;
+    bool done = false;
+    std::thread watcher([&] {
         int sig = 0;
         sigwait(&stop_signals, &sig);
         svr.stop();
+        std::unique_lock lock(done_mu);
+        if (!done_cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
+            std::fflush(stderr);
+            std::_Exit(0);
+        }
     });
 
+    if (args.host != "127.0.0.1" && args.host != "::1" && args.host != "localhost")
+        std::cerr << "taximeter-devserver: listening on " << args.host
+                  << ", beyond loopback: anyone who reaches this address can use the accounts\n";
     std::cout << "taximeter-devserver listening on " << local_url << std::endl;
     const bool clean = svr.listen_after_bind();
+    {
+        std::lock_guard lock(done_mu);
+        done = true;
+    }
+    done_cv.notify_all();
     // Wake the watcher when the server ended on its own.
     pthread_kill(watcher.native_handle(), SIGTERM);
     watcher.join();

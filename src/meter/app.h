@@ -70,6 +70,7 @@ public:
     void btn_show_setting();
     void btn_closer_setting();
     void btn_show_sel_lang();
+    void btn_show_list_currency();
     void on_done_update_price_km();
     void btn_close_history();
     void btn_print_invoice_printing();

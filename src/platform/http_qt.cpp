@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 #include "platform/http.h"
 
@@ -57,15 +58,23 @@ QHttpMultiPart* multipart_body(const Form& form) {
 
 class QtHttpRequest : public HttpRequest {
 public:
-    explicit QtHttpRequest(QNetworkReply* reply) : reply_(reply) {
+    QtHttpRequest(QNetworkReply* reply, float idle_timeout_s) : reply_(reply), idle_timeout_s_(idle_timeout_s) {
         on_finished_ = QObject::connect(reply, &QNetworkReply::finished, reply, [this] { finish(); });
-        // Qt holds back downloadProgress to one signal per 100 ms and none for the first one, so a
-        // download that stalls early would never move its bar: the bytes waiting to be read tell it.
-        on_progress_ = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] {
+        on_progress_ = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 got, qint64 total) {
+            received_ = static_cast<std::size_t>(std::max<qint64>(got, 0));
+            if (total > 0) progress_ = static_cast<float>(static_cast<double>(got) / static_cast<double>(total));
+            // An announced length over the limit is refused before its body arrives; an unannounced one
+            // as soon as it has grown past it.
+            const auto limit = static_cast<qint64>(Http::kMaxAnswerBytes);
+            if (got > limit || total > limit) abort("The answer is larger than " + std::to_string(Http::kMaxAnswerBytes >> 20) + " MiB");
+        });
+        // Qt holds downloadProgress back to one signal per 100 ms and sends none in the first 100 ms, so
+        // a download that stalls early would never move its bar: the bytes waiting to be read tell it.
+        on_ready_ = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] {
             const qint64 total = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (total > 0)
-                progress_ = static_cast<float>(std::min(1.0, static_cast<double>(reply_->bytesAvailable()) /
-                                                                 static_cast<double>(total)));
+            const qint64 got = reply_->bytesAvailable();
+            received_ = static_cast<std::size_t>(std::max<qint64>(got, 0));
+            if (total > 0) progress_ = static_cast<float>(std::min(1.0, static_cast<double>(got) / static_cast<double>(total)));
         });
     }
 
@@ -75,6 +84,7 @@ public:
         // Disconnected first: abort() emits finished() at once, and this object is going away.
         QObject::disconnect(on_finished_);
         QObject::disconnect(on_progress_);
+        QObject::disconnect(on_ready_);
         if (!done_) reply->abort();
         reply->deleteLater();
     }
@@ -84,6 +94,23 @@ public:
     const std::string& text() const override { return text_; }
     std::string error() const override { return error_; }
     float progress() const override { return progress_; }
+    std::size_t received() const override { return received_; }
+
+    void abort(const std::string& why) override {
+        if (done_) return;
+        done_ = true;
+        ok_ = false;
+        error_ = why;
+        text_.clear();
+        QNetworkReply* reply = reply_.data();
+        if (!reply) return;
+        QObject::disconnect(on_finished_);
+        QObject::disconnect(on_progress_);
+        QObject::disconnect(on_ready_);
+        // Drops the connection, so a server that never answers is let go. Queued: this may run inside
+        // one of the reply's own signals, which goes on reading from it after we return.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
 
 private:
     void finish() {
@@ -93,8 +120,15 @@ private:
         // A local file has no HTTP status: reading it without error is its success.
         const bool has_status = reply_->url().scheme().startsWith(QLatin1String("http"));
         ok_ = network_ok && (!has_status || (status >= 200 && status < 300));
-        text_ = reply_->readAll().toStdString();
-        if (!network_ok) {
+        if (reply_->isOpen()) text_ = reply_->readAll().toStdString();  // an aborted reply is closed
+        received_ = text_.size();
+        const auto err = reply_->error();
+        if ((err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError) && idle_timeout_s_ > 0) {
+            // Only the transfer timeout cancels a reply that is still connected to this object.
+            char secs[32];
+            std::snprintf(secs, sizeof secs, "%g", static_cast<double>(idle_timeout_s_));
+            error_ = std::string("The server did not answer within ") + secs + " s";
+        } else if (!network_ok) {
             error_ = reply_->errorString().toStdString();
         } else if (!ok_) {
             error_ = "HTTP " + std::to_string(status);
@@ -104,17 +138,20 @@ private:
     }
 
     QPointer<QNetworkReply> reply_;
-    QMetaObject::Connection on_finished_, on_progress_;
+    float idle_timeout_s_;
+    QMetaObject::Connection on_finished_, on_progress_, on_ready_;
     bool done_ = false;
     bool ok_ = false;
     std::string text_, error_;
     float progress_ = 0;
+    std::size_t received_ = 0;
 };
 
 class QtHttp : public Http {
 public:
-    std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form) override {
+    std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form, float idle_timeout_s) override {
         QNetworkRequest request(QUrl(QString::fromStdString(url)));
+        if (idle_timeout_s > 0) request.setTransferTimeout(std::max(1, static_cast<int>(idle_timeout_s * 1000)));
         QNetworkReply* reply = nullptr;
         if (form.files.empty()) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
@@ -124,11 +161,13 @@ public:
             reply = manager().post(request, multi);
             multi->setParent(reply);  // the body must live as long as the upload
         }
-        return std::make_unique<QtHttpRequest>(reply);
+        return std::make_unique<QtHttpRequest>(reply, idle_timeout_s);
     }
 
-    std::unique_ptr<HttpRequest> get(const std::string& url) override {
-        return std::make_unique<QtHttpRequest>(manager().get(QNetworkRequest(QUrl(QString::fromStdString(url)))));
+    std::unique_ptr<HttpRequest> get(const std::string& url, float idle_timeout_s) override {
+        QNetworkRequest request(QUrl(QString::fromStdString(url)));
+        if (idle_timeout_s > 0) request.setTransferTimeout(std::max(1, static_cast<int>(idle_timeout_s * 1000)));
+        return std::make_unique<QtHttpRequest>(manager().get(request), idle_timeout_s);
     }
 
 private:
@@ -137,7 +176,7 @@ private:
             // Replies are delivered by the thread that owns the manager: the main thread, which pumps events.
             assert(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
             manager_ = std::make_unique<QNetworkAccessManager>();
-            manager_->setTransferTimeout(0);  // a request waits for its answer however long it takes
+            manager_->setTransferTimeout(0);  // each request says how long it waits
         }
         return *manager_;
     }

@@ -58,7 +58,7 @@ constexpr int kMaxFrames = 1'000'000;
 
 // Frames until no request is in flight, and two more, in which the routines that waited go on; again
 // while those started more requests (a list whose rows fetch their icons).
-inline void settle(Runtime& rt) {
+inline void settle_requests(Runtime& rt) {
     int frames = 0;
     do {
         for (; frames < kMaxFrames && Pending::any_in_flight(); ++frames) rt.step(1.0f / 60);
@@ -68,11 +68,6 @@ inline void settle(Runtime& rt) {
     ASSERT_FALSE(Pending::any_in_flight());
 }
 
-template <class Done>
-void step_until(Runtime& rt, Done done) {
-    for (int i = 0; i < kMaxFrames && !done(); ++i) rt.step(1.0f / 60);
-    ASSERT_TRUE(done());
-}
 
 }  // namespace media_test
 

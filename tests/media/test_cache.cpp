@@ -247,13 +247,13 @@ TEST_F(DownloadTest, PictureIntoAnElementTheCallbackAndTheCache) {
     el.set_color({0, 0, 0, 1});
     b.get_img(server_.url("/icon.png"), el);
     EXPECT_NE(el.picture()->image().width(), 24);  // the call returns at once
-    settle(rt());
+    settle_requests(rt());
     ASSERT_EQ(el.picture()->image().pixels(), img.pixels());
     EXPECT_EQ(el.color(), (Color{1, 1, 1, 1}));
 
     std::vector<std::optional<Image>> got;
     b.get_img(server_.url("/photo.jpg"), ActionImage(owner_, [&](const std::optional<Image>& i) { got.push_back(i); }));
-    settle(rt());
+    settle_requests(rt());
     ASSERT_EQ(got.size(), 1u);
     ASSERT_TRUE(got[0]);
     EXPECT_EQ(got[0]->width(), 24);
@@ -261,7 +261,7 @@ TEST_F(DownloadTest, PictureIntoAnElementTheCallbackAndTheCache) {
     // The form with a file name leaves the colour and stores the picture as PNG.
     el.set_color({0, 0, 1, 1});
     b.start(b.get_img_form_url(server_.url("/photo.jpg"), el, "avatar"));
-    settle(rt());
+    settle_requests(rt());
     EXPECT_EQ(el.color(), (Color{0, 0, 1, 1}));
     auto stored = Image::decode(file_bytes(std::filesystem::path(data_dir()) / "avatar"));
     ASSERT_TRUE(stored);
@@ -275,7 +275,7 @@ TEST_F(DownloadTest, EmptyAddressWithAFileNameDoesNothingAtAll) {
     LogLines log;
     b.start(b.get_img_form_url("", el, "avatar"));
     EXPECT_EQ(b.running_routines(), 0u);
-    settle(rt());
+    settle_requests(rt());
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(el.picture(), before);
@@ -307,7 +307,7 @@ TEST_F(DownloadTest, FailedOrBadPictureLogsLeavesTheElementAndCallsBackWithNone)
                       ++calls;
                       had_image = i.has_value();
                   }));
-        settle(rt());
+        settle_requests(rt());
         EXPECT_EQ(el.picture(), before);
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(had_image);
@@ -318,7 +318,7 @@ TEST_F(DownloadTest, FailedOrBadPictureLogsLeavesTheElementAndCallsBackWithNone)
     LogLines log;
     int calls = 0;
     b.get_img("file:///etc/hostname", ActionImage(owner_, [&](const std::optional<Image>& i) { calls += i ? 10 : 1; }));
-    settle(rt());
+    settle_requests(rt());
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(log.has("not a web address"));
 }
@@ -332,10 +332,10 @@ TEST_F(DownloadTest, StoppedDownloadsNeitherChangeTheElementNorCallBack) {
     int calls = 0;
     b.get_img(server_.url("/icon.png"), el);
     b.get_img(server_.url("/icon.png"), ActionImage(owner_, [&](const std::optional<Image>&) { ++calls; }));
-    step_until(rt(), [&] { return server_.arrived == 2; });
+    step_until([&] { return server_.arrived == 2; });
     b.stop_all_act();
     server_.open_gate();
-    settle(rt());
+    settle_requests(rt());
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(el.picture(), before);
 }
@@ -366,12 +366,13 @@ TEST_F(DownloadTest, AudioMovesTheBarAStalledOneLeavesTheAppAnswering) {
     EXPECT_TRUE(b.panel_loading.active());
     EXPECT_TRUE(b.slider_loading.active());
     EXPECT_EQ(b.slider_loading.value(), 0.0f);
-    step_until(rt(), [&] { return b.slider_loading.value() > 0.0f; });
+    step_until([&] { return b.slider_loading.value() > 0.0f; });
     frames(1.0f / 60, 30);
     EXPECT_GT(b.slider_loading.value(), 0.2f);
     EXPECT_LT(b.slider_loading.value(), 1.0f);
     EXPECT_TRUE(got.empty());
-    // The back key still answers while the download hangs: it closes the framework's panels.
+    // The back key still answers while the download hangs: it closes the framework's panels and gives
+    // up on the download, whose rest then changes nothing.
     rt().loop().keys().press(Key::Escape);
     frames(1.0f / 60);
     EXPECT_FALSE(b.panel_loading.active());
@@ -381,15 +382,33 @@ TEST_F(DownloadTest, AudioMovesTheBarAStalledOneLeavesTheAppAnswering) {
         go_on = true;
     }
     cv.notify_all();
-    settle(rt());
+    settle_requests(rt());
+    EXPECT_TRUE(got.empty());
+    EXPECT_FALSE(b.Canvas_bramik.active());
+
+    // Left to finish, the whole file reaches the callback with the bar full.
+    {
+        std::lock_guard lock(m);
+        go_on = false;
+    }
+    b.get_mp3(server_.url("/song.mp3"),
+              ActionAudio(owner_, [&](const HttpRequest& r) { got.emplace_back(r.text().begin(), r.text().end()); }));
+    step_until([&] { return b.slider_loading.value() > 0.2f; });
+    {
+        std::lock_guard lock(m);
+        go_on = true;
+    }
+    cv.notify_all();
+    settle_requests(rt());
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], mp3);
     EXPECT_FLOAT_EQ(b.slider_loading.value(), 1.0f);
+    EXPECT_FALSE(b.panel_loading.active());
 
     // A failed one only closes the loading panel.
     LogLines log;
     b.get_mp3(server_.url("/missing.mp3"), ActionAudio(owner_, [&](const HttpRequest&) { got.emplace_back(); }));
-    settle(rt());
+    settle_requests(rt());
     EXPECT_EQ(got.size(), 1u);
     EXPECT_FALSE(b.panel_loading.active());
     EXPECT_TRUE(log.lines.empty());
@@ -402,7 +421,7 @@ TEST_F(DownloadTest, AudioFromALocalFile) {
     std::vector<std::uint8_t> got;
     host().get_mp3("file://" + path.string(),
                    ActionAudio(owner_, [&](const HttpRequest& r) { got.assign(r.text().begin(), r.text().end()); }));
-    settle(rt());
+    settle_requests(rt());
     EXPECT_EQ(got, bytes);
 }
 

@@ -66,11 +66,11 @@ protected:
     Bramik_item_app* row(size_t i) { return row_of<Bramik_item_app>(rows().at(i)); }
     void open_list() {
         Button(find_item(rt().view().rootObject(), "btn_show_sel_lang")).click();
-        settle(rt());
+        settle_requests(rt());
     }
     void choose(size_t i) {
         Button(rows().at(i)).click();
-        settle(rt());
+        settle_requests(rt());
     }
     // The text on screen under a language key: the app's group first, then the framework's.
     std::string shown(const std::string& key) {
@@ -189,7 +189,7 @@ TEST_F(LangTest, AListOpenedWithACallbackCallsItOnceAfterTheBoxCloses) {
         calls.push_back(answer);
         box_open_in_call = host().panel_box.active();
     }));
-    settle(rt());
+    settle_requests(rt());
     choose(2);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], packs_["ar"]);
@@ -316,7 +316,7 @@ TEST_F(LangTest, MegabytesOfValuesAreStoredWholeAndTheAppGoesOn) {
 
 TEST_F(LangTest, DownloadByKeyAppliesThePackAndIconButNotTheLanguageInForce) {
     lang().dowwnload_lang_by_key("vi");
-    settle(rt());
+    settle_requests(rt());
     EXPECT_EQ(server_.forms().back().find("function")->second, "dowwnload_lang_by_key");
     EXPECT_EQ(server_.forms().back().find("key")->second, "vi");
     EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
@@ -331,7 +331,7 @@ TEST_F(LangTest, DownloadByKeyAppliesThePackAndIconButNotTheLanguageInForce) {
     // A failed icon download keeps the stored icon.
     by_key_icon_ = "/flags/missing.png";
     lang().dowwnload_lang_by_key("ar");
-    settle(rt());
+    settle_requests(rt());
     EXPECT_EQ(shown("caption_fare"), "الأجرة");
     EXPECT_EQ(Image::decode(file_bytes(std::filesystem::path(data_dir()) / "lang_icon"))->pixels(), kFlagVi.pixels());
 }
@@ -347,7 +347,7 @@ TEST_F(LangTest, WhileAPackDownloadHangsTheBackKeyStillAnswers) {
     open_list();
     server_.close_gate();
     Button(rows().at(1)).click();
-    step_until(rt(), [&] { return server_.arrived >= 5; });  // the list, three icons, then the pack
+    step_until([&] { return server_.arrived >= 5; });  // the list, three icons, then the pack
     EXPECT_TRUE(host().panel_loading.active());
     frames(1.0f / 60, 30);
     rt().loop().keys().press(Key::Escape);
@@ -356,9 +356,11 @@ TEST_F(LangTest, WhileAPackDownloadHangsTheBackKeyStillAnswers) {
     EXPECT_FALSE(host().panel_box.active());
     EXPECT_FALSE(prefs().has_key("lang"));
     server_.open_gate();
-    settle(rt());
-    EXPECT_EQ(prefs().get_string("lang"), "vi");  // the answer, when it comes, is still applied
-    EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
+    settle_requests(rt());
+    // Backing out gave up on the request: its late answer changes nothing.
+    EXPECT_FALSE(prefs().has_key("lang"));
+    EXPECT_EQ(shown("caption_fare"), "FARE");
+    EXPECT_FALSE(host().panel_box.active());
 }
 
 TEST_F(LangTest, APackTheStoreRefusesHalfWayLeavesNoneOfItStored) {
@@ -371,4 +373,16 @@ TEST_F(LangTest, APackTheStoreRefusesHalfWayLeavesNoneOfItStored) {
     EXPECT_EQ(prefs().get_string("begin"), "Bắt đầu (khung)");
     EXPECT_EQ(shown("caption_fare"), "FARE");
     EXPECT_TRUE(host().panel_box.active());  // the handling stopped there
+}
+
+TEST_F(LangTest, RequestsCarryTheCommonFieldsAndTheByKeyOneShowsNoPanel) {
+    open_list();
+    const auto list = server_.forms().at(0);
+    for (const char* field : {"function", "lang", "lang_name", "lang_sys", "id_device", "os", "store"})
+        EXPECT_EQ(list.count(field), 1u) << field;
+    lang().dowwnload_lang_by_key("vi");
+    host().hide_box();
+    EXPECT_FALSE(host().panel_loading.active());  // quiet: no loading panel
+    settle_requests(rt());
+    EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
 }

@@ -27,14 +27,14 @@ protected:
     std::vector<QQuickItem*> rows() { return host().area_body_box.children(); }
     void open_list() {
         Button(find_item(rt().view().rootObject(), "btn_show_sel_lang")).click();
-        settle(rt());
+        settle_requests(rt());
     }
     // Taps the row of the language with this key.
     void choose(const std::string& key) {
         for (QQuickItem* r : rows()) {
             if (row_of<Bramik_item_app>(r)->s_data == key) {
                 Button(r).click();
-                settle(rt());
+                settle_requests(rt());
                 return;
             }
         }
@@ -119,7 +119,7 @@ TEST_F(LangServerTest, ArabicLaysTheScreensOutRightToLeftAndByKeyFrenchKeepsTheL
     EXPECT_EQ(shown("caption_fare"), "الأجرة");
 
     lang().dowwnload_lang_by_key("fr");
-    settle(rt());
+    settle_requests(rt());
     EXPECT_EQ(shown("caption_fare"), "TARIF");
     EXPECT_EQ(lang().get_name_lang(), "Français");
     EXPECT_EQ(rt().prefs().get_string("lang"), "ar");  // by key leaves the choice as it was
@@ -134,15 +134,15 @@ TEST_F(LangServerTest, ADownloadedTrackIsKeptAsBytesAndDecodesForPlayback) {
                        size = bytes->size();
                        player = make_qt_audio_player(bytes);  // the request goes after the call; the bytes stay
                    }));
-    settle(rt());
+    settle_requests(rt());
     ASSERT_TRUE(player);
     EXPECT_EQ(size, std::filesystem::file_size(std::filesystem::path(TAXI_SOURCE_DIR) / "server/fixtures/media/track_city_lights.mp3"));
-    step_until(rt(), [&] { return player->ready() || player->failed(); });
+    step_until([&] { return player->ready() || player->failed(); });
     EXPECT_TRUE(player->ready());
     EXPECT_GT(player->duration_seconds(), 1.0);
 
     auto junk = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(4096, 0x5A));
     auto bad = make_qt_audio_player(junk);
-    step_until(rt(), [&] { return bad->ready() || bad->failed(); });
+    step_until([&] { return bad->ready() || bad->failed(); });
     EXPECT_TRUE(bad->failed());
 }

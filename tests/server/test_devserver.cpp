@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "server_client.h"
 
@@ -405,6 +406,23 @@ TEST_F(DevServerTest, RatingsAreKeptPerUserAndApp) {
         EXPECT_EQ(r.status, 400) << form_encode(bad);
         EXPECT_EQ(text(r.json, "error"), "1");
     }
+}
+
+TEST_F(DevServerTest, ConcurrentRegistrationsOfOneNameMakeOneAccount) {
+    constexpr int kThreads = 6;
+    std::vector<std::string> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            ServerClient own(server);
+            const std::string pw = "password-" + std::to_string(i);
+            results[static_cast<size_t>(i)] =
+                own.post(with(common("register"), {{"username", "same_name"}, {"password", pw}, {"password_re", pw}}))
+                    .json.value("msg", "");
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(std::count(results.begin(), results.end(), "msg_register_success"), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), "err_username_taken"), kThreads - 1);
 }
 
 TEST_F(DevServerTest, TheDatabaseHoldsNoPasswordInClear) {

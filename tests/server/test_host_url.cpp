@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/routine.h"
+#include "support/devserver.h"
 #include "support/log_capture.h"
 #include "support/scene_fixture.h"
 
@@ -50,6 +52,23 @@ TEST_F(HostUrlTest, ProductionUrlMustBeHttps) {
         });
         EXPECT_EQ(refused, c.url.empty()) << c.production;
     }
+}
+
+// The app pointed at the development server (as scripts/run.sh does) gets real answers through its own channel.
+TEST_F(HostUrlTest, TheAppTalksToTheDevelopmentServer) {
+    taxi_test::DevServer server;
+    start([&](Options& o) { o.server = server.base_url(); });
+    ASSERT_EQ(host().url, server.base_url());
+    std::string answer;
+    Form f;
+    f.add("function", "get_list_currency");
+    host().send(f, owned_text([&](const std::string& t) { answer = t; }));
+    for (int i = 0; i < 1'000'000 && Pending::any_in_flight(); ++i) rt().step(1.0f / 60);
+    rt().step(1.0f / 60);
+    const nlohmann::json list = nlohmann::json::parse(answer, nullptr, false);
+    ASSERT_TRUE(list.is_array()) << answer;
+    EXPECT_GE(list.size(), 20u);
+    EXPECT_EQ(list[0]["code"], "USD");
 }
 
 }  // namespace

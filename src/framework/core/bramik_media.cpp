@@ -142,12 +142,17 @@ void Bramik::get_mp3(const std::string& address, ActionAudio action) {
 
 Routine Bramik::get_mp3_form_url(std::string address) {
     std::unique_ptr<HttpRequest> request;
-    if (fetchable(address, true)) request = services_.http.get(address);
+    std::optional<LoadingRequest> waited_for;
+    if (fetchable(address, true)) {
+        request = services_.http.get(address);
+        waited_for.emplace(*this, *request);  // a back key that closes the panel gives up on it
+    }
     // The bar follows the download frame by frame; the frames, and so the back key, go on meanwhile.
     while (request && !request->finished()) {
         slider_loading.set_value(request->progress());
         co_await next_frame();
     }
+    if (waited_for && waited_for->cancelled) co_return;
     if (request) slider_loading.set_value(request->progress());
     hide_loading();
     if (!request || !request->succeeded()) co_return;

@@ -48,19 +48,6 @@ void Bramik_lang::bind(Binder& b) {
     scene_root = b.root();
 }
 
-Form Bramik_lang::lang_form(const std::string& action) const {
-    // The action and the language in force, as the server reads every request.
-    Form f;
-    f.add("function", action);
-    f.add("lang", prefs_.get_string("lang", "en"));
-    f.add("lang_name", prefs_.get_string("lang_name", "English"));
-    if (cr) {
-        f.add("os", cr->s_os);
-        f.add("store", cr->s_store);
-    }
-    return f;
-}
-
 void Bramik_lang::remember_defaults() {
     if (defaults_taken_) return;
     defaults_taken_ = true;
@@ -124,7 +111,7 @@ void Bramik_lang::apply_direction(const std::string& lang_key) {
 
 void Bramik_lang::show_list_lang() {
     if (!cr) return;
-    cr->send(lang_form("list_country"), ActionText(*this, [this](const std::string& data) { act_list_lang(data); }));
+    cr->send(cr->frm_act("list_country"), ActionText(*this, [this](const std::string& data) { act_list_lang(data); }));
 }
 
 void Bramik_lang::show_list_lang(ActionText fnc_after_sel_lang) {
@@ -161,7 +148,7 @@ void Bramik_lang::load_data_lang(const std::string& s_data, const std::string& l
     if (!cr) return;
     icon_lang_temp = std::move(picture);
     s_lang_name_temp = lang_name;
-    Form f = lang_form("download_lang");
+    Form f = cr->frm_act("download_lang");
     f.add("key", s_data);
     cr->send(std::move(f), ActionText(*this, [this](const std::string& data) { act_load_data_lang(data); }));
 }
@@ -228,10 +215,10 @@ bool Bramik_lang::save_data_lang(const std::string& s_data_lang_app) {
 
 void Bramik_lang::dowwnload_lang_by_key(const std::string& s_key_lang) {
     if (!cr) return;
-    Form f = lang_form("dowwnload_lang_by_key");
+    Form f = cr->frm_act("dowwnload_lang_by_key");
     f.add("key", s_key_lang);
     s_key_lang_temp_ = s_key_lang;
-    cr->send(std::move(f), ActionText(*this, [this](const std::string& data) { act_dowwnload_lang_by_key(data); }));
+    cr->send_hide(std::move(f), ActionText(*this, [this](const std::string& data) { act_dowwnload_lang_by_key(data); }));
 }
 
 void Bramik_lang::act_dowwnload_lang_by_key(const std::string& s_data_lang) {

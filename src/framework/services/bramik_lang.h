@@ -59,7 +59,6 @@ public:
     void apply_direction(const std::string& lang_key);
 
 private:
-    Form lang_form(const std::string& action) const;
     void remember_defaults();
 
     Services& services_;
