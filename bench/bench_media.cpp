@@ -16,6 +16,7 @@
 #include "framework/core/bramik.h"
 #include "framework/core/resample.h"
 #include "framework/services/bramik_lang.h"
+#include "platform/image_qt.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ BENCHMARK(BM_ResampleAndCrop_4000x3000_to_512)->Unit(benchmark::kMillisecond);
 // The peer: Qt scales the photo so its shorter side is 512 (bilinear, as ours) and the middle square
 // is copied out.
 void BM_QImageScaledAndCentreCopy_4000x3000_to_512(benchmark::State& state) {
-    const QImage src = shared_photo().to_qimage();
+    const QImage src = to_qimage(shared_photo());
     for (auto _ : state) {
         const QImage scaled = src.scaled(kThumb, kThumb, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         QImage out = scaled.copy((scaled.width() - kThumb) / 2, (scaled.height() - kThumb) / 2, kThumb, kThumb);

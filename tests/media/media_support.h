@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/image_qt.h"
 #include "platform/log.h"
 #include "support/scene_fixture.h"
 
@@ -28,7 +29,7 @@ inline std::vector<std::uint8_t> jpeg_of(const Image& img, int quality = 95) {
     QByteArray data;
     QBuffer buf(&data);
     buf.open(QIODevice::WriteOnly);
-    img.to_qimage().convertToFormat(QImage::Format_RGB888).save(&buf, "JPEG", quality);
+    to_qimage(img).convertToFormat(QImage::Format_RGB888).save(&buf, "JPEG", quality);
     return {data.begin(), data.end()};
 }
 

@@ -61,7 +61,7 @@ TEST_F(ConnectTest, StartUpOfflineShowsTheMessageWithOneRetryButtonAndTheOffline
     EXPECT_EQ(b.icon_msg_img.picture(), b.icon_lost_internet);
     const auto buttons = b.panel_msg_btn.children();
     ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_EQ(Text(find_item(buttons[0], "txt_btn_msg")).text(), "Try checking again!");
+    EXPECT_EQ(Text(buttons[0].find("txt_btn_msg")).text(), "Try checking again!");
     EXPECT_TRUE(offline_look());
     EXPECT_FALSE(b.is_online());
     EXPECT_EQ(watch->running_routines(), 1u);

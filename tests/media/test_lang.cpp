@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+
+#include "platform/ui/element_qt.h"
 #include <nlohmann/json.hpp>
 
 #include "framework/services/bramik_item_app.h"
@@ -62,10 +64,10 @@ protected:
 
     Bramik_lang& lang() { return *host().lang; }
     Prefs& prefs() { return rt().prefs(); }
-    std::vector<QQuickItem*> rows() { return host().area_body_box.children(); }
+    std::vector<Element> rows() { return host().area_body_box.children(); }
     Bramik_item_app* row(size_t i) { return row_of<Bramik_item_app>(rows().at(i)); }
     void open_list() {
-        Button(find_item(rt().view().rootObject(), "btn_show_sel_lang")).click();
+        Button(scene().find("btn_show_sel_lang")).click();
         settle_requests(rt());
     }
     void choose(size_t i) {
@@ -82,7 +84,7 @@ protected:
         return "(no text " + key + ")";
     }
     ImageElement lang_button_icon() { return host().emp_show_lang->List_img_change_icon_lang.at(0); }
-    QQuickItem* named(const char* name) { return find_item(rt().view().rootObject(), name); }
+    Element named(const char* name) { return scene().find(name); }
 
     LoopbackServer server_;
     Json list_;
@@ -203,13 +205,14 @@ TEST_F(LangTest, AListOpenedWithACallbackCallsItOnceAfterTheBoxCloses) {
 
 TEST_F(LangTest, ARightToLeftLanguageMirrorsTheScreensButNotTheDigits) {
     QQuickItem* root = rt().view().rootObject();
-    auto x_of = [&](const char* name) { return named(name)->mapToScene(QPointF(0, 0)).x(); };
+    auto scene_x = [](const Element& e) { return item_of(e)->mapToScene(QPointF(0, 0)).x(); };
+    auto x_of = [&](const char* name) { return scene_x(named(name)); };
     auto glyph_order_ok = [&] {
         // The time area: eight glyphs, left to right.
-        auto glyphs = Container(find_item(root, "area_digit")).children();
+        auto glyphs = Container(scene().find("area_digit")).children();
         if (glyphs.size() < 2) return false;
         for (size_t i = 1; i < glyphs.size(); ++i)
-            if (glyphs[i]->mapToScene(QPointF(0, 0)).x() <= glyphs[i - 1]->mapToScene(QPointF(0, 0)).x()) return false;
+            if (scene_x(glyphs[i]) <= scene_x(glyphs[i - 1])) return false;
         return true;
     };
     frames(1.0f / 60, 2);

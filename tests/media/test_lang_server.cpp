@@ -24,14 +24,14 @@ protected:
         start([this](Options& o) { o.server = server_.base_url(); });
     }
     Bramik_lang& lang() { return *host().lang; }
-    std::vector<QQuickItem*> rows() { return host().area_body_box.children(); }
+    std::vector<Element> rows() { return host().area_body_box.children(); }
     void open_list() {
-        Button(find_item(rt().view().rootObject(), "btn_show_sel_lang")).click();
+        Button(scene().find("btn_show_sel_lang")).click();
         settle_requests(rt());
     }
     // Taps the row of the language with this key.
     void choose(const std::string& key) {
-        for (QQuickItem* r : rows()) {
+        for (const Element& r : rows()) {
             if (row_of<Bramik_item_app>(r)->s_data == key) {
                 Button(r).click();
                 settle_requests(rt());
@@ -84,7 +84,7 @@ TEST_F(LangServerTest, ChoosingVietnameseTurnsTheMeterAndTheFrameworksBoxesIntoI
     // And the list, opened again, marks Vietnamese.
     open_list();
     EXPECT_EQ(host().txt_box_title.text(), "Chọn ngôn ngữ và quốc gia");
-    for (QQuickItem* r : rows()) {
+    for (const Element& r : rows()) {
         auto* row = row_of<Bramik_item_app>(r);
         EXPECT_EQ(row->img_bg.color() == Color::from_bytes(host().color_highlight), row->s_data == "vi") << row->s_data;
     }

@@ -1,6 +1,6 @@
 // The host's file cache and media downloads: cached pictures into image elements, pictures and audio
 // from the web, and wiping the app's data.
-#include <QUrl>
+#include <cctype>
 
 #include "framework/core/bramik.h"
 #include "framework/core/resample.h"
@@ -12,9 +12,17 @@ namespace {
 // Pictures come from the web only; audio may also be a local file the user chose. Any other scheme
 // (data:, qrc:, a local file named by the server) is not fetched.
 bool fetchable(const std::string& address, bool allow_file) {
-    const QString scheme = QUrl(QString::fromStdString(address)).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-           (allow_file && scheme == QLatin1String("file"));
+    // The scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
+    const std::size_t colon = address.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string scheme;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        const bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        if (!ok) return false;
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    return scheme == "http" || scheme == "https" || (allow_file && scheme == "file");
 }
 
 std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }

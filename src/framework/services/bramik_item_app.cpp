@@ -4,14 +4,14 @@
 #include "framework/services/bramik_lang.h"
 #include "platform/scene_object.h"
 
-Bramik_item_app::Bramik_item_app(QQuickItem* row)
-    : txt_name(find_item(row, "txt_name")),
-      img_icon(find_item(row, "img_icon")),
-      btn_delete(find_item(row, "btn_delete")),
-      btn_share(find_item(row, "btn_share")),
-      btn_link(find_item(row, "btn_link")),
-      btn_download(find_item(row, "btn_download")),
-      img_bg(find_item(row, "img_bg")) {}
+Bramik_item_app::Bramik_item_app(const Element& row)
+    : txt_name(row.find("txt_name")),
+      img_icon(row.find("img_icon")),
+      btn_delete(row.find("btn_delete")),
+      btn_share(row.find("btn_share")),
+      btn_link(row.find("btn_link")),
+      btn_download(row.find("btn_download")),
+      img_bg(row.find("img_bg")) {}
 
 void Bramik_item_app::click() {
     if (type == kLanguage) {

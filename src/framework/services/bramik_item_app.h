@@ -10,7 +10,7 @@ class Device;
 
 class Bramik_item_app {
 public:
-    explicit Bramik_item_app(QQuickItem* row);
+    explicit Bramik_item_app(const Element& row);
 
     Text txt_name;
     ImageElement img_icon;

@@ -128,7 +128,7 @@ void Bramik_lang::act_list_lang(const std::string& data) {
     if (game) game->set_gamepad_in_framework(true);
     for (const Json& record : list) {
         if (!record.is_object()) continue;  // not a language record: no row for it
-        QQuickItem* item = b.area_body_box.add(b.item_app);
+        const Element item = b.area_body_box.add(b.item_app);
         Bramik_item_app* row = attach_row(item, std::make_unique<Bramik_item_app>(item));
         if (!row) break;
         row->txt_name.set_text(member(record, "name"));

@@ -1,6 +1,9 @@
 #include "platform/ui/layout.h"
 
 #include <QLocale>
+#include <QQuickItem>
+
+#include "platform/ui/element_qt.h"
 
 bool right_to_left_language(std::string_view lang_key) {
     if (lang_key.empty()) return false;
@@ -10,5 +13,5 @@ bool right_to_left_language(std::string_view lang_key) {
 }
 
 void set_right_to_left(const Element& root, bool on) {
-    if (QQuickItem* item = root.item()) item->setProperty("rightToLeft", on);
+    if (QQuickItem* item = item_of(root)) item->setProperty("rightToLeft", on);
 }
