@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/ui/element_qt.h"
 #include <nlohmann/json.hpp>
@@ -388,4 +391,35 @@ TEST_F(LangTest, RequestsCarryTheCommonFieldsAndTheByKeyOneShowsNoPanel) {
     EXPECT_FALSE(host().panel_loading.active());  // quiet: no loading panel
     settle_requests(rt());
     EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
+}
+
+TEST_F(LangTest, ARowChosenBeforeItsIconArrivedKeepsNoIcon) {
+    open_list();
+    choose(1);  // Vietnamese, with its flag
+    ASSERT_TRUE(host().check_file_exist("lang_icon"));
+    const Color scene_tint = Color::from_bytes({255, 196, 0, 255});
+    // The list again, but Arabic's icon hangs: its row still shows the template's placeholder.
+    std::atomic<bool> let_go{false};
+    struct LetGo {
+        std::atomic<bool>& flag;
+        ~LetGo() { flag = true; }  // also when an assertion ends the test early
+    } let_go_at_end{let_go};
+    server_.on("/flags/ar.png", [&](const httplib::Request&, httplib::Response& res) {
+        while (!let_go) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        res.status = 404;
+    });
+    const int before = server_.arrived;
+    Button(scene().find("btn_show_sel_lang")).click();
+    step_until([&] { return server_.arrived >= before + 4 && rows().size() == 3 && host().panel_box.active(); });
+    frames(1.0f / 60, 5);
+    Bramik_item_app* arabic = row_of<Bramik_item_app>(rows().at(2));
+    ASSERT_EQ(arabic->img_icon.picture(), asset_picture("icon_lang"));
+    Button(rows().at(2)).click();
+    step_until([&] { return prefs().get_string("lang") == "ar"; });
+    frames(1.0f / 60, 2);
+    EXPECT_FALSE(host().check_file_exist("lang_icon"));  // neither the placeholder nor Vietnam's flag
+    EXPECT_EQ(lang_button_icon().picture(), asset_picture("icon_lang"));
+    EXPECT_EQ(lang_button_icon().color(), scene_tint);  // as the scene first showed it
+    let_go = true;
+    settle_requests(rt());
 }

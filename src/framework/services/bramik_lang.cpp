@@ -54,9 +54,9 @@ void Bramik_lang::remember_defaults() {
     for (const auto& t : emp_val) default_val_.push_back(t.text());
     if (cr && cr->emp_show_lang) {
         for (const auto& t : cr->emp_show_lang->emp) default_show_.push_back(t.text());
-        for (const auto& i : cr->emp_show_lang->List_img_change_icon_lang) default_icons_.push_back(i.picture());
+        for (const auto& i : cr->emp_show_lang->List_img_change_icon_lang) default_icons_.emplace_back(i.picture(), i.color());
     }
-    default_icons_.push_back(img_icon_lang_login.picture());
+    default_icons_.emplace_back(img_icon_lang_login.picture(), img_icon_lang_login.color());
 }
 
 void Bramik_lang::load_lang(Bramik& bramik) {
@@ -90,19 +90,24 @@ void Bramik_lang::load_lang_emp() {
 
 void Bramik_lang::restore_default_texts() {
     for (size_t i = 0; i < emp_val.size() && i < default_val_.size(); ++i) emp_val[i].set_text(default_val_[i]);
-    size_t at = 0;
     if (cr && cr->emp_show_lang) {
         const auto& show = *cr->emp_show_lang;
         for (size_t i = 0; i < show.emp.size() && i < default_show_.size(); ++i) show.emp[i].set_text(default_show_[i]);
-        for (const auto& img : show.List_img_change_icon_lang) {
-            if (at < default_icons_.size()) img.set_picture(default_icons_[at]);
-            ++at;
-        }
     }
-    if (at < default_icons_.size()) img_icon_lang_login.set_picture(default_icons_[at]);
+    restore_default_icons();
     s_lang_name = "English";
     apply_direction("en");
     act_after_texts_change.invoke();
+}
+
+void Bramik_lang::restore_default_icons() {
+    std::vector<ImageElement> images;
+    if (cr && cr->emp_show_lang) images = cr->emp_show_lang->List_img_change_icon_lang;
+    images.push_back(img_icon_lang_login);
+    for (size_t i = 0; i < images.size() && i < default_icons_.size(); ++i) {
+        images[i].set_picture(default_icons_[i].first);
+        images[i].set_color(default_icons_[i].second);
+    }
 }
 
 void Bramik_lang::apply_direction(const std::string& lang_key) {
@@ -147,6 +152,9 @@ void Bramik_lang::act_list_lang(const std::string& data) {
 void Bramik_lang::load_data_lang(const std::string& s_data, const std::string& lang_name, PictureRef picture) {
     if (!cr) return;
     icon_lang_temp = std::move(picture);
+    // A picture of the app's own (the row template's placeholder) means the row's icon had not
+    // arrived: there is no icon of that language to keep.
+    if (icon_lang_temp && !icon_lang_temp->name().empty()) icon_lang_temp = nullptr;
     s_lang_name_temp = lang_name;
     Form f = cr->frm_act("download_lang");
     f.add("key", s_data);
@@ -175,10 +183,12 @@ void Bramik_lang::act_load_data_lang(const std::string& data) {
     if (!app.empty() && !save_data_lang(app)) return;
     if (icon_lang_temp) {
         cr->save_file("lang_icon", icon_lang_temp->image().encode_png());
+        load_icon_lang();
     } else {
-        cr->delete_file("lang_icon");  // the row had no icon: the old language's must not stay
+        // The row had no icon: the old language's must not stay, on disk or on screen.
+        cr->delete_file("lang_icon");
+        restore_default_icons();
     }
-    load_icon_lang();
     cr->hide_box();
     s_lang_name = s_lang_name_temp;
     apply_direction(lang_key);

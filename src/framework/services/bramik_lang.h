@@ -60,11 +60,12 @@ public:
 
 private:
     void remember_defaults();
+    void restore_default_icons();
 
     Services& services_;
     Prefs& prefs_;
     std::vector<std::string> default_val_, default_show_;
-    std::vector<PictureRef> default_icons_;
+    std::vector<std::pair<PictureRef, Color>> default_icons_;
     bool defaults_taken_ = false;
     std::string s_key_lang_temp_;  // the language asked for by key, until its answer
 };
