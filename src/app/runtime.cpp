@@ -89,7 +89,19 @@ Runtime::Runtime(const Options& options, bool headless)
             click_ = make_qt_sound("click");
         }
         http_ = make_qt_http();
-        services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *device_, config_, *http_});
+        if (headless_ && options.location.empty()) {
+            auto l = std::make_unique<ScriptedLocation>();
+            scripted_location_ = l.get();
+            location_ = std::move(l);
+        } else {
+            std::string error;
+            std::function<double()> clock;
+            if (headless_) clock = [this] { return loop_.time(); };
+            location_ = make_qt_location(options.location.empty() ? "system" : options.location, clock, error);
+            if (!location_) throw std::runtime_error(error);
+        }
+        services_ =
+            std::make_unique<Services>(Services{loop_, *prefs_, culture_, *device_, config_, *http_, *location_});
 
         PictureItem::register_type();
         view_ = std::make_unique<QQuickView>();
@@ -110,7 +122,7 @@ Runtime::Runtime(const Options& options, bool headless)
         bramik_object_->add<Bramik_game>(&loop_);
         app_object_ = std::make_unique<SceneObject>("App", loop_);
         app_ = &app_object_->add<App>(*services_, *app_object_);
-        app_object_->add<Manager_location>(&loop_);
+        tracker_ = &app_object_->add<Manager_location>(*services_, *app_object_);
         app_object_->add<Km_list>(loop_, *prefs_);
         app_object_->add<History>(loop_, *prefs_);
         app_object_->add<Currency_list>(loop_, *prefs_);
@@ -118,6 +130,7 @@ Runtime::Runtime(const Options& options, bool headless)
         bind();
         view_->show();
         app_->start();
+        tracker_->begin();
     } catch (...) {
         // Nothing half made may keep listening to the log or writing into this data folder.
         app_object_.reset();
@@ -312,5 +325,12 @@ nlohmann::ordered_json Runtime::dump() {
     auto prefs = nlohmann::ordered_json::object();
     for (const auto& [k, v] : prefs_->all()) prefs[k] = pref_json(v, culture_);
     out["prefs"] = prefs;
+    // The tracker, in the float values it keeps: what the meter's distance is made of.
+    static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
+    nlohmann::ordered_json loc;
+    loc["status"] = kStatus[static_cast<int>(location_->status())];
+    loc["held"] = {tracker_->latA, tracker_->lonA};
+    loc["overallDistance"] = tracker_->overallDistance;
+    out["location"] = loc;
     return out;
 }

@@ -48,7 +48,10 @@ public:
     const Culture& culture() const { return culture_; }
     Config& config() { return config_; }
     ScriptedDevice* scripted_device() { return scripted_device_; }
-    ScriptedLocation& location() { return location_; }
+    Location& location() { return *location_; }
+    // The stand-in, when no position source was given to the headless driver.
+    ScriptedLocation* scripted_location() { return scripted_location_; }
+    Manager_location& tracker() { return *tracker_; }
     std::vector<std::string>& sounds_played() { return sounds_; }
 
     App& app() { return *app_; }
@@ -71,7 +74,8 @@ private:
     std::unique_ptr<Prefs> prefs_;
     std::unique_ptr<Device> device_;
     ScriptedDevice* scripted_device_ = nullptr;
-    ScriptedLocation location_;
+    std::unique_ptr<Location> location_;
+    ScriptedLocation* scripted_location_ = nullptr;
     std::unique_ptr<Http> http_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
@@ -85,6 +89,7 @@ private:
     Bramik* bramik_ = nullptr;
     Bramik_lang* lang_ = nullptr;
     App* app_ = nullptr;
+    Manager_location* tracker_ = nullptr;
 };
 
 std::filesystem::path default_data_dir();

@@ -4,6 +4,7 @@
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "platform/location.h"
 #include "platform/prefs.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -15,4 +16,5 @@ struct Services {
     Device& device;
     const Config& config;
     Http& http;
+    Location& location;
 };
