@@ -268,6 +268,9 @@ void Runtime::bind() {
     s.get<Button>("btn_closer_setting").on_click([&a] { a.btn_closer_setting(); });
     a.inp_setting_price_km.on_done([&a] { a.on_done_update_price_km(); });
 
+    Manager_location& t = *tracker_;
+    s.get<Button>("show_map_locations").on_click([&t] { t.show_map_locations(); });
+
     Km_list& k = *app_object_->get<Km_list>();
     k.panel_km = s.opt<Panel>("panel_km");
     k.on_close = [&a] {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum class LocationStatus { Stopped, Initializing, Running, Failed };
 
@@ -55,6 +56,15 @@ public:
     LocationFix fix;
     bool fixed = false;
 };
+
+// A fix of a recorded drive as Qt's NMEA reader reads it, with its time in seconds after the first fix
+// (never going back: a log whose clock steps back keeps its file order).
+struct RecordedFix {
+    double offset_s;
+    double latitude, longitude;
+};
+// Nothing, with `error` set, when the file cannot be read.
+std::vector<RecordedFix> read_recorded_fixes(const std::string& file, std::string& error);
 
 // The real service on Qt Positioning, chosen by `source`:
 //   "system"             the platform's default source (GeoClue on Linux)

@@ -197,67 +197,66 @@ public:
 
 protected:
     void begin() override {
-        QFile f(file_);
-        if (!f.open(QIODevice::ReadOnly))
-            return fail("cannot read the recorded drive " + file_.toStdString() + ": " + f.errorString().toStdString());
-        fixes_ = read_fixes(f);
+        std::string error;
+        fixes_ = read_recorded_fixes(file_.toStdString(), error);
         next_ = 0;
+        if (!error.empty()) return fail(error);
         if (fixes_.empty()) return fail("the recorded drive " + file_.toStdString() + " holds no position fix");
         started_at_ = clock_();
     }
     void catch_up() override {
         if (status_ == LocationStatus::Stopped || status_ == LocationStatus::Failed) return;
         const double t = clock_() - started_at_;
-        while (next_ < fixes_.size() && fixes_[next_].offset <= t) offer(fixes_[next_++].coordinate);
+        for (; next_ < fixes_.size() && fixes_[next_].offset_s <= t; ++next_)
+            offer(QGeoCoordinate(fixes_[next_].latitude, fixes_[next_].longitude));
     }
 
 private:
-    struct Fix {
-        double offset;  // seconds after the first fix
-        QGeoCoordinate coordinate;
-    };
-
-    static std::vector<Fix> read_fixes(QFile& f) {
-        std::vector<QGeoPositionInfo> infos;
-        LineFeed feed;
-        QNmeaPositionInfoSource reader(QNmeaPositionInfoSource::RealTimeMode);
-        reader.setDevice(&feed);
-        QObject::connect(&reader, &QGeoPositionInfoSource::positionUpdated,
-                         [&infos](const QGeoPositionInfo& i) { infos.push_back(i); });
-        reader.startUpdates();
-        while (!f.atEnd()) feed.push(f.readLine());
-        // The reader hands on a time's fix once the next time shows up; the last one after a short
-        // delay of its own.
-        QEventLoop wait;
-        QObject::connect(&reader, &QGeoPositionInfoSource::positionUpdated, &wait, &QEventLoop::quit);
-        QTimer::singleShot(300, &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-        reader.stopUpdates();
-
-        std::vector<Fix> out;
-        QDateTime first;
-        double last_offset = 0;
-        for (const QGeoPositionInfo& i : infos) {
-            if (!i.coordinate().isValid()) continue;
-            double offset = last_offset;
-            if (i.timestamp().isValid()) {
-                if (!first.isValid()) first = i.timestamp();
-                // Never back in time: a log whose clock steps back plays its fixes in file order.
-                offset = std::max(last_offset, static_cast<double>(first.msecsTo(i.timestamp())) / 1000.0);
-            }
-            out.push_back({offset, i.coordinate()});
-            last_offset = offset;
-        }
-        return out;
-    }
-
     QString file_;
     std::function<double()> clock_;
-    std::vector<Fix> fixes_;
+    std::vector<RecordedFix> fixes_;
     size_t next_ = 0;
     double started_at_ = 0;
 };
 }  // namespace
+
+std::vector<RecordedFix> read_recorded_fixes(const std::string& file, std::string& error) {
+    QFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = "cannot read the recorded drive " + file + ": " + f.errorString().toStdString();
+        return {};
+    }
+    std::vector<QGeoPositionInfo> infos;
+    LineFeed feed;
+    QNmeaPositionInfoSource reader(QNmeaPositionInfoSource::RealTimeMode);
+    reader.setDevice(&feed);
+    QObject::connect(&reader, &QGeoPositionInfoSource::positionUpdated,
+                     [&infos](const QGeoPositionInfo& i) { infos.push_back(i); });
+    reader.startUpdates();
+    while (!f.atEnd()) feed.push(f.readLine());
+    // The reader hands on a time's fix once the next time shows up; the last one after a short delay of
+    // its own.
+    QEventLoop wait;
+    QObject::connect(&reader, &QGeoPositionInfoSource::positionUpdated, &wait, &QEventLoop::quit);
+    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    reader.stopUpdates();
+
+    std::vector<RecordedFix> out;
+    QDateTime first;
+    double last_offset = 0;
+    for (const QGeoPositionInfo& i : infos) {
+        if (!i.coordinate().isValid()) continue;
+        double offset = last_offset;
+        if (i.timestamp().isValid()) {
+            if (!first.isValid()) first = i.timestamp();
+            offset = std::max(last_offset, static_cast<double>(first.msecsTo(i.timestamp())) / 1000.0);
+        }
+        out.push_back({offset, i.coordinate().latitude(), i.coordinate().longitude()});
+        last_offset = offset;
+    }
+    return out;
+}
 
 std::unique_ptr<Location> make_qt_location(const std::string& source, std::function<double()> stepped_clock,
                                            std::string& error) {
