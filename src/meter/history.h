@@ -3,12 +3,17 @@
 #include <string>
 
 #include "platform/frame_loop.h"
+#include "platform/binder.h"
 #include "platform/prefs.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
 #include "platform/ui/element.h"
 
 class History : public Component {
 public:
-    History(FrameLoop& loop, Prefs& prefs) : Component(&loop), prefs_(prefs) {}
+    History(Services& services, SceneObject& /*self*/) : Component(&services.loop), prefs_(services.prefs) {}
+    // The history screen arrives with the history screen component.
+    void bind(Binder& b) override { panel_history = b.opt<Panel>("panel_history"); }
 
     Panel panel_history;
     int length_history = 0;

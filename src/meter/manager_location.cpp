@@ -21,6 +21,10 @@ constexpr const char* kPermission = "android.permission.ACCESS_FINE_LOCATION";
 Manager_location::Manager_location(Services& services, SceneObject& self)
     : Component(&services.loop), services_(services), self_(self) {}
 
+void Manager_location::bind(Binder& b) {
+    b.get<Button>("show_map_locations").on_click(*this, [this] { show_map_locations(); });
+}
+
 void Manager_location::begin() {
     app_ = self_.get<App>();
     if (enabled) re_start();

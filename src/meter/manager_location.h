@@ -2,6 +2,7 @@
 // The location tracker: follows the location service while a trip runs, adds the haversine leg between
 // successive fixes to the trip's total in metres and reports the total to the meter. It also holds the
 // position the meter records as a trip's start and end, and opens it in the web map.
+#include "platform/binder.h"
 #include "platform/frame_loop.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
@@ -19,8 +20,9 @@ public:
     bool firstTime = true;  // until the first leg since start-up has been handled
     bool enabled = true;    // development mode switches it off: it takes no samples at all
 
-    // Start-up, once the meter has started: the start-up routine, unless switched off by then.
-    void begin();
+    void bind(Binder& b) override;
+    // Start-up, after the meter's: the start-up routine, unless the meter switched the tracker off.
+    void begin() override;
     void update(float dt) override;  // sampling
 
     void re_start();

@@ -1,5 +1,5 @@
 #pragma once
-// What a component gets from the platform.
+// What a component gets from the platform: every component is made as T(Services&, SceneObject&).
 #include "platform/config.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"
@@ -17,4 +17,5 @@ struct Services {
     const Config& config;
     Http& http;
     Location& location;
+    Sounds& sounds;
 };
