@@ -25,8 +25,15 @@ void Manager_location::bind(Binder& b) {
     b.get<Button>("show_map_locations").on_click(*this, [this] { show_map_locations(); });
 }
 
+App* Manager_location::meter() {
+    if (app_alive_.expired()) {
+        app_ = self_.get<App>();
+        app_alive_ = app_ ? app_->token() : std::weak_ptr<const void>();
+    }
+    return app_;
+}
+
 void Manager_location::begin() {
-    app_ = self_.get<App>();
     if (enabled) re_start();
 }
 
@@ -73,7 +80,9 @@ void Manager_location::take_fix() {
 }
 
 void Manager_location::update(float /*dt*/) {
-    if (!enabled || !app_ || app_->get_status_play() != 1) return;
+    if (!enabled) return;
+    const App* a = meter();
+    if (!a || a->get_status_play() != 1) return;
     const Location& loc = services_.location;
     if (!loc.has_fix()) return;
     const LocationFix f = loc.last_fix();

@@ -2,6 +2,8 @@
 // The location tracker: follows the location service while a trip runs, adds the haversine leg between
 // successive fixes to the trip's total in metres and reports the total to the meter. It also holds the
 // position the meter records as a trip's start and end, and opens it in the web map.
+#include <memory>
+
 #include "platform/binder.h"
 #include "platform/frame_loop.h"
 #include "platform/scene_object.h"
@@ -46,7 +48,9 @@ private:
 
     Services& services_;
     SceneObject& self_;
+    App* meter();  // the meter beside it, while there is one
     App* app_ = nullptr;
+    std::weak_ptr<const void> app_alive_;
     bool held_from_fix_ = false;
     unsigned run_ = 0;  // a newer start-up run ends the older one at its next wait
 };

@@ -95,7 +95,8 @@ class SourcesTest : public SceneTest {
 protected:
     Manager_location& tracker() { return rt().tracker(); }
     bool logged(const std::string& prefix) {
-        for (const auto& l : rt().dump()["log"])
+        const auto d = rt().dump();
+        for (const auto& l : d["log"])
             if (l.get<std::string>().rfind(prefix, 0) == 0) return true;
         return false;
     }
