@@ -22,6 +22,7 @@ Manager_location::Manager_location(Services& services, SceneObject& self)
     : Component(&services.loop), services_(services), self_(self) {}
 
 void Manager_location::bind(Binder& b) {
+    map_url_ = services_.config.text("meter.map_url");
     b.get<Button>("show_map_locations").on_click(*this, [this] { show_map_locations(); });
 }
 
@@ -121,5 +122,5 @@ Routine Manager_location::report() {
 }
 
 void Manager_location::show_map_locations() {
-    services_.device.open_link(map_link_position(services_.config.text("meter.map_url"), latA, lonA, services_.culture));
+    services_.device.open_link(map_link_position(map_url_, latA, lonA, services_.culture));
 }

@@ -3,6 +3,7 @@
 // successive fixes to the trip's total in metres and reports the total to the meter. It also holds the
 // position the meter records as a trip's start and end, and opens it in the web map.
 #include <memory>
+#include <string>
 
 #include "platform/binder.h"
 #include "platform/frame_loop.h"
@@ -50,6 +51,7 @@ private:
     SceneObject& self_;
     App* meter();  // the meter beside it, while there is one
     App* app_ = nullptr;
+    std::string map_url_;  // the web map's address (meter.map_url)
     std::weak_ptr<const void> app_alive_;
     bool held_from_fix_ = false;
     unsigned run_ = 0;  // a newer start-up run ends the older one at its next wait

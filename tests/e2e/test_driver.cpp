@@ -198,3 +198,14 @@ TEST(Driver, TheRunCommandsDriveShowsDistanceAndFareGrowing) {
     ASSERT_EQ(r.dumps.size(), 1u);
     EXPECT_EQ(r.dumps[0]["location"]["status"], "running");
 }
+
+TEST(Driver, TheScriptedPositionIsRefusedWhenARealSourceIsGiven) {
+    QTemporaryDir dir;
+    const AppRun r = run_app(dir.path().toStdString(), "fix 1 2\nlocation off\ndump\n",
+                             "--location nmea:" + std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea");
+    ASSERT_EQ(r.errors.size(), 2u);
+    EXPECT_EQ(r.errors[0], "error: fix: the position comes from --location, not from the script");
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["location"]["status"], "running");
+    EXPECT_NEAR(r.dumps[0]["location"]["held"][0].get<double>(), 10.7769, 0.001);  // the drive's first fix
+}
