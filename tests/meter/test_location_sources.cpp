@@ -236,3 +236,22 @@ TEST_F(SourcesTest, GpsdFedByGpsfake) {
     EXPECT_GT(tracker().overallDistance, 0.0f);
     EXPECT_FALSE(logged("Unable to determine device location"));
 }
+
+TEST_F(SourcesTest, InTheWindowARecordedDrivePlaysThroughQtsSimulation) {
+    // Without a stepped clock the drive plays at its timestamps' pace; its first fix comes at once.
+    std::string error;
+    auto loc = make_qt_location("nmea:" + std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea", {}, error);
+    ASSERT_TRUE(loc) << error;
+    EXPECT_EQ(loc->status(), LocationStatus::Stopped);
+    loc->start(1.0f, 1.0f);
+    QElapsedTimer t;
+    t.start();
+    while (!loc->has_fix() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(loc->has_fix());
+    EXPECT_EQ(loc->status(), LocationStatus::Running);
+    std::string read_error;
+    const auto fixes = read_recorded_fixes(std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea", read_error);
+    ASSERT_FALSE(fixes.empty()) << read_error;
+    EXPECT_EQ(loc->last_fix().latitude, static_cast<float>(fixes.front().latitude));
+    EXPECT_EQ(loc->last_fix().longitude, static_cast<float>(fixes.front().longitude));
+}
