@@ -1,5 +1,6 @@
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGeoCoordinate>
 #include <QGeoPositionInfoSource>
 #include <QNmeaPositionInfoSource>
@@ -147,6 +148,8 @@ public:
 
 protected:
     void begin() override {
+        if (QFileInfo(file_).exists() && !QFileInfo(file_).isFile())
+            return fail("the recorded drive " + file_.fileName().toStdString() + " is not a plain file");
         if (!file_.open(QIODevice::ReadOnly)) {
             return fail("cannot read the recorded drive " + file_.fileName().toStdString() + ": " +
                         file_.errorString().toStdString());
@@ -222,6 +225,11 @@ private:
 
 std::vector<RecordedFix> read_recorded_fixes(const std::string& file, std::string& error) {
     QFile f(QString::fromStdString(file));
+    // A device (a serial receiver, /dev/zero) never ends: a recorded drive is a plain file.
+    if (QFileInfo(f).exists() && !QFileInfo(f).isFile()) {
+        error = "the recorded drive " + file + " is not a plain file";
+        return {};
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         error = "cannot read the recorded drive " + file + ": " + f.errorString().toStdString();
         return {};

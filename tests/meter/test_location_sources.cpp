@@ -163,6 +163,7 @@ TEST_F(SourcesTest, ASourceThatCannotDeliverReadsAsFailed) {
     const Case cases[] = {
         {"nmea:/nonexistent/drive.nmea", "Location: cannot read the recorded drive /nonexistent/drive.nmea"},
         {"nmea:" + data_dir() + "/empty.nmea", "Location: the recorded drive"},
+        {"nmea:/dev/zero", "Location: the recorded drive /dev/zero is not a plain file"},
         {"gpsd://127.0.0.1:" + std::to_string(free_port()), "Location: gpsd at 127.0.0.1:"},
     };
     std::ofstream(data_dir() + "/empty.nmea") << "# nothing but a comment\n";
