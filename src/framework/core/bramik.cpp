@@ -20,6 +20,9 @@ std::string trim_trailing_slash(std::string s) {
     return s;
 }
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+bool is_https(const std::string& u) {
+    return u.size() > 8 && lower(u.substr(0, 8)) == "https://";
+}
 }  // namespace
 
 Bramik::Bramik(Services& services, SceneObject& self) : Component(&services.loop), services_(services), self_(self) {}
@@ -102,6 +105,11 @@ void Bramik::Load_Bramik() {
     // The overlay draws over the whole screen, above the app's own screens.
     if (Canvas_bramik.item()) Canvas_bramik.item()->setZ(1000);
     url = trim_trailing_slash(host_app == Host::Bramikstore ? url_production : url_development);
+    // Accounts and passwords travel to the production server: never over plain HTTP.
+    if (host_app == Host::Bramikstore && !is_https(url)) {
+        log_line("Bramik: the production server URL must start with https://, so no request is sent (" + url + ")");
+        url.clear();
+    }
     s_store = lower(enum_name(store_public));
     s_os = lower(enum_name(os_app));
     if (Bramik_game* g = game()) {
