@@ -12,6 +12,7 @@ PACKAGES=(
   qtkeychain-qt6-dev
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   libgl1-mesa-dri fonts-dejavu-core
 )
 

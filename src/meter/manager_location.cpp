@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/core/bramik.h"
 #include "meter/app.h"
 #include "meter/map_links.h"
 #include "platform/log.h"
@@ -10,7 +11,7 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kEarthRadiusKm = 6371.0f;
 constexpr int kStartWaits = 20;             // waits of one second for the service to leave initializing
-constexpr double kPermissionRetry = 5.0;    // seconds
+constexpr float kPermissionRetry = 5.0f;     // seconds
 constexpr double kFirstLegDelay = 2.0;      // seconds
 constexpr float kFirstLegLimit = 6000000.0f;  // metres
 constexpr float kAccuracy = 1.0f;           // metres
@@ -40,16 +41,13 @@ void Manager_location::begin() {
 
 void Manager_location::re_start() { start(start_up(++run_)); }
 
-Routine Manager_location::restart_after(double s) {
-    co_await seconds(s);
-    re_start();
-}
-
 Routine Manager_location::start_up(unsigned run) {
     Location& loc = services_.location;
     if (!loc.enabled_by_user()) {
         loc.request_permission(kPermission);
-        start(restart_after(kPermissionRetry));
+        // The host calls back; the call dies with the tracker.
+        if (App* a = meter(); a && a->bramik)
+            a->bramik->delay_function(kPermissionRetry, Action(*this, [this] { re_start(); }));
         co_return;
     }
     loc.start(kAccuracy, kUpdateDistance);

@@ -44,7 +44,6 @@ public:
 private:
     Routine start_up(unsigned run);
     Routine report();
-    Routine restart_after(double s);
     void take_fix();
 
     Services& services_;

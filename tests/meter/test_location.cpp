@@ -170,6 +170,15 @@ TEST_F(TrackerTest, LocationOffAsksAndRetriesEveryFiveSeconds) {
     EXPECT_TRUE(log().empty());  // no message, no log line
 }
 
+TEST_F(TrackerTest, ThePermissionRetryRunsOnTheHost) {
+    loc().enabled = false;
+    tracker().re_start();
+    EXPECT_EQ(loc().requests, 1);
+    host().stop_all_act();  // the host's routines stop: its delayed call never comes
+    frames(0.5f, 12);
+    EXPECT_EQ(loc().requests, 1);
+}
+
 TEST_F(TrackerTest, AServiceThatStaysInitializingTimesOutAfterTwentyWaits) {
     struct Case {
         int running_after;  // seconds after which the service runs

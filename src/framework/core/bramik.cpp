@@ -27,7 +27,11 @@ bool is_https(const std::string& u) {
 
 Bramik::Bramik(Services& services, SceneObject& self) : Component(&services.loop), services_(services), self_(self) {}
 
-Bramik::~Bramik() = default;
+Bramik::~Bramik() {
+    // Routines in flight still refer to the host's members (the list of loading requests): they stop
+    // while those are there.
+    stop_routines();
+}
 
 void Bramik::bind(Binder& b) {
     const Config& c = services_.config;
@@ -45,6 +49,7 @@ void Bramik::bind(Binder& b) {
     Bramikstore_AppId = c.text("framework.Bramikstore_AppId");
     color_highlight = c.color("framework.color_highlight", color_highlight);
     check_lost_internet = c.flag("framework.check_lost_internet", false);
+    request_timeout_s = static_cast<float>(c.number("framework.request_timeout_s", request_timeout_s));
     auto_open_rate_store = c.flag("framework.auto_open_rate_store", true);
 
     Canvas_bramik = b.get<Panel>("Canvas_bramik");
@@ -348,6 +353,8 @@ void Bramik::act_Escape() {
     } else if (!Canvas_bramik.active()) {
         show_exit();
     } else {
+        // Closing the loading panel gives up on what it waits for, so a late answer opens nothing.
+        if (panel_loading.active()) cancel_loading_requests();
         hide_all_panel();
         after_close_all();
     }
