@@ -81,6 +81,16 @@ Item {
                     }
                 }
                 IconButton {
+                    objectName: "show_map_locations"
+                    iconSource: "icon_map"
+                    iconTint: Theme.accent
+                    iconSize: 32
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                }
+                IconButton {
                     objectName: "btn_show_setting"
                     iconSource: "icon_settings"
                     iconObjectName: "emp_change_color"
