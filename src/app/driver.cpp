@@ -234,11 +234,15 @@ bool Driver::command(const std::string& line) {
         if (!done_args(cmd)) return false;
         QElapsedTimer t;
         t.start();
-        do {
+        // A routine whose request finished goes on in the frame after; what it starts (a list's icon
+        // downloads) is waited for too.
+        bool quiet = false;
+        while (!quiet && t.elapsed() < 10000 && !rt_.quit_requested()) {
             rt_.step(1.0f / 60.0f);
-        } while (Pending::any_in_flight() && t.elapsed() < 10000 && !rt_.quit_requested());
-        // A routine whose request has just finished goes on in the frame after.
-        if (!rt_.quit_requested()) rt_.step(1.0f / 60.0f);
+            if (Pending::any_in_flight()) continue;
+            rt_.step(1.0f / 60.0f);
+            quiet = !Pending::any_in_flight();
+        }
         return true;
     }
     if (cmd == "fix") {
@@ -247,14 +251,18 @@ bool Driver::command(const std::string& line) {
         float lat = 0, lon = 0;
         if (!parse_num(a, lat) || !parse_num(b, lon)) return error("fix: bad position " + a + " " + b);
         if (!done_args(cmd)) return false;
-        rt_.location().fix = {lat, lon};
+        ScriptedLocation* loc = rt_.scripted_location();
+        if (!loc) return error("fix: the position comes from --location, not from the script");
+        loc->set_fix(lat, lon);
         return true;
     }
     if (cmd == "location") {
         std::string s;
         in >> s;
         if (!done_args(cmd)) return false;
-        auto& loc = rt_.location();
+        ScriptedLocation* scripted = rt_.scripted_location();
+        if (!scripted) return error("location: the position comes from --location, not from the script");
+        auto& loc = *scripted;
         if (s == "off") {
             loc.enabled = false;
         } else if (s == "initializing") {
