@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "support/answer_server.h"
 #include "support/devserver.h"
 
 namespace {
@@ -296,6 +297,24 @@ std::vector<std::string> texts_named(const nlohmann::json& d, const std::string&
     return out;
 }
 }  // namespace
+
+// A short list box is laid out only when the window draws: tapping one of its rows right after it
+// opened reaches that row, as a person's tap on what they see does.
+TEST(Driver, EveryRowOfAShortListJustOpenedCanBeTapped) {
+    AnswerServer server;
+    server.answer_with(R"([{"code":"MXN","symbol":"Mex$"},{"code":"CHF","symbol":"CHF"},{"code":"AED","symbol":"AED"}])");
+    const char* codes[] = {"MXN", "CHF", "AED"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QTemporaryDir dir;
+        AppRun r = run_app(dir.path().toStdString(),
+                           "tap btn_show_list_currency\nsettle\ntap click " + std::to_string(i) + "\ndump\n",
+                           "--server " + server.base_url());
+        EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+        ASSERT_EQ(r.dumps.size(), 1u);
+        EXPECT_EQ(r.dumps[0]["prefs"]["name_currency"], codes[i]);
+    }
+}
 
 TEST(Driver, ACurrencyChosenFromTheServersListShowsBesideTheFareAndGoesIntoTheTrip) {
     taxi_test::DevServer server;
