@@ -173,6 +173,14 @@ int main(int argc, char** argv) {
         return new httplib::ThreadPool(std::max(32u, std::thread::hardware_concurrency() * 2));
     };
 
+    // cpp-httplib's default also sets SO_REUSEPORT, with which a second server on a port in use would
+    // share it (each connection to either one, and either database); SO_REUSEADDR alone only lets a
+    // restart take the port over from connections that are closing.
+    svr.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+
     const int port = args.port == 0 ? svr.bind_to_any_port(args.host) : (svr.bind_to_port(args.host, args.port) ? args.port : -1);
     if (port <= 0) {
         std::cerr << "taximeter-devserver: cannot listen on " << args.host << ":" << args.port << "\n";

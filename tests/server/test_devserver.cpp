@@ -505,3 +505,13 @@ TEST_F(DevServerTest, LogsOneLinePerRequestWithoutFieldValues) {
 }
 
 }  // namespace
+
+// A second server told to take a port that one already listens on must not share it: the kernel would
+// hand each connection to either, and with it accounts and ratings to either database.
+TEST(DevServerPort, APortInUseIsRefused) {
+    taxi_test::DevServer first;
+    taxi_test::DevServerOptions second;
+    second.extra_args = {"--port", std::to_string(first.port())};
+    EXPECT_THROW(taxi_test::DevServer{second}, std::runtime_error);
+    EXPECT_TRUE(first.running());
+}
