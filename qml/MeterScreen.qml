@@ -56,6 +56,26 @@ Item {
                     elide: Text.ElideRight
                 }
                 IconButton {
+                    objectName: "btn_show_history"
+                    iconSource: "icon_history"
+                    iconTint: theme.text
+                    iconSize: 32
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                }
+                IconButton {
+                    objectName: "btn_show_list_km"
+                    iconSource: "icon_currency"
+                    iconTint: theme.text
+                    iconSize: 32
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                }
+                IconButton {
                     objectName: "btn_show_setting"
                     iconSource: "icon_settings"
                     iconObjectName: "emp_change_color"

@@ -111,8 +111,8 @@ Runtime::Runtime(const Options& options, bool headless)
         app_object_ = std::make_unique<SceneObject>("App", loop_);
         app_ = &app_object_->add<App>(*services_, *app_object_);
         app_object_->add<Manager_location>(&loop_);
-        app_object_->add<Km_list>(loop_, *prefs_);
-        app_object_->add<History>(loop_, *prefs_);
+        app_object_->add<Km_list>(*services_, *app_object_);
+        app_object_->add<History>(*services_, *app_object_);
         app_object_->add<Currency_list>(loop_, *prefs_);
 
         bind();
@@ -254,14 +254,12 @@ void Runtime::bind() {
     s.get<Button>("btn_show_setting").on_click([&a] { a.btn_show_setting(); });
     s.get<Button>("btn_closer_setting").on_click([&a] { a.btn_closer_setting(); });
     a.inp_setting_price_km.on_done([&a] { a.on_done_update_price_km(); });
+    s.get<Button>("btn_show_history").on_click([&a] { a.btn_show_history(); });
+    s.get<Button>("btn_close_history").on_click([&a] { a.btn_close_history(); });
+    s.get<Button>("btn_del_log_Invoice").on_click([&a] { a.btn_del_log_Invoice(); });
 
-    Km_list& k = *app_object_->get<Km_list>();
-    k.panel_km = s.opt<Panel>("panel_km");
-    k.on_close = [&a] {
-        a.panel_main.set_active(true);
-        a.play_click();
-    };
-    app_object_->get<History>()->panel_history = s.opt<Panel>("panel_history");
+    app_object_->get<Km_list>()->bind(s);
+    app_object_->get<History>()->bind(s);
     Currency_list& cur = *app_object_->get<Currency_list>();
     cur.txt_icon_setting_currency = s.get<Text>("txt_icon_setting_currency");
     cur.txt_icon_fare_currency_symbol = s.get<Text>("txt_icon_fare_currency_symbol");

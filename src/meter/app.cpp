@@ -11,8 +11,6 @@ namespace {
 constexpr float kCountedSecond = 1.4f;  // real seconds per counted second, strictly more than
 constexpr float kBillPeriod = 8.0f;
 constexpr float kShortTripKm = 1.2f;
-constexpr const char* kInvoiceLink = "sms:{0}?body={1}";
-constexpr const char* kInvoiceRecipient = "+1";
 
 // Index into the glyph pictures for one character, -1 when the display has no glyph for it.
 int glyph_index(char32_t c) {
@@ -32,11 +30,6 @@ void for_each_char(std::string_view s, F f) {
         f(len == 1 ? static_cast<char32_t>(b) : U'\uFFFD');
         i += len;
     }
-}
-
-std::string replace_first(std::string s, std::string_view what, std::string_view with) {
-    if (auto p = s.find(what); p != std::string::npos) s.replace(p, what.size(), with);
-    return s;
 }
 }  // namespace
 
@@ -237,6 +230,11 @@ void App::on_check_exit_app() {
     if (closed) bramik->set_no_check_exit_app();
 }
 
+void App::btn_show_history() {
+    if (history) history->show_history();
+    play_click();
+}
+
 void App::btn_close_history() {
     if (history) history->close();
     panel_main.set_active(true);
@@ -255,7 +253,7 @@ void App::btn_print_invoice_printing() {
         text += tr("km_promotional_price", "Promotional price of the road") + ":" + c.f2(k->get_price_by_km(km)) + "\n";
     const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
     text += tr("total_amount", "Total amount") + ":" + c.f2(bill_price) + " " + symbol + "\n";
-    services_.device.open_link(replace_first(replace_first(kInvoiceLink, "{0}", kInvoiceRecipient), "{1}", text));
+    services_.device.open_link(invoice_sms_link(text));
 }
 
 void App::btn_del_log_Invoice() {

@@ -22,9 +22,15 @@ std::vector<QQuickItem*> Scene::lookup_all(std::string_view name) const {
 }
 
 Template Scene::tmpl(std::string_view name) const {
-    QObject* holder = root_ ? root_->findChild<QObject*>(QStringLiteral("templates")) : nullptr;
-    const QVariant v = holder ? holder->property(std::string(name).c_str()) : QVariant();
-    auto* c = v.value<QQmlComponent*>();
+    // Every screen file may carry its own holder named "templates"; the first that has the name wins.
+    QQmlComponent* c = nullptr;
+    if (root_) {
+        const std::string prop(name);
+        for (QObject* holder : root_->findChildren<QObject*>(QStringLiteral("templates"))) {
+            c = holder->property(prop.c_str()).value<QQmlComponent*>();
+            if (c) break;
+        }
+    }
     if (!c) log_line("Scene: no template named " + std::string(name));
     return Template(c);
 }

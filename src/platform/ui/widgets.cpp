@@ -112,3 +112,23 @@ void ScrollView::set_normalized(float x, float y) const {
     item_->setProperty("contentX", x * std::max(0.0, cw - w));
     item_->setProperty("contentY", (1.0 - y) * std::max(0.0, ch - h));
 }
+
+void Surface::set_color(const Color& c) const {
+    if (item_) item_->setProperty("color", qcolor(c));
+}
+Color Surface::color() const {
+    if (!item_) return {};
+    const QColor c = item_->property("color").value<QColor>();
+    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
+            static_cast<float>(c.alphaF())};
+}
+
+Animation Animation::in(const Element& owner, std::string_view name) {
+    QQuickItem* item = owner.item();
+    return Animation(item ? item->findChild<QObject*>(qs(name)) : nullptr);
+}
+void Animation::set_running(bool on) const {
+    if (!a_) return;
+    a_->setProperty("running", on);
+}
+bool Animation::running() const { return a_ && a_->property("running").toBool(); }

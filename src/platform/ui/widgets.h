@@ -84,3 +84,26 @@ public:
     // Normalized position: x 0 is the left end, y 1 the top.
     void set_normalized(float x, float y) const;
 };
+
+// A filled surface (a QML Rectangle), such as a row's background.
+class Surface : public Element {
+public:
+    using Element::Element;
+    void set_color(const Color& c) const;
+    Color color() const;
+};
+
+// A scene animation (a QML Animation, which is no visual item), switched on and off by code. Found among
+// the QObject children of an item by its objectName.
+class Animation {
+public:
+    Animation() = default;
+    explicit Animation(QObject* animation) : a_(animation) {}
+    static Animation in(const Element& owner, std::string_view name);
+    bool valid() const { return !a_.isNull(); }
+    void set_running(bool on) const;
+    bool running() const;
+
+private:
+    QPointer<QObject> a_;
+};
