@@ -117,6 +117,16 @@ bool Driver::command(const std::string& line) {
         }
         return true;
     }
+    if (cmd == "scroll") {
+        std::string name, v;
+        in >> name >> v;
+        float f = 0;
+        if (!parse_num(v, f) || f < 0 || f > 1) return error("scroll: bad position " + v + " (0 top to 1 bottom)");
+        QQuickItem* item = shown_item(root, name, 0, [](QQuickItem* x) { return x->property("contentY").isValid(); });
+        if (!item) return error("scroll: no shown scroll view " + name);
+        ScrollView(item).set_normalized(0, 1 - f);
+        return true;
+    }
     if (cmd == "key") {
         std::string name;
         in >> name;
