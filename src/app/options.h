@@ -11,6 +11,7 @@ struct Options {
     bool develop = false;
     std::string script = "-";  // headless: script file, "-" for standard input
     std::string config;        // another configuration file instead of the shipped one
+    std::string scene;         // another scene (a Main.qml file) instead of the shipped one; for tests
     bool help = false;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/components.h"
 #include "app/options.h"
 #include "platform/config.h"
 #include "platform/device.h"
@@ -22,18 +23,14 @@
 
 class App;
 class Bramik;
-class Bramik_lang;
-class Currency_list;
-class History;
-class Km_list;
-class Manager_location;
-struct Bramik_lang_show;
 
 class Runtime {
 public:
-    // Builds and starts the app. Throws std::runtime_error with a message for the user when the data
-    // folder, the configuration or the scene cannot be loaded.
-    Runtime(const Options& options, bool headless);
+    // Builds and starts the app with the given components (the whole app by default; tests start the
+    // host alone or the host and one component). Throws std::runtime_error with a message for the user
+    // when the data folder, the configuration or the scene cannot be loaded, or when the scene does not
+    // have every element the components bind, as they bind it.
+    Runtime(const Options& options, bool headless, std::span<const ComponentEntry> components = app_components());
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -51,8 +48,10 @@ public:
     ScriptedLocation& location() { return location_; }
     std::vector<std::string>& sounds_played() { return sounds_; }
 
-    App& app() { return *app_; }
-    Bramik& bramik() { return *bramik_; }
+    // The components on the scene objects "App" and "Bramik"; these throw when that run has none.
+    App& app();
+    Bramik& bramik();
+    SceneObject* object(std::string_view name);
 
     // The state as one JSON object (see the README's driver section); links, log lines and sounds are
     // those since the previous dump.
@@ -61,7 +60,7 @@ public:
     const std::filesystem::path& data_dir() const { return data_dir_; }
 
 private:
-    void bind();
+    SceneObject& object_for(std::string_view name);
 
     bool headless_;
     std::filesystem::path data_dir_;
@@ -73,18 +72,15 @@ private:
     ScriptedDevice* scripted_device_ = nullptr;
     ScriptedLocation location_;
     std::unique_ptr<Http> http_;
+    std::vector<std::string> sounds_;
+    std::unique_ptr<Sounds> sound_maker_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
-    std::vector<std::string> sounds_;
-    std::unique_ptr<Sound> click_;
     std::vector<std::string> log_lines_;
     int log_listener_ = 0;
-    std::unique_ptr<Bramik_lang_show> lang_show_;
 
-    std::unique_ptr<SceneObject> bramik_object_, app_object_;
-    Bramik* bramik_ = nullptr;
-    Bramik_lang* lang_ = nullptr;
-    App* app_ = nullptr;
+    // Scene objects in the order made; their components go before the scene they point into.
+    std::vector<std::unique_ptr<SceneObject>> objects_;
 };
 
 std::filesystem::path default_data_dir();

@@ -5,6 +5,7 @@
 #include "meter/history.h"
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
+#include "platform/binder.h"
 #include "platform/text.h"
 
 namespace {
@@ -33,7 +34,49 @@ void for_each_char(std::string_view s, F f) {
 }
 }  // namespace
 
-App::App(Services& services, SceneObject& self) : Component(&services.loop), services_(services), self_(self) {}
+App::App(Services& services, SceneObject& self)
+    : Component(&services.loop), sound_click(services.sounds.make("click")), services_(services), self_(self) {}
+
+void App::bind(Binder& b) {
+    const Config& c = services_.config;
+    bramik = SceneObject::find_component<Bramik>("Bramik");
+    if (!bramik) b.problem("App: the meter needs the framework host (Bramik)");
+    history = self_.get<History>();
+    panel_main = b.get<Panel>("panel_main");
+    panel_setting = b.get<Panel>("panel_setting");
+    sp_digit_number.clear();
+    for (int i = 0; i < 13; ++i) sp_digit_number.push_back(asset_picture("glyph_" + std::to_string(i)));
+    sp_taxi_play = asset_picture("sp_taxi_play");
+    sp_taxi_pause = asset_picture("sp_taxi_pause");
+    obj_digit_n = b.tmpl("obj_digit_n");
+    const auto areas = b.all<Container>("area_digit", static_cast<int>(digit_control.size()));
+    for (size_t i = 0; i < digit_control.size() && i < areas.size(); ++i) {
+        digit_control[i].area_digit = areas[i];
+        digit_control[i].color_change =
+            c.color("meter.digit_color_change." + std::to_string(i), digit_control[i].color_change);
+    }
+    btn_obj_stop = b.get<Button>("btn_obj_stop");
+    btn_obj_new_guest = b.get<Button>("btn_obj_new_guest");
+    btn_obj_print = b.get<Button>("btn_obj_print");
+    btn_obj_play = b.get<Button>("btn_obj_play");
+    img_btn_play = b.get<ImageElement>("img_btn_play");
+    txt_btn_play = b.get<Text>("txt_btn_play");
+    inp_setting_price_km = b.get<InputField>("inp_setting_price_km");
+    p_lot_test = c.floats("meter.p_lot_test");
+    p_lat_test = c.floats("meter.p_lat_test");
+
+    btn_obj_play.on_click(*this, [this] { btn_play(); });
+    btn_obj_stop.on_click(*this, [this] { btn_stop(); });
+    btn_obj_new_guest.on_click(*this, [this] { btn_new_guest(); });
+    btn_obj_print.on_click(*this, [this] { btn_print_invoice_printing(); });
+    b.get<Button>("btn_show_setting").on_click(*this, [this] { btn_show_setting(); });
+    b.get<Button>("btn_closer_setting").on_click(*this, [this] { btn_closer_setting(); });
+    inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
+
+    b.get<Button>("btn_show_history").on_click(*this, [this] { btn_show_history(); });
+    b.get<Button>("btn_close_history").on_click(*this, [this] { btn_close_history(); });
+    b.get<Button>("btn_del_log_Invoice").on_click(*this, [this] { btn_del_log_Invoice(); });
+}
 
 Km_list* App::km_list() const { return self_.get<Km_list>(); }
 Manager_location* App::tracker() const { return self_.get<Manager_location>(); }
@@ -47,8 +90,8 @@ void App::play_click() {
     if (sound_click) sound_click->play();
 }
 
-void App::start() {
-    bramik->Load_Bramik([this] { on_check_exit_app(); });
+void App::begin() {
+    bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
     panel_main.set_active(true);
     panel_setting.set_active(false);
     show_digit("h", 2);

@@ -2,6 +2,7 @@
 // The meter's controller: the trip's state machine (idle, running, paused), the running time, the
 // distance, the fare and the price per kilometre in force, drawn on the four digit areas.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class Manager_location;
 class App : public Component {
 public:
     App(Services& services, SceneObject& self);
+    void bind(Binder& b) override;
 
     // Scene wiring.
     Panel panel_main;
@@ -43,7 +45,7 @@ public:
     float p_location_lat_start = 0;
 
     std::array<Digit_Control, 4> digit_control;
-    Sound* sound_click = nullptr;
+    std::unique_ptr<Sound> sound_click;
     Button btn_obj_stop;
     Button btn_obj_new_guest;
     Button btn_obj_print;
@@ -56,8 +58,8 @@ public:
     std::vector<float> p_lot_test;
     std::vector<float> p_lat_test;
 
-    // Start-up, called once the scene is bound.
-    void start();
+    // Start-up, once the scene is bound: starts the host with the meter's back-key hook.
+    void begin() override;
     void update(float dt) override;
 
     // Bound to the meter screen.

@@ -4,12 +4,20 @@
 #include <string>
 
 #include "platform/frame_loop.h"
+#include "platform/binder.h"
 #include "platform/prefs.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
 #include "platform/ui/widgets.h"
 
 class Currency_list : public Component {
 public:
-    Currency_list(FrameLoop& loop, Prefs& prefs) : Component(&loop), prefs_(prefs) {}
+    Currency_list(Services& services, SceneObject& /*self*/) : Component(&services.loop), prefs_(services.prefs) {}
+    void bind(Binder& b) override {
+        txt_icon_setting_currency = b.get<Text>("txt_icon_setting_currency");
+        txt_icon_fare_currency_symbol = b.get<Text>("txt_icon_fare_currency_symbol");
+        txt_icon_fare_currency_name = b.get<Text>("txt_icon_fare_currency_name");
+    }
 
     Text txt_icon_setting_currency;
     Text txt_icon_fare_currency_symbol;

@@ -30,12 +30,12 @@ std::string History::tr(std::string_view key, std::string_view english) const {
     return tr_text(prefs_, key, english);
 }
 
-void History::bind(const Scene& s) {
-    panel_history = s.get<Panel>("panel_history");
-    obj_item_history = s.tmpl("obj_item_history");
-    obj_quick_view = s.tmpl("obj_quick_view");
-    area_body = s.get<Container>("area_body");
-    scroll_history = s.get<ScrollView>("scroll_history");
+void History::bind(Binder& b) {
+    panel_history = b.get<Panel>("panel_history");
+    obj_item_history = b.tmpl("obj_item_history");
+    obj_quick_view = b.tmpl("obj_quick_view");
+    area_body = b.get<Container>("area_body");
+    scroll_history = b.get<ScrollView>("scroll_history");
     sp_icon_history = asset_picture("icon_history");
     const Config& c = services_.config;
     color_nomal = c.color("meter.history.color_nomal", color_nomal);

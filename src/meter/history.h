@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/image.h"
-#include "platform/scene.h"
+#include "platform/binder.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
@@ -37,7 +37,7 @@ public:
     ScrollView scroll_history;
     std::string map_url;  // the web map service's address, without a trailing "/"
 
-    void bind(const Scene& s);
+    void bind(Binder& b) override;
 
     void load();
     // Appends entry number length_history; all its keys and the new count land together or not at all.

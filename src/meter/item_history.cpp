@@ -14,9 +14,9 @@ Item_history::Item_history(QQuickItem* row) : background(row) {
     btn_distance = Button(r.find("btn_distance"));
     btn_print = Button(r.find("click"));
     btn_view = Button(r.find("quick_view"));
-    btn_print.on_click([this] { click(); });
-    btn_view.on_click([this] { quick_view(); });
-    btn_distance.on_click([this] { show_distance(); });
+    btn_print.on_click(*this, [this] { click(); });
+    btn_view.on_click(*this, [this] { quick_view(); });
+    btn_distance.on_click(*this, [this] { show_distance(); });
 }
 
 History* Item_history::history() {

@@ -3,11 +3,13 @@
 // entry, the history fills these fields again.
 #include <cstdint>
 
+#include "platform/lifetime.h"
 #include "platform/ui/widgets.h"
 
 class History;
 
-class Item_history {
+// Its buttons' actions die with it.
+class Item_history : public Lifetime {
 public:
     // Binds the row's named elements and its buttons.
     explicit Item_history(QQuickItem* row);

@@ -15,9 +15,9 @@ Item_km::Item_km(QQuickItem* row) {
     btn_click = Button(r.find("click"));
     btn_edit = Button(r.find("edit"));
     anim_row = Animation::in(r, "anim_row");
-    btn_click.on_click([this] { click(); });
-    btn_edit.on_click([this] { edit(); });
-    btn_delete.on_click([this] { delete_row(); });
+    btn_click.on_click(*this, [this] { click(); });
+    btn_edit.on_click(*this, [this] { edit(); });
+    btn_delete.on_click(*this, [this] { delete_row(); });
 }
 
 Km_list* Item_km::list() { return SceneObject::find_component<Km_list>("App"); }

@@ -3,11 +3,13 @@
 // its scene item and reaches the tier list through the scene object "App".
 #include <cstdint>
 
+#include "platform/lifetime.h"
 #include "platform/ui/widgets.h"
 
 class Km_list;
 
-class Item_km {
+// Its buttons' actions die with it.
+class Item_km : public Lifetime {
 public:
     // Binds the row's named elements and its buttons.
     explicit Item_km(QQuickItem* row);

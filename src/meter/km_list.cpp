@@ -41,22 +41,22 @@ void Km_list::msg(const std::string& text, Msg_Icon icon) const {
     if (Bramik* b = bramik()) b->show_msg(tr("price_per_km", "Price per kilometer"), text, icon);
 }
 
-void Km_list::bind(const Scene& s) {
-    panel_km = s.get<Panel>("panel_km");
-    panel_km_body_add = s.get<Panel>("panel_km_body_add");
-    panel_km_body_list = s.get<Panel>("panel_km_body_list");
-    obj_item_km = s.tmpl("obj_item_km");
-    obj_item_km_add = s.tmpl("obj_item_km_add");
-    area_km_body_list = s.get<Container>("area_km_body_list");
+void Km_list::bind(Binder& b) {
+    panel_km = b.get<Panel>("panel_km");
+    panel_km_body_add = b.get<Panel>("panel_km_body_add");
+    panel_km_body_list = b.get<Panel>("panel_km_body_list");
+    obj_item_km = b.tmpl("obj_item_km");
+    obj_item_km_add = b.tmpl("obj_item_km_add");
+    area_km_body_list = b.get<Container>("area_km_body_list");
     sp_icon_km_default = asset_picture("icon_currency");
-    inp_km_price = s.get<InputField>("inp_km_price");
-    inp_km_distance = s.get<InputField>("inp_km_distance");
-    panel_km_add_distance = s.get<Panel>("panel_km_add_distance");
+    inp_km_price = b.get<InputField>("inp_km_price");
+    inp_km_distance = b.get<InputField>("inp_km_distance");
+    panel_km_add_distance = b.get<Panel>("panel_km_add_distance");
 
-    s.get<Button>("btn_show_list_km").on_click([this] { btn_show_list_km(); });
-    s.get<Button>("btn_close_list_km").on_click([this] { btn_close_list_km(); });
-    s.get<Button>("btn_add_km").on_click([this] { btn_add_km(); });
-    s.get<Button>("btn_close_km_add").on_click([this] { btn_close_km_add(); });
+    b.get<Button>("btn_show_list_km").on_click(*this, [this] { btn_show_list_km(); });
+    b.get<Button>("btn_close_list_km").on_click(*this, [this] { btn_close_list_km(); });
+    b.get<Button>("btn_add_km").on_click(*this, [this] { btn_add_km(); });
+    b.get<Button>("btn_close_km_add").on_click(*this, [this] { btn_close_km_add(); });
 }
 
 void Km_list::load() {

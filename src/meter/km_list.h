@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/core/bramik_enums.h"
-#include "platform/scene.h"
+#include "platform/binder.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
@@ -17,7 +17,6 @@
 class App;
 class Bramik;
 class Item_km;
-
 
 // One tier in memory.
 struct val_km {
@@ -48,7 +47,7 @@ public:
     std::vector<val_km> list_val_km;
     std::int32_t index_point_check = -1;
 
-    void bind(const Scene& s);
+    void bind(Binder& b) override;
 
     void load();
     float get_price_by_km(float km);

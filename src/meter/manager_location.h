@@ -2,10 +2,12 @@
 // The location tracker's state that the meter reads and resets: the position held and the trip's
 // totals. Following the location service arrives with the tracker itself.
 #include "platform/frame_loop.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
 
 class Manager_location : public Component {
 public:
-    using Component::Component;
+    Manager_location(Services& services, SceneObject& /*self*/) : Component(&services.loop) {}
 
     float latA = 0;  // the position held (the last fix taken), degrees
     float lonA = 0;

@@ -7,13 +7,52 @@ Component::~Component() {
     if (FrameLoop* l = loop()) l->remove(this);
 }
 
+namespace {
+std::vector<FrameLoop*>& live_loops() {
+    static std::vector<FrameLoop*> loops;
+    return loops;
+}
+}  // namespace
+
 FrameLoop::FrameLoop() {
     waiting_.reserve(64);
     running_.reserve(64);
     components_.reserve(16);
+    live_loops().push_back(this);
 }
 
-FrameLoop::~FrameLoop() = default;
+FrameLoop::~FrameLoop() {
+    // Owners that outlive the loop keep no routine in it and no pointer to it.
+    while (!owners_.empty()) {
+        RoutineOwner* o = owners_.back();
+        o->stop_routines();
+        o->set_loop(nullptr);  // detaches it
+    }
+    std::erase(live_loops(), this);
+}
+
+void FrameLoop::attach(RoutineOwner* o) { owners_.push_back(o); }
+void FrameLoop::detach(RoutineOwner* o) {
+    std::erase(owners_, o);
+    if (auto* c = dynamic_cast<Component*>(o)) std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void FrameLoop::drop_pending(const Pending* p) {
+    for (FrameLoop* loop : live_loops()) {
+        // Look again after each stop: a stopped routine's frame may own other owners or requests.
+        for (;;) {
+            Routine::Handle h = nullptr;
+            for (auto* list : {&loop->waiting_, &loop->running_})
+                for (auto& w : *list)
+                    if (w.h && w.kind == WaitKind::Finished && w.pending == p) {
+                        h = w.h;
+                        w.h = nullptr;
+                    }
+            if (!h) break;
+            RoutineOwner::kill(h);
+        }
+    }
+}
 
 void FrameLoop::add(Component* c) {
     if (std::find(components_.begin(), components_.end(), c) == components_.end()) components_.push_back(c);
@@ -94,6 +133,7 @@ void FrameLoop::run_waiters(bool eof) {
     for (std::size_t i = 0; i < running_.size(); ++i) {
         Routine::Handle h = running_[i].h;
         if (!h) continue;  // stopped by a routine resumed before it
+        running_[i].h = nullptr;  // resumed: it is no longer waiting for anything
         RoutineOwner::resume(h);
     }
     running_.clear();

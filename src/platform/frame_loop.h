@@ -6,15 +6,24 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/lifetime.h"
 #include "platform/routine.h"
 
+class Binder;
 class FrameLoop;
 
-// A component: per-frame work plus the routines it owns.
-class Component : public RoutineOwner {
+// A component: per-frame work plus the routines it owns. It may outlive its loop: it then takes no
+// frames and runs no routines. The app makes each one as
+// T(Services&, SceneObject&) from its component list, then calls bind() on every component, then
+// begin() on every component, both in list order.
+class Component : public RoutineOwner, public Lifetime {
 public:
     explicit Component(FrameLoop* loop = nullptr) : RoutineOwner(loop) {}
     ~Component() override;
+    // Looks up the component's own scene elements and connects their actions.
+    virtual void bind(Binder& /*b*/) {}
+    // Start-up, once every component of the app is bound.
+    virtual void begin() {}
     virtual void update(float /*dt*/) {}
 };
 
@@ -39,6 +48,9 @@ public:
 
     std::size_t waiting() const;
 
+    // Stops the routines that wait for `p`, in every loop; called as it is destroyed.
+    static void drop_pending(const Pending* p);
+
 private:
     friend struct WaitAwaiter;
     friend class RoutineOwner;
@@ -52,9 +64,12 @@ private:
     };
     void wait(Routine::Handle h, const WaitAwaiter& w);
     void cancel(Routine::Handle h);
+    void attach(RoutineOwner* o);
+    void detach(RoutineOwner* o);
     void run_waiters(bool end_of_frame);
 
     std::vector<Component*> components_;
+    std::vector<RoutineOwner*> owners_;  // every owner whose routines this loop runs
     std::vector<Waiter> waiting_, running_;  // running_ is reused every frame so stepping allocates nothing
     double time_ = 0;
     float dt_ = 0;

@@ -26,7 +26,10 @@ std::vector<const Pending*>& live_pending() {
 }  // namespace
 
 Pending::Pending() { live_pending().push_back(this); }
-Pending::~Pending() { std::erase(live_pending(), this); }
+Pending::~Pending() {
+    std::erase(live_pending(), this);
+    FrameLoop::drop_pending(this);
+}
 bool Pending::any_in_flight() {
     for (const Pending* p : live_pending())
         if (!p->finished()) return true;
@@ -42,7 +45,28 @@ bool WaitAwaiter::await_suspend(Routine::Handle h) {
     return true;
 }
 
-RoutineOwner::~RoutineOwner() { stop_routines(); }
+RoutineOwner::RoutineOwner(FrameLoop* loop) : loop_(nullptr) { set_loop(loop); }
+
+RoutineOwner::~RoutineOwner() {
+    stop_routines();
+    set_loop(nullptr);
+}
+
+void RoutineOwner::set_loop(FrameLoop* loop) {
+    if (loop == loop_) return;
+    if (loop_) loop_->detach(this);
+    loop_ = loop;
+    if (loop_) loop_->attach(this);
+}
+
+void RoutineOwner::kill(Routine::Handle h) {
+    h.promise().cancelled = true;
+    if (RoutineOwner* o = h.promise().owner) {
+        o->forget(h);
+    } else {
+        h.destroy();
+    }
+}
 
 void RoutineOwner::start(Routine r) {
     Routine::Handle h = r.release();

@@ -12,7 +12,8 @@ class FrameLoop;
 class RoutineOwner;
 
 // Something a routine can wait for: a request or download in flight. Every live one is known, so the
-// headless driver can run frames until nothing is in flight.
+// headless driver can run frames until nothing is in flight. Destroying one stops the routines waiting
+// for it: none of them resumes to read what is gone.
 class Pending {
 public:
     Pending();
@@ -74,12 +75,14 @@ inline WaitAwaiter finished(const Pending& p) { return {WaitKind::Finished, 0, &
 // Owns running routines. A component derives from it (through Component).
 class RoutineOwner {
 public:
-    explicit RoutineOwner(FrameLoop* loop = nullptr) : loop_(loop) {}
+    explicit RoutineOwner(FrameLoop* loop = nullptr);
     virtual ~RoutineOwner();
     RoutineOwner(const RoutineOwner&) = delete;
     RoutineOwner& operator=(const RoutineOwner&) = delete;
 
-    void set_loop(FrameLoop* loop) { loop_ = loop; }
+    // The loop that runs this owner's routines. A loop destroyed first stops them and lets go of the
+    // owner, which then has no loop.
+    void set_loop(FrameLoop* loop);
     FrameLoop* loop() const { return loop_; }
 
     // Runs the routine at once up to its first wait; it then belongs to this owner.
@@ -93,6 +96,8 @@ private:
     // Resumes a routine of any owner. A routine whose owner stopped or destroyed it while it ran is
     // destroyed here, once it has suspended, without touching an owner that may be gone.
     static void resume(Routine::Handle h);
+    // Stops one routine (waiting, not running) wherever it belongs.
+    static void kill(Routine::Handle h);
     void forget(Routine::Handle h);
 
     FrameLoop* loop_;

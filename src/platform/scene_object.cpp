@@ -19,6 +19,12 @@ SceneObject::~SceneObject() {
     std::erase(registry(), this);
 }
 
+std::vector<Component*> SceneObject::components() const {
+    std::vector<Component*> out;
+    for (const auto& c : components_) out.push_back(c.get());
+    return out;
+}
+
 void SceneObject::destroy(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [c](const auto& p) { return p.get() == c; });
     if (it == components_.end()) return;

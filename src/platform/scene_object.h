@@ -8,6 +8,8 @@
 
 #include "platform/frame_loop.h"
 
+struct Services;
+
 class SceneObject {
 public:
     SceneObject(std::string name, FrameLoop& loop);
@@ -17,14 +19,18 @@ public:
 
     const std::string& name() const { return name_; }
 
-    template <class T, class... A>
-    T& add(A&&... args) {
-        auto c = std::make_unique<T>(std::forward<A>(args)...);
+    // Every component is made the one way: T(Services&, SceneObject&).
+    template <class T>
+    T& add(Services& services) {
+        auto c = std::make_unique<T>(services, *this);
         T& ref = *c;
         loop_.add(&ref);
         components_.push_back(std::move(c));
         return ref;
     }
+    // The components in the order added.
+    std::vector<Component*> components() const;
+
     template <class T>
     T* get() const {
         for (const auto& c : components_)

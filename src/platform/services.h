@@ -1,9 +1,10 @@
 #pragma once
-// What a component gets from the platform.
+// What a component gets from the platform: every component is made as T(Services&, SceneObject&).
 #include "platform/config.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
+#include "platform/location.h"
 #include "platform/prefs.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -15,4 +16,6 @@ struct Services {
     Device& device;
     const Config& config;
     Http& http;
+    Location& location;
+    Sounds& sounds;
 };

@@ -16,6 +16,12 @@ public:
 private:
     QSoundEffect effect_;
 };
+
+class QtSounds : public Sounds {
+public:
+    std::unique_ptr<Sound> make(const std::string& asset_name) override { return make_qt_sound(asset_name); }
+};
 }  // namespace
 
 std::unique_ptr<Sound> make_qt_sound(const std::string& asset_name) { return std::make_unique<QtSound>(asset_name); }
+std::unique_ptr<Sounds> make_qt_sounds() { return std::make_unique<QtSounds>(); }

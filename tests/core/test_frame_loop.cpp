@@ -397,3 +397,58 @@ TEST(Keys, EveryNameReadsBackAsItsKey) {
 }
 
 }  // namespace
+
+// --- Lifetimes ---------------------------------------------------------------------------------------------
+
+// A request destroyed while routines wait for it (a download cancelled by its owner): they stop, and
+// none reads the freed request, whether it was still running or had finished in that very frame.
+Routine destroy_after(WaitAwaiter w, std::unique_ptr<ManualPending>& p) {
+    co_await w;
+    p.reset();
+}
+
+TEST(Lifetime, DestroyingARequestStopsTheRoutinesWaitingForIt) {
+    for (bool finished_first : {false, true}) {
+        SCOPED_TRACE(finished_first ? "finished in the frame it goes" : "still running");
+        FrameLoop loop;
+        RoutineOwner owner(&loop), destroyer(&loop);
+        auto request = std::make_unique<ManualPending>();
+        bool after = false, other = false;
+        destroyer.start(destroy_after(next_frame(), request));  // due first in the pass
+        owner.start(set_after(finished(*request), after));
+        owner.start(set_after(next_frame(), other));
+        request->done = finished_first;
+        for (int i = 0; i < 3; ++i) loop.step(0.1f);
+        EXPECT_EQ(request, nullptr);
+        EXPECT_FALSE(after);
+        EXPECT_TRUE(other);
+        EXPECT_EQ(owner.running_routines(), 0u);
+        EXPECT_EQ(loop.waiting(), 0u);
+    }
+}
+
+TEST(Lifetime, AComponentOutlivingItsLoopKeepsNoRoutineAndTakesNoFrame) {
+    Probe probe;
+    RoutineOwner owner;
+    bool after = false;
+    {
+        FrameLoop loop;
+        loop.add(&probe);
+        owner.set_loop(&loop);
+        probe.start(set_after(seconds(1), after));
+        owner.start(set_after(seconds(1), after));
+        loop.step(0.1f);
+    }
+    EXPECT_EQ(probe.loop(), nullptr);
+    EXPECT_EQ(owner.loop(), nullptr);
+    EXPECT_EQ(probe.running_routines(), 0u);
+    EXPECT_EQ(owner.running_routines(), 0u);
+    // Another loop takes it up cleanly.
+    FrameLoop next;
+    int updates = 0;
+    probe.on_update = [&] { ++updates; };
+    next.add(&probe);
+    next.step(0.1f);
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(after);
+}

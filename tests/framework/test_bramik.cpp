@@ -9,7 +9,7 @@
 
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_lang.h"
-#include "platform/scene.h"
+#include "platform/binder.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -19,7 +19,7 @@ protected:
     bool open(const Panel& p) { return p.active(); }
     int after_close = 0;
     void count_after_close() {
-        host().act_after_close_all_box = [this] { ++after_close; };
+        host().act_after_close_all_box = owned([this] { ++after_close; });
     }
 };
 }  // namespace
@@ -51,7 +51,7 @@ TEST_F(HostTest, PlainAppDropsTheGameServices) {
 TEST_F(HostTest, MessageBoxIconTitleAndButtonRow) {
     Bramik& b = host();
     b.show_msg("Title", "Text", Msg_Icon::Error);
-    b.add_btn_msg("Retry", [] {});
+    b.add_btn_msg("Retry", owned([] {}));
     EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_error);
     EXPECT_TRUE(b.msg_title.active());
     EXPECT_EQ(b.msg_title.text(), "Title");
@@ -63,7 +63,7 @@ TEST_F(HostTest, MessageBoxIconTitleAndButtonRow) {
     EXPECT_FALSE(b.panel_msg_btn.active());
     EXPECT_EQ(b.msg_txt.text(), "Plain text");
     // Hidden, not emptied: the next add_btn_msg shows the earlier button again with the new one.
-    b.add_btn_msg("Two", [] {});
+    b.add_btn_msg("Two", owned([] {}));
     EXPECT_EQ(b.panel_msg_btn.children().size(), 2u);
 
     b.show_msg("T", "x", Msg_Icon::Alert);
@@ -77,7 +77,7 @@ TEST_F(HostTest, MessageButtonRunsItsActionOnly) {
     int ran = 0;
     b.show_msg("T", "x");
     b.clear_contain(b.panel_msg_btn);
-    b.add_btn_msg("Go", [&] { ++ran; });
+    b.add_btn_msg("Go", owned([&] { ++ran; }));
     frames(0.016f);
     auto buttons = b.panel_msg_btn.children();
     ASSERT_EQ(buttons.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(HostTest, ConditionalCloseKeepsAnOpenListBox) {
 
     b.show_loading();
     b.hide_loading();
-    b.show_search(Form{}, [](const std::string&) {});
+    b.show_search(Form{}, owned_text([](const std::string&) {}));
     b.hide_search();
     EXPECT_TRUE(b.panel_box.active());
     EXPECT_FALSE(b.panel_loading.active());
@@ -140,7 +140,7 @@ TEST_F(HostTest, ConditionalCloseWithoutListBoxClosesEverything) {
 TEST_F(HostTest, ShowListBoxWithoutCloseActionForgetsThePreviousOne) {
     Bramik& b = host();
     int closed = 0;
-    b.show_list_box("First", nullptr, [&] { ++closed; });
+    b.show_list_box("First", nullptr, owned([&] { ++closed; }));
     EXPECT_TRUE(b.button_box_close.active());
     EXPECT_FALSE(b.button_box_search.active());
     b.show_list_box("Second", nullptr);
@@ -154,10 +154,10 @@ TEST_F(HostTest, HideBoxRunsCloseActionAfterClosing) {
     Bramik& b = host();
     count_after_close();
     std::vector<std::string> order;
-    b.act_after_close_all_box = [&] { order.push_back("after_close"); };
-    b.show_list_box("List", nullptr, [&] {
+    b.act_after_close_all_box = owned([&] { order.push_back("after_close"); });
+    b.show_list_box("List", nullptr, owned([&] {
         order.push_back(b.Canvas_bramik.active() ? "close_with_overlay" : "close");
-    });
+    }));
     b.hide_box();
     EXPECT_EQ(order, (std::vector<std::string>{"after_close", "close"}));
     EXPECT_TRUE(static_cast<bool>(b.act_close));  // kept until the next list box
@@ -166,7 +166,7 @@ TEST_F(HostTest, HideBoxRunsCloseActionAfterClosing) {
 TEST_F(HostTest, ListBoxVariantsShowTheirButtonsAndEmptyTheRows) {
     Bramik& b = host();
     int searched = 0;
-    b.show_list_box_search("Find", nullptr, [&] { ++searched; });
+    b.show_list_box_search("Find", nullptr, owned([&] { ++searched; }));
     EXPECT_TRUE(b.button_box_search.active());
     EXPECT_TRUE(b.button_box_close.active());
     b.btn_list_box_search();
@@ -177,7 +177,8 @@ TEST_F(HostTest, ListBoxVariantsShowTheirButtonsAndEmptyTheRows) {
     EXPECT_EQ(b.txt_box_title.text(), "Fixed");
     EXPECT_EQ(b.img_box_icon.color(), (Color{0, 0, 0, 1}));
 
-    Template row = Scene(rt().view().rootObject()).tmpl("btn_msg");
+    Binder binder{Element(rt().view().rootObject())};
+    Template row = binder.tmpl("btn_msg");
     b.area_body_box.add(row);
     b.area_body_box.add(row);
     EXPECT_EQ(b.area_body_box.children().size(), 2u);
@@ -214,15 +215,15 @@ TEST_F(HostTest, BackKeyOverAMessageClosesAllFrameworkPanels) {
 TEST_F(HostTest, HookThatHandlesTheKeyStopsTheHost) {
     Bramik& b = host();
     int calls = 0;
-    b.act_check_exit_app = [&] {
+    b.act_check_exit_app = owned([&] {
         ++calls;
         b.set_no_check_exit_app();
-    };
+    });
     b.act_Escape();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(b.panel_exit.active());
     EXPECT_FALSE(b.Canvas_bramik.active());
-    b.act_check_exit_app = [&] { ++calls; };  // a hook that leaves the flag set lets the host go on
+    b.act_check_exit_app = owned([&] { ++calls; });  // a hook that leaves the flag set lets the host go on
     b.act_Escape();
     EXPECT_TRUE(b.panel_exit.active());
     EXPECT_TRUE(b.is_next_check_exit);
@@ -289,7 +290,7 @@ TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
     std::vector<std::string> answers;
     Form f;
     f.add("function", "list_country");
-    b.show_search(f, [&](const std::string& t) { answers.push_back(t); }, "Type a name");
+    b.show_search(f, owned_text([&](const std::string& t) { answers.push_back(t); }), "Type a name");
     EXPECT_EQ(b.txt_search_tip.text(), "Type a name");
     b.inp_search.set_text("   ");
     b.inp_done_search();  // blanks only: nothing is posted

@@ -156,7 +156,7 @@ TEST_F(ChannelTest, FieldsArriveInOrderWithExactValues) {
     Form f;
     for (const auto& v : awkward) f.add("v", v);
     f.add("name + & = ü", "1+1=2");
-    host().send(f, [](const std::string&) {});
+    host().send(f, owned_text([](const std::string&) {}));
     settle();
 
     const auto got = received();
@@ -171,7 +171,7 @@ TEST_F(ChannelTest, FormWithFilesGoesAsMultipart) {
     Form f;
     f.add("function", "a+b & c");
     f.add_file({"photo", "trip 1.png", "image/png", {0x89, 'P', 0, '\r', '\n', 0xff}});
-    host().send(f, [](const std::string&) {});
+    host().send(f, owned_text([](const std::string&) {}));
     settle();
 
     const auto got = received();
@@ -191,10 +191,10 @@ TEST_F(ChannelTest, CallbackGetsTheBodyExactlyOnceTheLoadingPanelHasClosed) {
     answer([&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/json"); });
     std::vector<std::string> texts;
     bool loading_seen = true;
-    host().send(Form{}, [&](const std::string& t) {
+    host().send(Form{}, owned_text([&](const std::string& t) {
         texts.push_back(t);
         loading_seen = host().panel_loading.active();
-    });
+    }));
     EXPECT_TRUE(host().panel_loading.active());
     EXPECT_TRUE(texts.empty());  // send returns at once
     settle();
@@ -211,7 +211,7 @@ TEST_F(ChannelTest, SuccessClosesAMessageBoxButKeepsAListBox) {
         } else {
             b.show_msg("before");
         }
-        b.send(Form{}, [](const std::string&) {});
+        b.send(Form{}, owned_text([](const std::string&) {}));
         settle();
         EXPECT_FALSE(b.panel_loading.active());
         EXPECT_FALSE(b.panel_msg.active());
@@ -243,7 +243,7 @@ TEST_F(ChannelTest, FailureSkipsTheCallbackAndTellsOnlyInDevelopment) {
         start_app(c.develop, port);
         Bramik& b = host();
         int calls = 0;
-        b.send(Form{}, [&](const std::string&) { ++calls; });
+        b.send(Form{}, owned_text([&](const std::string&) { ++calls; }));
         settle();
         EXPECT_EQ(calls, 0);
         EXPECT_FALSE(b.panel_loading.active());
@@ -275,7 +275,7 @@ TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {
         answer([body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/plain"); });
         LogLines log;
         std::string got;
-        host().send(Form{}, [&](const std::string& t) { got = t; });
+        host().send(Form{}, owned_text([&](const std::string& t) { got = t; }));
         settle();
         EXPECT_EQ(got, body);  // the callback still gets the whole answer
         std::vector<std::string> responses;
@@ -288,7 +288,7 @@ TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {
 
     start_app(false);
     LogLines log;
-    host().send(Form{}, [](const std::string&) {});
+    host().send(Form{}, owned_text([](const std::string&) {}));
     settle();
     for (const auto& l : log.lines) EXPECT_EQ(l.rfind("Server response:", 0), std::string::npos) << l;
 }
@@ -297,7 +297,7 @@ TEST_F(ChannelTest, StoppedWhileWaitingNothingAfterTheWaitRuns) {
     Bramik& b = host();
     hold();
     int calls = 0;
-    b.send(Form{}, [&](const std::string&) { ++calls; });
+    b.send(Form{}, owned_text([&](const std::string&) { ++calls; }));
     step_until([&] { return arrived_ == 1; });
     b.stop_all_act();
     release();
@@ -318,8 +318,8 @@ TEST_F(ChannelTest, LatestCallbackGetsTheAnswersOfBothOverlappingSends) {
     Form one, two;
     one.add("n", "1");
     two.add("n", "2");
-    b.send(one, [&](const std::string& t) { first.push_back(t); });
-    b.send(two, [&](const std::string& t) { latest.push_back(t); });
+    b.send(one, owned_text([&](const std::string& t) { first.push_back(t); }));
+    b.send(two, owned_text([&](const std::string& t) { latest.push_back(t); }));
     settle();
     std::sort(latest.begin(), latest.end());
     EXPECT_TRUE(first.empty());

@@ -1,25 +1,36 @@
 #pragma once
-// A fixture that runs the whole app on the real scene, headless, on a fresh data folder per test.
+// A fixture that runs the app on the real scene, headless, on a fresh data folder per test: the whole
+// app, the framework host alone, or the host and one component.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
+#include "app/components.h"
 #include "app/runtime.h"
 #include "framework/core/bramik.h"
 #include "meter/app.h"
 
 class SceneTest : public ::testing::Test {
 protected:
-    // Starts the app; `tweak` may change the options or the stored preferences' folder first.
-    Runtime& start(const std::function<void(Options&)>& tweak = {}) {
+    using Tweak = std::function<void(Options&)>;
+    // Starts the whole app; `tweak` may change the options first.
+    Runtime& start(const Tweak& tweak = {}) { return start_components(app_components(), tweak); }
+    // Starts the framework host alone.
+    Runtime& start_host(const Tweak& tweak = {}) { return start_components(host_components(), tweak); }
+    // Starts the host and the component T (made on its own scene object, as in the app).
+    template <class T>
+    Runtime& start_with(const Tweak& tweak = {}) {
+        return start_components(host_with<T>(), tweak);
+    }
+    Runtime& start_components(std::span<const ComponentEntry> components, const Tweak& tweak) {
         rt_.reset();
         Options o;
         o.headless = true;
         o.data_dir = dir_.path().toStdString();
         if (tweak) tweak(o);
-        rt_ = std::make_unique<Runtime>(o, true);
+        rt_ = std::make_unique<Runtime>(o, true, components);
         return *rt_;
     }
     Runtime& rt() { return *rt_; }
@@ -29,6 +40,16 @@ protected:
         for (int i = 0; i < n; ++i) rt_->step(dt);
     }
     std::string data_dir() const { return dir_.path().toStdString(); }
+    // Actions a test hands to the host, tied to the test (a test outlives every run it starts).
+    template <class F>
+    Action owned(F f) {
+        return Action(owner_, std::move(f));
+    }
+    template <class F>
+    ActionText owned_text(F f) {
+        return ActionText(owner_, std::move(f));
+    }
+    Lifetime owner_;
 
     QTemporaryDir dir_;
     std::unique_ptr<Runtime> rt_;

@@ -2,9 +2,19 @@
 
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_lang.h"
+#include "platform/binder.h"
 #include "platform/log.h"
 
 namespace {
+template <class E>
+E config_enum(const Config& c, std::string_view path, E def) {
+    const std::string name = c.text(path);
+    if (name.empty()) return def;
+    if (auto v = parse_enum<E>(name)) return *v;
+    log_line("Configuration: " + std::string(path) + " has no value " + name + "; using " + std::string(enum_name(def)));
+    return def;
+}
+
 std::string trim_trailing_slash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
@@ -15,6 +25,76 @@ bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == 
 Bramik::Bramik(Services& services, SceneObject& self) : Component(&services.loop), services_(services), self_(self) {}
 
 Bramik::~Bramik() = default;
+
+void Bramik::bind(Binder& b) {
+    const Config& c = services_.config;
+    host_app = config_enum(c, "framework.host_app", Host::Localhost);
+    model_app = config_enum(c, "framework.model_app", ModelApp::Publish);
+    os_app = config_enum(c, "framework.os_app", OS::Android);
+    store_public = config_enum(c, "framework.store_public", Store::Google_Play);
+    type_app = config_enum(c, "framework.type_app", TypeApp::App);
+    type_rate = config_enum(c, "framework.type_rate", TypeRate::Market_Android);
+    url_production = c.text("framework.server_url_production");
+    url_development = c.text("framework.server_url_development");
+    path_php_file_action = c.text("framework.path_php_file_action");
+    link_share_app = c.text("framework.link_share_app");
+    WindowUWP_ProductId = c.text("framework.WindowUWP_ProductId");
+    Bramikstore_AppId = c.text("framework.Bramikstore_AppId");
+    color_highlight = c.color("framework.color_highlight", color_highlight);
+    check_lost_internet = c.flag("framework.check_lost_internet", false);
+    auto_open_rate_store = c.flag("framework.auto_open_rate_store", true);
+
+    Canvas_bramik = b.get<Panel>("Canvas_bramik");
+    emp_change_color = b.all<ImageElement>("emp_change_color");
+    panel_box = b.get<Panel>("panel_box");
+    panel_msg = b.get<Panel>("panel_msg");
+    panel_loading = b.get<Panel>("panel_loading");
+    panel_exit = b.get<Panel>("panel_exit");
+    panel_search = b.get<Panel>("panel_search");
+    // Screens of features that this build does not carry yet.
+    panel_account_login = b.opt<Panel>("panel_account_login");
+    panel_account_lost_password = b.opt<Panel>("panel_account_lost_password");
+    panel_rate = b.opt<Panel>("panel_rate");
+    panel_share = b.opt<Panel>("panel_share");
+    panel_ads = b.opt<Panel>("panel_ads");
+
+    Binder msg = b.in("panel_msg");
+    icon_msg_img = msg.get<ImageElement>("icon_msg_img");
+    msg_title = msg.get<Text>("msg_title");
+    msg_txt = msg.get<Text>("msg_txt");
+    panel_msg_btn = msg.get<Container>("panel_msg_btn");
+    msg_btn_template = b.tmpl("btn_msg");
+    icon_msg_alert = asset_picture("icon_msg_alert");
+    icon_msg_error = asset_picture("icon_msg_error");
+    icon_msg_success = asset_picture("icon_msg_success");
+
+    Binder box = b.in("panel_box");
+    txt_box_title = box.get<Text>("txt_box_title");
+    img_box_icon = box.get<ImageElement>("img_box_icon");
+    button_box_close = box.get<Button>("button_box_close");
+    button_box_search = box.get<Button>("button_box_search");
+    area_body_box = box.get<Container>("area_body_box");
+    scroll_box = box.get<ScrollView>("scroll_box");
+
+    slider_loading = b.in("panel_loading").get<ProgressBar>("slider_loading");
+    Binder search = b.in("panel_search");
+    inp_search = search.get<InputField>("inp_search");
+    txt_search_tip = search.get<Text>("txt_search_tip");
+    Binder exit = b.in("panel_exit");
+    panel_exit_app_other = exit.get<Panel>("panel_exit_app_other");
+    area_app_other_exit = exit.get<Container>("area_app_other_exit");
+
+    button_box_close.on_click(*this, [this] { hide_box(); });
+    button_box_search.on_click(*this, [this] { btn_list_box_search(); });
+    msg.get<Button>("hide_msg").on_click(*this, [this] { hide_msg(); });
+    search.get<Button>("hide_search").on_click(*this, [this] { hide_search(); });
+    exit.get<Button>("app_exit").on_click(*this, [this] { app_exit(); });
+    exit.get<Button>("close").on_click(*this, [this] { close(); });
+    inp_search.on_done(*this, [this] { inp_done_search(); });
+
+    lang = self_.get<Bramik_lang>();
+    emp_show_lang = lang ? &lang->app_texts : nullptr;
+}
 
 Bramik_game* Bramik::game() const { return self_.get<Bramik_game>(); }
 
@@ -129,7 +209,7 @@ void Bramik::add_btn_msg(const std::string& label, Action action) {
     QQuickItem* item = panel_msg_btn.add(msg_btn_template);
     if (!item) return;
     Text(find_item(item, "txt_btn_msg")).set_text(label);
-    Button(item).on_click(std::move(action));
+    Button(item).on_click(*this, [action = std::move(action)] { action(); });
 }
 
 void Bramik::hide_msg() { conditional_close(panel_msg); }

@@ -8,6 +8,7 @@
 
 #include "framework/core/bramik_enums.h"
 #include "platform/form.h"
+#include "platform/lifetime.h"
 #include "framework/services/bramik_lang_show.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
@@ -18,15 +19,18 @@ class Bramik_lang;
 class Bramik_game;
 class Bramik_camera;
 
-using Action = std::function<void()>;
-using ActionText = std::function<void(const std::string&)>;
+// Actions the host keeps for later (close actions, hooks, callbacks) are tied to the component that
+// gave them: once it is gone they do nothing.
+using Action = Owned<>;
+using ActionText = Owned<const std::string&>;
 
 class Bramik : public Component {
 public:
     Bramik(Services& services, SceneObject& self);
     ~Bramik() override;
+    void bind(Binder& b) override;
 
-    // Configuration (set by the binder from the scene and the configuration file).
+    // Configuration (set by bind() from the scene and the configuration file).
     Panel Canvas_bramik;
     Host host_app = Host::Localhost;
     ModelApp model_app = ModelApp::Publish;

@@ -2,11 +2,13 @@
 // The game services' component. Only apps configured as games keep it; the host destroys it at start-up
 // otherwise. What the host relies on lives here: its panel and whether framework panels take the pad.
 #include "platform/frame_loop.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
 #include "platform/ui/element.h"
 
 class Bramik_game : public Component {
 public:
-    using Component::Component;
+    Bramik_game(Services& services, SceneObject& /*self*/) : Component(&services.loop) {}
 
     Panel panel_gamepad;
     bool is_gamepad_in_framework = false;

@@ -1,6 +1,20 @@
 #include "framework/services/bramik_lang.h"
 
 #include "framework/core/bramik.h"
+#include "platform/binder.h"
+
+void Bramik_lang::bind(Binder& b) {
+    const auto canvas = b.get<Panel>("Canvas_bramik");
+    for (auto& [k, text] : b.texts_with("langKey")) {
+        if (canvas && text.inside(canvas)) {
+            key.push_back(k);
+            emp_val.push_back(text);
+        } else {
+            app_texts.key.push_back(k);
+            app_texts.emp.push_back(text);
+        }
+    }
+}
 
 void Bramik_lang::load_lang(Bramik& host) {
     cr = &host;

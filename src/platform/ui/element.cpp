@@ -24,6 +24,31 @@ QQuickItem* find_item(QQuickItem* root, std::string_view name, int index) {
     return find_rec(root, n, index);
 }
 
+std::string Element::type_name() const {
+    if (!item_) return "nothing";
+    // QML types show as "Text_QMLTYPE_3" or "QQuickText"; the scene calls them Text.
+    std::string n = item_->metaObject()->className();
+    if (auto p = n.find("_QMLTYPE_"); p != std::string::npos) n.erase(p);
+    if (auto p = n.find("_QML_"); p != std::string::npos) n.erase(p);
+    if (n.rfind("QQuick", 0) == 0) n.erase(0, 6);
+    if (n == "PictureItem") return "Picture";
+    return n;
+}
+
+bool Element::inside(const Element& ancestor) const {
+    for (QQuickItem* p = item_.data(); p && ancestor.item_; p = p->parentItem())
+        if (p == ancestor.item_) return true;
+    return false;
+}
+
+bool Element::has_signal(const char* signature) const {
+    return item_ && item_->metaObject()->indexOfSignal(signature) >= 0;
+}
+
+bool Element::has_property(const char* name) const {
+    return item_ && item_->metaObject()->indexOfProperty(name) >= 0;
+}
+
 std::string Element::name() const { return item_ ? item_->objectName().toStdString() : std::string(); }
 
 void Element::set_active(bool on) const {

@@ -14,6 +14,16 @@ public:
     Element() = default;
     explicit Element(QQuickItem* item) : item_(item) {}
 
+    // What the binder checks a scene item against before handing it out as this kind of handle.
+    static constexpr const char* kind = "item";
+    static bool fits(const Element&) { return true; }
+    // The item's type as the scene declares it ("Text", "Button", "Rectangle"), for messages.
+    std::string type_name() const;
+    // Whether `ancestor` is this element or holds it.
+    bool inside(const Element& ancestor) const;
+    bool has_signal(const char* signature) const;  // e.g. "clicked()"
+    bool has_property(const char* name) const;
+
     QQuickItem* item() const { return item_.data(); }
     bool valid() const { return !item_.isNull(); }
     explicit operator bool() const { return valid(); }

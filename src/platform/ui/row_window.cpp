@@ -10,21 +10,13 @@ namespace {
 constexpr const char* kTag = "row_window";
 }
 
-RowWindow::~RowWindow() {
-    // The scene may outlive the list; its relays must not call back into a list that is gone.
-    if (QQuickItem* v = view_.item()) {
-        if (auto* r = Relay::of(v, SIGNAL(contentYChanged()), kTag)) r->action = nullptr;
-        if (auto* r = Relay::of(v, SIGNAL(heightChanged()), "row_window_h")) r->action = nullptr;
-    }
-}
-
 void RowWindow::bind(ScrollView view, Container area, Template row) {
     view_ = std::move(view);
     area_ = std::move(area);
     row_ = std::move(row);
     if (QQuickItem* v = view_.item()) {
-        Relay::of(v, SIGNAL(contentYChanged()), kTag)->action = [this] { update(); };
-        Relay::of(v, SIGNAL(heightChanged()), "row_window_h")->action = [this] { update(); };
+        Relay::of(v, SIGNAL(contentYChanged()), kTag)->action = Owned<>(*this, [this] { update(); });
+        Relay::of(v, SIGNAL(heightChanged()), "row_window_h")->action = Owned<>(*this, [this] { update(); });
     }
 }
 

@@ -9,13 +9,14 @@
 #include <functional>
 #include <vector>
 
+#include "platform/lifetime.h"
 #include "platform/ui/container.h"
 #include "platform/ui/widgets.h"
 
-class RowWindow {
+// Its scroll actions die with it, so the scene may outlive the list.
+class RowWindow : public Lifetime {
 public:
     RowWindow() = default;
-    ~RowWindow();
     RowWindow(const RowWindow&) = delete;
     RowWindow& operator=(const RowWindow&) = delete;
 

@@ -12,6 +12,19 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<
 QColor qcolor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 }  // namespace
 
+bool Text::fits(const Element& e) {
+    QQuickItem* i = e.item();
+    return i && (i->inherits("QQuickText") || i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit"));
+}
+bool InputField::fits(const Element& e) { return Text::fits(e) && e.has_signal("editingFinished()"); }
+bool Button::fits(const Element& e) { return e.has_signal("clicked()"); }
+bool ImageElement::fits(const Element& e) { return qobject_cast<PictureItem*>(e.item()) != nullptr; }
+bool RawImage::fits(const Element& e) { return ImageElement::fits(e); }
+bool ProgressBar::fits(const Element& e) { return e.has_property("value") && !e.has_signal("moved()"); }
+bool Slider::fits(const Element& e) { return e.has_property("value") && e.has_signal("moved()"); }
+bool Dropdown::fits(const Element& e) { return e.has_property("currentIndex") && e.has_signal("activated(int)"); }
+bool ScrollView::fits(const Element& e) { return e.has_property("contentX") && e.has_property("contentY"); }
+
 void Text::set_text(std::string_view s) const {
     if (item_) item_->setProperty("text", qs(s));
 }
@@ -20,8 +33,8 @@ void Text::set_color(const Color& c) const {
     if (item_) item_->setProperty("color", qcolor(c));
 }
 
-void InputField::on_done(std::function<void()> action) const {
-    if (auto* r = Relay::of(item_.data(), SIGNAL(editingFinished()), "done")) r->action = std::move(action);
+void InputField::on_done(const Lifetime& owner, std::function<void()> action) const {
+    if (auto* r = Relay::of(item_.data(), SIGNAL(editingFinished()), "done")) r->action = Owned<>(owner, std::move(action));
 }
 void InputField::done() const {
     if (auto* r = Relay::of(item_.data(), SIGNAL(editingFinished()), "done")) r->fire();
@@ -30,8 +43,8 @@ void InputField::focus() const {
     if (item_) item_->forceActiveFocus();
 }
 
-void Button::on_click(std::function<void()> action) const {
-    if (auto* r = Relay::of(item_.data(), SIGNAL(clicked()), "click")) r->action = std::move(action);
+void Button::on_click(const Lifetime& owner, std::function<void()> action) const {
+    if (auto* r = Relay::of(item_.data(), SIGNAL(clicked()), "click")) r->action = Owned<>(owner, std::move(action));
 }
 void Button::click() const {
     if (!interactable()) return;
@@ -85,8 +98,8 @@ void Slider::set_value(float v) const {
     if (auto* r = Relay::of(item_.data(), SIGNAL(moved()), "change")) r->fire();
 }
 float Slider::value() const { return item_ ? item_->property("value").toFloat() : 0.0f; }
-void Slider::on_change(std::function<void()> action) const {
-    if (auto* r = Relay::of(item_.data(), SIGNAL(moved()), "change")) r->action = std::move(action);
+void Slider::on_change(const Lifetime& owner, std::function<void()> action) const {
+    if (auto* r = Relay::of(item_.data(), SIGNAL(moved()), "change")) r->action = Owned<>(owner, std::move(action));
 }
 
 void Dropdown::set_options(const std::vector<std::string>& options) const {
@@ -101,8 +114,8 @@ void Dropdown::select(int index) const {
     if (auto* r = Relay::of(item_.data(), SIGNAL(activated(int)), "change")) r->fire();
 }
 int Dropdown::selected() const { return item_ ? item_->property("currentIndex").toInt() : -1; }
-void Dropdown::on_change(std::function<void()> action) const {
-    if (auto* r = Relay::of(item_.data(), SIGNAL(activated(int)), "change")) r->action = std::move(action);
+void Dropdown::on_change(const Lifetime& owner, std::function<void()> action) const {
+    if (auto* r = Relay::of(item_.data(), SIGNAL(activated(int)), "change")) r->action = Owned<>(owner, std::move(action));
 }
 
 void ScrollView::set_normalized(float x, float y) const {

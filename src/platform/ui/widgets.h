@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/lifetime.h"
 #include "platform/ui/element.h"
 
 class Text : public Element {
 public:
     using Element::Element;
+    static constexpr const char* kind = "text item";
+    static bool fits(const Element& e);
     void set_text(std::string_view s) const;
     std::string text() const;
     void set_color(const Color& c) const;
@@ -19,7 +22,9 @@ public:
 class InputField : public Text {
 public:
     using Text::Text;
-    void on_done(std::function<void()> action) const;
+    static constexpr const char* kind = "text field";
+    static bool fits(const Element& e);
+    void on_done(const Lifetime& owner, std::function<void()> action) const;
     void done() const;  // runs the edit-done action, as the user finishing an edit does
     void focus() const;
 };
@@ -27,7 +32,10 @@ public:
 class Button : public Element {
 public:
     using Element::Element;
-    void on_click(std::function<void()> action) const;  // replaces any earlier action
+    static constexpr const char* kind = "button";
+    static bool fits(const Element& e);
+    // Replaces any earlier action; the action does nothing once `owner` is gone.
+    void on_click(const Lifetime& owner, std::function<void()> action) const;
     void click() const;                                 // what a tap does: runs the action if interactable
     void set_interactable(bool on) const;
     bool interactable() const;
@@ -38,6 +46,8 @@ public:
 class ImageElement : public Element {
 public:
     using Element::Element;
+    static constexpr const char* kind = "picture";
+    static bool fits(const Element& e);
     void set_picture(PictureRef p) const;
     PictureRef picture() const;
     void set_color(const Color& c) const;
@@ -50,6 +60,8 @@ public:
 class RawImage : public ImageElement {
 public:
     using ImageElement::ImageElement;
+    static constexpr const char* kind = "picture";
+    static bool fits(const Element& e);
     void set_rotation(float degrees) const;
     float rotation() const;
 };
@@ -57,6 +69,8 @@ public:
 class ProgressBar : public Element {
 public:
     using Element::Element;
+    static constexpr const char* kind = "progress bar";
+    static bool fits(const Element& e);
     void set_value(float v) const;  // 0..1
     float value() const;
 };
@@ -64,23 +78,29 @@ public:
 class Slider : public Element {
 public:
     using Element::Element;
+    static constexpr const char* kind = "slider";
+    static bool fits(const Element& e);
     void set_value(float v) const;  // fires the change action, as a user's move does
     float value() const;
-    void on_change(std::function<void()> action) const;
+    void on_change(const Lifetime& owner, std::function<void()> action) const;
 };
 
 class Dropdown : public Element {
 public:
     using Element::Element;
+    static constexpr const char* kind = "drop-down";
+    static bool fits(const Element& e);
     void set_options(const std::vector<std::string>& options) const;
     void select(int index) const;  // fires the change action
     int selected() const;
-    void on_change(std::function<void()> action) const;
+    void on_change(const Lifetime& owner, std::function<void()> action) const;
 };
 
 class ScrollView : public Element {
 public:
     using Element::Element;
+    static constexpr const char* kind = "scroll view";
+    static bool fits(const Element& e);
     // Normalized position: x 0 is the left end, y 1 the top.
     void set_normalized(float x, float y) const;
 };

@@ -1,0 +1,133 @@
+// The scene contract: every element the components bind is there and of the kind that binds it, or the
+// app does not start and names each one; lookups scoped to a panel and the I-th of repeated elements;
+// the host alone, or the host and one component, on the real scene.
+#include <QDir>
+#include <array>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "meter/currency_list.h"
+#include "platform/binder.h"
+#include "support/log_capture.h"
+#include "support/scene_fixture.h"
+
+namespace {
+class ContractTest : public SceneTest {
+protected:
+    // A copy of the shipped scene with each (file, from, to) text replaced, as a scene author's edit.
+    std::string edited_scene(const std::vector<std::array<std::string, 3>>& edits) {
+        const QDir src(QStringLiteral(TAXI_SOURCE_DIR) + QStringLiteral("/qml"));
+        for (const QString& f : src.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
+            std::ifstream in((src.filePath(f)).toStdString());
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string s = text.str();
+            for (const auto& [file, from, to] : edits) {
+                if (file != f.toStdString()) continue;
+                const auto at = s.find(from);
+                EXPECT_NE(at, std::string::npos) << from << " not in " << file;
+                if (at != std::string::npos) s.replace(at, from.size(), to);
+            }
+            std::ofstream(scene_dir_.filePath(f).toStdString()) << s;
+        }
+        return scene_dir_.filePath(QStringLiteral("Main.qml")).toStdString();
+    }
+    // The start-up error of the app on that scene ("" when it started).
+    std::string start_error(const std::string& scene) {
+        try {
+            start([&](Options& o) { o.scene = scene; });
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "";
+    }
+    QTemporaryDir scene_dir_;
+};
+
+std::string quoted(const std::string& name) { return "objectName: \"" + name + "\""; }
+}  // namespace
+
+TEST_F(ContractTest, TheShippedSceneBindsWithoutAProblemOrWarning) {
+    LogCapture log;
+    start();
+    for (const auto& l : log.lines) EXPECT_NE(l.rfind("Scene:", 0), 0u) << l;
+    // Bound for real, not merely quiet: the handles reach the scene's items.
+    EXPECT_EQ(app().btn_obj_stop.name(), "btn_obj_stop");
+    EXPECT_EQ(host().msg_txt.name(), "msg_txt");
+    EXPECT_EQ(app().digit_control[3].area_digit.name(), "area_digit");
+}
+
+TEST_F(ContractTest, AnEditedSceneThatStillHasEveryElementStarts) {
+    ASSERT_EQ(start_error(edited_scene({{"Overlay.qml", "visible: false", "visible: false\n"}})), "");
+    EXPECT_TRUE(host().panel_msg.valid());
+}
+
+TEST_F(ContractTest, EveryRenamedOrRetypedElementIsNamedAndTheAppDoesNotStart) {
+    const std::string error = start_error(edited_scene({
+        {"Overlay.qml", quoted("hide_msg"), quoted("hide_message")},
+        {"MeterScreen.qml", quoted("btn_obj_stop"), quoted("btn_stop")},
+        // A text where a picture belongs and back.
+        {"Overlay.qml", quoted("msg_txt"), quoted("swap_a")},
+        {"Overlay.qml", quoted("icon_msg_img"), quoted("msg_txt")},
+        {"Overlay.qml", quoted("swap_a"), quoted("icon_msg_img")},
+        // A row where a button belongs.
+        {"Overlay.qml", quoted("hide_search"), quoted("hide_search_x")},
+        {"Overlay.qml", quoted("txt_search_tip"), quoted("hide_search")},
+    }));
+    for (const char* expected : {
+             "Scene: no element named panel_msg/hide_msg",
+             "Scene: no element named btn_obj_stop",
+             "Scene: panel_msg/msg_txt is a text item in the app but a Picture in the scene",
+             "Scene: panel_msg/icon_msg_img is a picture in the app but a Text in the scene",
+             "Scene: panel_search/hide_search is a button in the app but a Text in the scene",
+             "Scene: no element named panel_search/txt_search_tip",
+         })
+        EXPECT_NE(error.find(expected), std::string::npos) << expected << "\nin: " << error;
+    EXPECT_EQ(rt_, nullptr);
+}
+
+TEST_F(ContractTest, LookupsScopedToAPanelAndTheIthOfRepeatedElements) {
+    start();
+    Binder b{Element(rt().view().rootObject())};
+    // Only the exit prompt has a `close`; a scope without one does not find another panel's.
+    EXPECT_EQ(b.in("panel_exit").get<Button>("close").name(), "close");
+    EXPECT_TRUE(b.ok());
+    EXPECT_FALSE(b.in("panel_msg").get<Button>("close").valid());
+    EXPECT_FALSE(b.in("panel_nothing").get<Button>("close").valid());
+    EXPECT_EQ(b.get<Container>("area_digit", 3), app().digit_control[3].area_digit);
+    EXPECT_FALSE(b.get<Container>("area_digit", 4).valid());
+    EXPECT_EQ(b.all<Container>("area_digit", 5).size(), 4u);
+    EXPECT_FALSE(b.opt<Panel>("panel_later").valid());  // optional and absent: no problem
+    EXPECT_FALSE(b.opt<Text>("panel_main").valid());     // optional but of the wrong kind: a problem
+    EXPECT_EQ(b.problems(), (std::vector<std::string>{
+                                "Scene: no element named panel_msg/close",
+                                "Scene: no element named panel_nothing",
+                                "Scene: no element area_digit [4] (there are 4)",
+                                "Scene: 4 elements named area_digit, the app needs 5",
+                                "Scene: panel_main is a text item in the app but a MeterScreen in the scene",
+                            }));
+}
+
+TEST_F(ContractTest, AnActionThatCannotConnectIsLogged) {
+    start();
+    LogCapture log;
+    Button(host().msg_txt.item()).on_click(host(), [] {});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Scene: msg_txt has no signal clicked(); its action is not connected"}));
+}
+
+TEST_F(ContractTest, TheHostStartsAloneOrWithOneComponent) {
+    start_host();
+    EXPECT_EQ(rt().object("App"), nullptr);
+    host().Load_Bramik();
+    host().show_msg("alone");
+    EXPECT_TRUE(host().panel_msg.active());
+
+    start_with<Currency_list>();
+    auto* currency = rt().object("App")->get<Currency_list>();
+    ASSERT_NE(currency, nullptr);
+    EXPECT_EQ(rt().object("App")->get<App>(), nullptr);
+    currency->on_load();
+    EXPECT_EQ(currency->txt_icon_fare_currency_name.text(), "USD");
+}
