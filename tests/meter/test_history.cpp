@@ -241,8 +241,13 @@ TEST_F(HistoryTest, ClearThenTheNextTripIsEntryZeroWithNothingOldLeft) {
     old.currency = "OLD";
     store(old);
     store(old);
+    app().btn_show_history();
     app().btn_del_log_Invoice();
     EXPECT_EQ(history().length_history, 0);
+    // The open screen is not refreshed: its rows stay until it is closed.
+    ASSERT_EQ(shown_rows().size(), 2u);
+    EXPECT_EQ(shown_rows()[0]->txt_tip.text(), "old");
+    app().btn_close_history();
     for (const auto& [key, value] : prefs().all()) EXPECT_NE(key.rfind("h_", 0), 0u) << key;
     EXPECT_EQ(host().msg_txt.text(), "Delete invoice history successfully!");
     app().btn_show_history();
