@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/runtime.h"
@@ -46,13 +47,16 @@ const std::string& stored_trips(int n) {
         o.data_dir = d->path().toStdString();
         Runtime rt(o, true);
         History& h = *rt.app().history;
+        // Through the history itself, as stops store them; every fifth trip ends west (no route button).
         Prefs::Transaction tx(rt.prefs());
-        for (int i = 0; i < n; ++i) {
+        Prefs::Result r = Prefs::Result::success();
+        for (int i = 0; i < n && r; ++i) {
             const float f = static_cast<float>(i);
-            h.add(60 + f, 1 + (i % 40) * 0.25f, 4, 4, 12, "12/23/2026 8:" + std::to_string(i % 60) + " AM",
-                  106.6f, 10.7f, i % 5 == 0 ? -1.0f : 106.7f, 10.8f, "$");
+            r = h.add(60 + f, 1 + (i % 40) * 0.25f, 4, 4, 12, "12/23/2026 8:" + std::to_string(i % 60) + " AM",
+                      106.6f, 10.7f, i % 5 == 0 ? -1.0f : 106.7f, 10.8f, "$");
         }
-        tx.commit();
+        if (r) r = tx.commit();
+        if (!r) throw std::runtime_error("the trips could not be stored: " + r.error());
     }
     static std::map<int, std::string> paths;
     return paths[n] = d->path().toStdString();
@@ -163,12 +167,14 @@ void BM_TierLookup100(benchmark::State& state) {
     Prefs& p = rt->prefs();
     {
         Prefs::Transaction tx(p);
-        for (int i = 0; i < 100; ++i) {
-            p.set_float("km_item_price_" + std::to_string(i), 2 + i * 0.1f);
-            p.set_int("km_item_distance_" + std::to_string(i), 1 + i);
+        Prefs::Result r = Prefs::Result::success();
+        for (int i = 0; i < 100 && r; ++i) {
+            r = p.set_float("km_item_price_" + std::to_string(i), 2 + i * 0.1f);
+            if (r) r = p.set_int("km_item_distance_" + std::to_string(i), 1 + i);
         }
-        p.set_int("leng_km", 100);
-        tx.commit();
+        if (r) r = p.set_int("leng_km", 100);
+        if (r) r = tx.commit();
+        if (!r) state.SkipWithError("the tiers could not be stored");
     }
     Km_list& k = *SceneObject::find("App")->get<Km_list>();
     k.load();

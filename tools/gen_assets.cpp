@@ -107,9 +107,8 @@ QBrush segment_brush(const QPolygonF& poly, bool horizontal) {
     return QBrush(grad);
 }
 
-QImage digit_glyph(int digit) {
-    static constexpr std::array<std::uint8_t, 10> kMask = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                                           0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+// The seven segments lit by `mask` (bit i is segment i of segments()), the others ghosted.
+QImage segment_glyph(std::uint8_t mask) {
     QImage img = blank(kGlyphW, kGlyphH);
     QPainter p(&img);
     smooth(p);
@@ -117,7 +116,7 @@ QImage digit_glyph(int digit) {
     p.setPen(Qt::NoPen);
     const auto segs = segments();
     for (std::size_t i = 0; i < segs.size(); ++i) {
-        const bool lit = (kMask[static_cast<std::size_t>(digit)] >> i) & 1U;
+        const bool lit = (mask >> i) & 1U;
         if (lit) {
             p.setBrush(segment_brush(segs[i].shape, segs[i].horizontal));
         } else {
@@ -126,6 +125,12 @@ QImage digit_glyph(int digit) {
         p.drawPolygon(segs[i].shape);
     }
     return img;
+}
+
+QImage digit_glyph(int digit) {
+    static constexpr std::array<std::uint8_t, 10> kMask = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                                           0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    return segment_glyph(kMask[static_cast<std::size_t>(digit)]);
 }
 
 // A square dot with chamfered corners, centred at (cx, cy) in the upright box.
@@ -531,6 +536,7 @@ int main(int argc, char** argv) {
     ok &= save(colon_glyph(), dir, "glyph_10");
     ok &= save(bar_glyph(), dir, "glyph_11");
     ok &= save(point_glyph(), dir, "glyph_12");
+    ok &= save(segment_glyph(0x40), dir, "glyph_13");  // minus: the middle segment
 
     ok &= save(icon_msg_alert(), dir, "icon_msg_alert");
     ok &= save(icon_msg_error(), dir, "icon_msg_error");

@@ -53,6 +53,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
     std::error_code ec;
     std::filesystem::create_directories(data_dir_, ec);
     if (ec) throw std::runtime_error("cannot create the data folder " + data_dir_.string() + ": " + ec.message());
+    lock_ = std::make_unique<FolderLock>(data_dir_);
     Log::instance().open_file(data_dir_ / "taximeter.log");
     log_listener_ = Log::instance().add_listener([this](std::string_view l) { log_lines_.emplace_back(l); });
     try {

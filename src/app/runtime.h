@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "platform/config.h"
 #include "platform/device.h"
+#include "platform/folder_lock.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
 #include "platform/location.h"
@@ -64,6 +65,7 @@ private:
 
     bool headless_;
     std::filesystem::path data_dir_;
+    std::unique_ptr<FolderLock> lock_;  // held while anything below may touch the data folder
     Config config_;
     Culture culture_;
     FrameLoop loop_;

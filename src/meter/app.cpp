@@ -2,35 +2,59 @@
 
 #include "framework/core/bramik.h"
 #include "meter/currency_list.h"
+#include "meter/fare.h"
 #include "meter/history.h"
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
 #include "platform/binder.h"
+#include "platform/log.h"
 #include "platform/text.h"
+
+#include <cmath>
+#include <iterator>
 
 namespace {
 constexpr float kCountedSecond = 1.4f;  // real seconds per counted second, strictly more than
 constexpr float kBillPeriod = 8.0f;
-constexpr float kShortTripKm = 1.2f;
 
-// Index into the glyph pictures for one character, -1 when the display has no glyph for it.
+// Index into the glyph pictures for one character, -1 when the display has no glyph for it. Every
+// culture's decimal sign is the point: "." and ",", and the Arabic decimal separator of Arabic-script
+// cultures; the minus sign is the middle segment.
 int glyph_index(char32_t c) {
     if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
     if (c == U':') return 10;
     if (c == U'h') return 11;
-    if (c == U'.' || c == U',') return 12;
+    if (c == U'.' || c == U',' || c == U'\u066B') return 12;
+    if (c == U'-' || c == U'\u2212') return 13;
     return -1;
 }
 
-// The characters of a UTF-8 text, one per code point, so a stray multi-byte character makes one glyph.
+// The characters of a UTF-8 text, one per code point; a malformed sequence is one U+FFFD per byte.
 template <class F>
 void for_each_char(std::string_view s, F f) {
     for (size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        f(len == 1 ? static_cast<char32_t>(b) : U'\uFFFD');
-        i += len;
+        const size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+        bool ok = len > 0 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            const auto cont = static_cast<unsigned char>(s[i + k]);
+            ok = (cont & 0xC0) == 0x80;
+            c = (c << 6) | (cont & 0x3Fu);
+        }
+        f(ok ? c : U'\uFFFD');
+        i += ok ? len : 1;
     }
+}
+
+// A price the display can draw: a finite number whose general text needs no exponent.
+bool drawable_price(const Culture& c, float price) {
+    return std::isfinite(price) && c.general(price).find('E') == std::string::npos;
+}
+
+std::string replace_first(std::string s, std::string_view what, std::string_view with) {
+    if (auto p = s.find(what); p != std::string::npos) s.replace(p, what.size(), with);
+    return s;
 }
 }  // namespace
 
@@ -45,7 +69,7 @@ void App::bind(Binder& b) {
     panel_main = b.get<Panel>("panel_main");
     panel_setting = b.get<Panel>("panel_setting");
     sp_digit_number.clear();
-    for (int i = 0; i < 13; ++i) sp_digit_number.push_back(asset_picture("glyph_" + std::to_string(i)));
+    for (int i = 0; i < 14; ++i) sp_digit_number.push_back(asset_picture("glyph_" + std::to_string(i)));
     sp_taxi_play = asset_picture("sp_taxi_play");
     sp_taxi_pause = asset_picture("sp_taxi_pause");
     obj_digit_n = b.tmpl("obj_digit_n");
@@ -96,6 +120,11 @@ void App::begin() {
     panel_setting.set_active(false);
     show_digit("h", 2);
     price_per_km = services_.prefs.get_float("price_per_km_val", 1.0f);
+    if (!drawable_price(services_.culture, price_per_km)) {
+        // Stored by an older version or by hand: neither charged nor drawn.
+        log_line("Meter: the stored price " + services_.culture.general(price_per_km) + " is not usable; using 1");
+        price_per_km = 1.0f;
+    }
     show_digit(services_.culture.general(price_per_km), 1);
     btn_obj_stop.set_active(false);
     btn_obj_new_guest.set_active(false);
@@ -136,8 +165,7 @@ void App::update(float dt) {
 }
 
 void App::cal_bill() {
-    // Below the short-trip threshold the meter divides by the price; from it on it multiplies.
-    bill_price = km < kShortTripKm ? km / price_per_km : km * price_per_km;
+    bill_price = meter_fare(km, price_per_km);
     show_digit(services_.culture.f2(bill_price), 2);
 }
 
@@ -207,8 +235,16 @@ void App::btn_stop() {
     const float promotional = k ? k->get_price_by_km(km) : price_per_km;
     const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
     if (history) {
-        history->add(time_second, km, price_per_km, promotional, bill_price, services_.culture.now_date_time(),
-                     p_location_lon_start, p_location_lat_start, end.lon, end.lat, symbol);
+        const Prefs::Result stored =
+            history->add(time_second, km, price_per_km, promotional, bill_price, services_.culture.now_date_time(),
+                         p_location_lon_start, p_location_lat_start, end.lon, end.lat, symbol);
+        if (!stored)
+            bramik->show_msg(tr("trip_not_saved_title", "Trip not saved"),
+                             with_reason(tr("trip_not_saved",
+                                            "The trip could not be saved on this device: {0}. The meter keeps it "
+                                            "and saves it as soon as the storage takes writes again."),
+                                         stored),
+                             Msg_Icon::Error);
     }
     btn_obj_print.set_active(true);
     btn_obj_new_guest.set_active(true);
@@ -243,12 +279,37 @@ void App::btn_closer_setting() {
 
 void App::on_done_update_price_km() {
     const std::string typed = inp_setting_price_km.text();
-    show_digit(typed, 1);
-    if (auto price = services_.culture.parse_float(typed)) {
-        services_.prefs.set_float("price_per_km_val", *price);
-        price_per_km = *price;
+    auto price = services_.culture.parse_float(typed);
+    if (price) *price += 0.0f;  // -0 is the price 0, shown and stored without a sign
+    if (price && drawable_price(services_.culture, *price)) {
+        store_kept_trips();
+        // Only a price that is stored is put in force: the price charged is the one the next start reads.
+        const Prefs::Result stored = services_.prefs.set_float("price_per_km_val", *price);
+        if (stored) {
+            price_per_km = *price;
+        } else {
+            bramik->show_msg(tr("price_not_saved_title", "Price not saved"),
+                             with_reason(tr("price_not_saved",
+                                            "The price could not be saved on this device: {0}. The price in "
+                                            "force stays as it was."),
+                                         stored),
+                             Msg_Icon::Error);
+        }
     }
+    // The figure shown is the figure charged, whether the text was taken or refused.
+    show_digit(services_.culture.general(price_per_km), 1);
     play_click();
+}
+
+void App::store_kept_trips() {
+    if (!history || history->pending_count() == 0) return;
+    const std::size_t n = history->pending_count();
+    if (const Prefs::Result r = history->flush_pending(); r)
+        log_line("History: stored " + std::to_string(n) + " kept trips");
+}
+
+std::string App::with_reason(std::string text, const Prefs::Result& failed) {
+    return replace_first(std::move(text), "{0}", failed.error());
 }
 
 void App::set_price_per_km(float price) {
@@ -300,9 +361,16 @@ void App::btn_print_invoice_printing() {
 }
 
 void App::btn_del_log_Invoice() {
-    if (history) history->delete_all_history();
+    const Prefs::Result cleared = history ? history->delete_all_history() : Prefs::Result::success();
     play_click();
-    bramik->show_msg("Clear invoice history", "Delete invoice history successfully!", Msg_Icon::Success);
+    if (cleared) {
+        bramik->show_msg("Clear invoice history", "Delete invoice history successfully!", Msg_Icon::Success);
+    } else {
+        bramik->show_msg("Clear invoice history",
+                         with_reason(tr("delete_history_failed", "The invoice history could not be deleted: {0}."),
+                                     cleared),
+                         Msg_Icon::Error);
+    }
 }
 
 void App::show_digit(std::string_view s_show, const Digit_Control& area) {
@@ -318,12 +386,12 @@ void App::show_digit(std::string_view s_show, const Digit_Control& area) {
 }
 
 std::string App::read_digit(int area) const {
-    static constexpr char kChars[13] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', 'h', '.'};
+    static constexpr char kChars[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', 'h', '.', '-'};
     std::string out;
     for (QQuickItem* g : digit_control[static_cast<size_t>(area)].area_digit.children()) {
         const PictureRef pic = ImageElement(g).picture();
         char ch = '?';
-        for (size_t i = 0; pic && i < sp_digit_number.size() && i < 13; ++i)
+        for (size_t i = 0; pic && i < sp_digit_number.size() && i < std::size(kChars); ++i)
             if (sp_digit_number[i] == pic) ch = kChars[i];
         out += ch;
     }

@@ -9,6 +9,7 @@
 #include "meter/digit_control.h"
 #include "meter/distance_data.h"
 #include "platform/scene_object.h"
+#include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
 #include "platform/ui/widgets.h"
@@ -28,7 +29,7 @@ public:
     Panel panel_main;
     Panel panel_setting;
     History* history = nullptr;
-    std::vector<PictureRef> sp_digit_number;  // 0-9 digits, 10 colon, 11 bar, 12 decimal point
+    std::vector<PictureRef> sp_digit_number;  // 0-9 digits, 10 colon, 11 bar, 12 decimal point, 13 minus
     PictureRef sp_taxi_play;
     PictureRef sp_taxi_pause;
     Template obj_digit_n;
@@ -92,6 +93,9 @@ private:
     // Where the trip begins or ends: the tracker's held position, or a test position in development mode.
     distance_data current_position();
     void cal_bill();
+    // Trips the store refused earlier go in before the app's next write of its own.
+    void store_kept_trips();
+    static std::string with_reason(std::string text, const Prefs::Result& failed);
     void on_check_exit_app();
     std::string tr(std::string_view key, std::string_view english) const;
     Km_list* km_list() const;

@@ -1,14 +1,19 @@
 #include "meter/history.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "framework/core/bramik.h"
 #include "meter/app.h"
+#include "meter/fare.h"
 #include "meter/item_history.h"
 #include "meter/map_links.h"
+#include "platform/log.h"
 #include "platform/text.h"
 #include "platform/url.h"
 
 namespace {
-constexpr float kShortTripKm = 1.2f;  // the meter's fare rule: below it the distance is divided by the price
 constexpr const char* kRecipient = "+1";
 }  // namespace
 
@@ -19,9 +24,9 @@ std::string invoice_sms_link(std::string_view text) {
 }
 
 History::History(Services& services, SceneObject& self)
-    : Component(&services.loop), services_(services), self_(self), prefs_(services.prefs) {}
+    : Component(&services.loop), services_(&services), self_(&self), prefs_(services.prefs) {}
 
-App* History::app() const { return self_.get<App>(); }
+App* History::app() const { return self_ ? self_->get<App>() : nullptr; }
 Bramik* History::bramik() const {
     App* a = app();
     return a ? a->bramik : nullptr;
@@ -37,7 +42,7 @@ void History::bind(Binder& b) {
     area_body = b.get<Container>("area_body");
     scroll_history = b.get<ScrollView>("scroll_history");
     sp_icon_history = asset_picture("icon_history");
-    const Config& c = services_.config;
+    const Config& c = services_->config;
     color_nomal = c.color("meter.history.color_nomal", color_nomal);
     color_hightlight = c.color("meter.history.color_hightlight", color_hightlight);
     map_url = c.text("meter.map_url", "https://www.google.com");
@@ -47,36 +52,123 @@ void History::bind(Binder& b) {
     rows_.on_fill = [this](QQuickItem* row, int position) { fill_row(row, position); };
 }
 
-void History::load() { length_history = prefs_.get_int("length_history", 0); }
 
-bool History::add(float f_time, float f_km, float f_price_km, float f_price_km_Promotional, float f_bill,
-                  const std::string& s_date_time, float p_lon_start, float p_lat_start, float p_lon_end,
-                  float p_lat_end, const std::string& s_currency) {
-    const std::string n = std::to_string(length_history);
-    Prefs::Transaction tx(prefs_);
-    bool ok = prefs_.set_float("h_time_" + n, f_time) && prefs_.set_float("h_km_" + n, f_km) &&
-              prefs_.set_float("h_price_km_" + n, f_price_km) &&
-              prefs_.set_float("h_price_km_Promotional_" + n, f_price_km_Promotional) &&
-              prefs_.set_float("h_bill_" + n, f_bill) && prefs_.set_string("h_date_time_" + n, s_date_time) &&
-              prefs_.set_float("h_lon_start_" + n, p_lon_start) && prefs_.set_float("h_lat_start_" + n, p_lat_start) &&
-              prefs_.set_float("h_lon_end_" + n, p_lon_end) && prefs_.set_float("h_lat_end_" + n, p_lat_end) &&
-              prefs_.set_string("h_currency_" + n, s_currency) &&
-              prefs_.set_int("length_history", length_history + 1);
-    if (!ok || !tx.commit()) return false;  // rolled back: the entry is not half written
-    length_history += 1;
-    return true;
+namespace {
+constexpr const char* kCountKey = "length_history";
+
+std::string describe(const std::optional<Prefs::Value>& v) {
+    if (!v) return "absent";
+    if (const auto* s = std::get_if<std::string>(&*v)) return "the text \"" + *s + "\"";
+    if (const auto* f = std::get_if<float>(&*v)) return "the float " + std::to_string(*f);
+    return std::to_string(std::get<std::int32_t>(*v));
+}
+}  // namespace
+
+History::~History() {
+    if (pending_.empty()) return;
+    const std::size_t n = pending_.size();
+    if (const Prefs::Result r = flush_pending(); !r)
+        log_line("History: " + std::to_string(pending_.size()) + " of " + std::to_string(n) +
+                 " kept trips could not be stored before quitting: " + r.error());
 }
 
-bool History::delete_all_history() {
+bool History::entry_present(std::int32_t n) const {
+    const std::string suffix = std::to_string(n);
+    return std::any_of(std::begin(kEntryKeys), std::end(kEntryKeys),
+                       [&](const char* k) { return prefs_.has_key(k + suffix); });
+}
+
+std::int32_t History::stored_count() {
+    const std::optional<Prefs::Value> raw = prefs_.find(kCountKey);
+    const auto* stored = raw ? std::get_if<std::int32_t>(&*raw) : nullptr;
+    const std::int32_t n = stored ? *stored : 0;
+    // Entries are only appended, and all eleven keys of one land together: a sound count has entry
+    // n - 1 and no key of entry n. Anything else (another type, negative, past the entries, or short of
+    // them) would hide trips or write over one.
+    const bool typed = !raw || stored;
+    if (typed && n >= 0 && n < std::numeric_limits<std::int32_t>::max() && (n == 0 || entry_present(n - 1)) &&
+        !entry_present(n))
+        return n;
+    std::int32_t recovered = 0;
+    for (const char* k : kEntryKeys)
+        if (const auto top = prefs_.max_number(k)) recovered = std::max(recovered, *top + 1);
+    log_line("History: length_history was " + describe(raw) + "; recovered " + std::to_string(recovered) +
+             " from the entries present");
+    return recovered;
+}
+
+void History::load() {
+    const std::optional<Prefs::Value> before = prefs_.find(kCountKey);
+    length_history = stored_count();
+    const auto* stored = before ? std::get_if<std::int32_t>(&*before) : nullptr;
+    if ((stored && *stored == length_history) || (!before && length_history == 0)) return;
+    if (const Prefs::Result r = prefs_.set_int(kCountKey, length_history); !r)
+        log_line("History: the recovered count could not be stored: " + r.error());
+}
+
+Prefs::Result History::store(const Entry& e) {
     Prefs::Transaction tx(prefs_);
-    for (int i = 0; i < length_history; ++i) {
-        const std::string n = std::to_string(i);
-        for (const char* k : kEntryKeys) prefs_.delete_key(k + n);
+    // Numbered from the store itself, under the write lock: what this app read at start may be stale.
+    const std::int32_t count = stored_count();
+    if (count == std::numeric_limits<std::int32_t>::max()) return Prefs::Result::failure("the history is full");
+    const std::string n = std::to_string(count);
+    Prefs::Result r = prefs_.set_float("h_time_" + n, e.time);
+    if (r) r = prefs_.set_float("h_km_" + n, e.km);
+    if (r) r = prefs_.set_float("h_price_km_" + n, e.price_km);
+    if (r) r = prefs_.set_float("h_price_km_Promotional_" + n, e.price_km_promotional);
+    if (r) r = prefs_.set_float("h_bill_" + n, e.bill);
+    if (r) r = prefs_.set_string("h_date_time_" + n, e.date_time);
+    if (r) r = prefs_.set_float("h_lon_start_" + n, e.lon_start);
+    if (r) r = prefs_.set_float("h_lat_start_" + n, e.lat_start);
+    if (r) r = prefs_.set_float("h_lon_end_" + n, e.lon_end);
+    if (r) r = prefs_.set_float("h_lat_end_" + n, e.lat_end);
+    if (r) r = prefs_.set_string("h_currency_" + n, e.currency);
+    if (r) r = prefs_.set_int(kCountKey, count + 1);
+    if (r) r = tx.commit();
+    if (!r) return r;  // rolled back: the entry is not half written
+    length_history = count + 1;
+    return r;
+}
+
+Prefs::Result History::flush_pending() {
+    while (!pending_.empty()) {
+        Prefs::Result r = store(pending_.front());
+        if (!r) return r;
+        pending_.pop_front();
     }
-    prefs_.delete_key("length_history");
-    if (!tx.commit()) return false;
+    since_retry_ = 0;
+    return Prefs::Result::success();
+}
+
+Prefs::Result History::add(float f_time, float f_km, float f_price_km, float f_price_km_Promotional, float f_bill,
+                           const std::string& s_date_time, float p_lon_start, float p_lat_start, float p_lon_end,
+                           float p_lat_end, const std::string& s_currency) {
+    pending_.push_back(Entry{f_time, f_km, f_price_km, f_price_km_Promotional, f_bill, s_date_time, p_lon_start,
+                             p_lat_start, p_lon_end, p_lat_end, s_currency});
+    return flush_pending();
+}
+
+void History::update(float dt) {
+    if (pending_.empty()) return;
+    since_retry_ += dt;
+    if (since_retry_ < kRetrySeconds) return;
+    since_retry_ = 0;
+    const std::size_t n = pending_.size();
+    if (flush_pending()) log_line("History: stored " + std::to_string(n) + " kept trips");
+}
+
+Prefs::Result History::delete_all_history() {
+    Prefs::Transaction tx(prefs_);
+    Prefs::Result r = Prefs::Result::success();
+    // Every numbered entry key goes, also those past a tampered count.
+    for (const char* k : kEntryKeys)
+        if (r) r = prefs_.delete_numbered(k);
+    if (r) r = prefs_.delete_key(kCountKey);
+    if (r) r = tx.commit();
+    if (!r) return r;
     length_history = 0;
-    return true;
+    pending_.clear();  // kept trips are history too: the driver asked for all of it to go
+    return r;
 }
 
 void History::show_history() {
@@ -121,12 +213,13 @@ void History::fill_row(QQuickItem* item, int position) {
 }
 
 std::string History::invoice_text(int index_history) const {
-    const Culture& c = services_.culture;
+    if (!services_) return {};
+    const Culture& c = services_->culture;
     const std::string k = std::to_string(index_history);
     const std::string currency = prefs_.get_string("h_currency_" + k, "$");
     const float d = prefs_.get_float("h_km_" + k, 0.0f);
     const float p = prefs_.get_float("h_price_km_" + k, 0.0f);
-    const float total = d < kShortTripKm ? d / p : d * p;
+    const float total = meter_fare(d, p);
     std::string text;
     text += tr("invoice_summary", "Invoice Summary") + "\n-------------------\n";
     text += tr("invoice_date", "Invoice Date") + ":" + prefs_.get_string("h_date_time_" + k, "") + "\n";
@@ -139,7 +232,9 @@ std::string History::invoice_text(int index_history) const {
     return text;
 }
 
-void History::print_item(int index_history) { services_.device.open_link(invoice_sms_link(invoice_text(index_history))); }
+void History::print_item(int index_history) {
+    if (services_) services_->device.open_link(invoice_sms_link(invoice_text(index_history)));
+}
 
 void History::quick_view_item(int index_history) {
     Bramik* b = bramik();
@@ -151,5 +246,6 @@ void History::quick_view_item(int index_history) {
 }
 
 void History::open_route(float lat_start, float lon_start, float lat_end, float lon_end) {
-    services_.device.open_link(map_link_route(map_url, lat_start, lon_start, lat_end, lon_end, services_.culture));
+    if (services_)
+        services_->device.open_link(map_link_route(map_url, lat_start, lon_start, lat_end, lon_end, services_->culture));
 }

@@ -3,6 +3,8 @@
 // them newest first, making rows only for the part of the list in view, so it opens at once however
 // many trips are stored; from a row an entry's invoice is viewed, handed to the messaging app, or its
 // route opened in the web map.
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,12 @@ std::string invoice_sms_link(std::string_view text);
 class History : public Component {
 public:
     History(Services& services, SceneObject& self);
+    // The store side alone, without a scene (its screen operations then do nothing).
+    History(FrameLoop& loop, Prefs& prefs) : Component(&loop), prefs_(prefs) {}
+    // Trips the store did not take yet get one more try before the app goes.
+    ~History() override;
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
 
     // Scene wiring.
     Panel panel_history;
@@ -39,12 +47,17 @@ public:
 
     void bind(Binder& b) override;
 
+    // Reads the number of entries; a stored count that does not fit the entries present is recovered
+    // from them, logged and stored back.
     void load();
-    // Appends entry number length_history; all its keys and the new count land together or not at all.
-    bool add(float f_time, float f_km, float f_price_km, float f_price_km_Promotional, float f_bill,
-             const std::string& s_date_time, float p_lon_start, float p_lat_start, float p_lon_end, float p_lat_end,
-             const std::string& s_currency);
-    bool delete_all_history();
+    // Stores the trip as the next entry, numbered from what the store holds inside the write
+    // transaction: all its keys and the new count land together or not at all, and no existing entry is
+    // written over. When the store refuses, the trip is kept and stored with the next write that
+    // succeeds (the next add, flush_pending, a retry every few seconds, or before quitting).
+    Prefs::Result add(float f_time, float f_km, float f_price_km, float f_price_km_Promotional, float f_bill,
+                      const std::string& s_date_time, float p_lon_start, float p_lat_start, float p_lon_end,
+                      float p_lat_end, const std::string& s_currency);
+    Prefs::Result delete_all_history();
 
     void show_history();
     void close() { panel_history.set_active(false); }
@@ -58,20 +71,40 @@ public:
     // The list of rows on the screen: which rows are made, and scrolling it.
     RowWindow& rows() { return rows_; }
 
+    // Trips stopped but not yet stored, oldest first.
+    std::size_t pending_count() const { return pending_.size(); }
+    // Tries to store the kept trips now; success when none is left.
+    Prefs::Result flush_pending();
+
+    void update(float dt) override;
+
     static constexpr const char* kEntryKeys[11] = {"h_time_",         "h_km_",         "h_price_km_",
                                                    "h_price_km_Promotional_", "h_bill_",  "h_date_time_",
                                                    "h_lon_start_",    "h_lat_start_",  "h_lon_end_",
                                                    "h_lat_end_",      "h_currency_"};
+    static constexpr float kRetrySeconds = 5.0f;
 
 private:
     void fill_row(QQuickItem* row, int position);
     std::string tr(std::string_view key, std::string_view english) const;
     App* app() const;
     Bramik* bramik() const;
+    struct Entry {
+        float time, km, price_km, price_km_promotional, bill;
+        std::string date_time;
+        float lon_start, lat_start, lon_end, lat_end;
+        std::string currency;
+    };
+    Prefs::Result store(const Entry& e);
+    // The number of entries the store holds: "length_history" when it is sound, else recovered.
+    std::int32_t stored_count();
+    bool entry_present(std::int32_t n) const;
 
-    Services& services_;
-    SceneObject& self_;
+    Services* services_ = nullptr;  // null for the store side alone
+    SceneObject* self_ = nullptr;
     Prefs& prefs_;
+    std::deque<Entry> pending_;
+    float since_retry_ = 0;
     RowWindow rows_;
     // Row labels, looked up once each time the screen opens rather than for every row made.
     std::string label_print_, label_view_, label_distance_;

@@ -200,7 +200,7 @@ void Km_list::btn_add_km() {
         // Any number is taken for the default price; a text that is no number stores nothing.
         const auto price = c.parse_float(inp_km_price.text());
         if (!price) return;
-        services_.prefs.set_float("price_per_km_val", *price);
+        if (const Prefs::Result r = services_.prefs.set_float("price_per_km_val", *price); !r) return not_saved(r);
         if (App* a = app()) a->set_price_per_km(*price);
         msg(tr("km_price_edit_success", "Promotional price has been successfully updated!"), Msg_Icon::Success);
         return;
@@ -235,9 +235,11 @@ void Km_list::add_km(float price, int km) {
     {
         // The tier and the slot count land together, so a failed write never leaves a slot half made.
         Prefs::Transaction tx(p);
-        const bool ok = p.set_float(slot_key(kPrice, leng_km), price) && p.set_int(slot_key(kDistance, leng_km), km) &&
-                        p.set_int("leng_km", leng_km + 1);
-        if (!ok || !tx.commit()) return;
+        Prefs::Result r = p.set_float(slot_key(kPrice, leng_km), price);
+        if (r) r = p.set_int(slot_key(kDistance, leng_km), km);
+        if (r) r = p.set_int("leng_km", leng_km + 1);
+        if (r) r = tx.commit();
+        if (!r) return not_saved(r);
     }
     leng_km += 1;
     msg(tr("km_price_add_success", "Successfully added the corresponding promotional price!"), Msg_Icon::Success);
@@ -248,9 +250,10 @@ void Km_list::update_km(float price, int km) {
     Prefs& p = services_.prefs;
     {
         Prefs::Transaction tx(p);
-        const bool ok = p.set_float(slot_key(kPrice, index_edit_km), price) &&
-                        p.set_int(slot_key(kDistance, index_edit_km), km);
-        if (!ok || !tx.commit()) return;
+        Prefs::Result r = p.set_float(slot_key(kPrice, index_edit_km), price);
+        if (r) r = p.set_int(slot_key(kDistance, index_edit_km), km);
+        if (r) r = tx.commit();
+        if (!r) return not_saved(r);
     }
     msg(tr("km_price_edit_success", "Promotional price has been successfully updated!"), Msg_Icon::Success);
     btn_show_list_km();
@@ -260,11 +263,20 @@ void Km_list::delete_km(int index_km) {
     Prefs& p = services_.prefs;
     {
         Prefs::Transaction tx(p);
-        p.delete_key(slot_key(kDistance, index_km));
-        p.delete_key(slot_key(kPrice, index_km));
-        tx.commit();
+        Prefs::Result r = p.delete_key(slot_key(kDistance, index_km));
+        if (r) r = p.delete_key(slot_key(kPrice, index_km));
+        if (r) r = tx.commit();
+        if (!r) return not_saved(r);
     }
     btn_show_list_km();
+}
+
+void Km_list::not_saved(const Prefs::Result& failed) const {
+    // Nothing changed: the store refused the whole group, and the list and the price in force are as
+    // they were.
+    std::string text = tr("km_price_not_saved", "The price could not be saved on this device: {0}");
+    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, failed.error());
+    msg(text, Msg_Icon::Error);
 }
 
 void Km_list::btn_close_km_add() {

@@ -74,6 +74,7 @@ private:
     void rebuild_list();
     Item_km* make_row(const Template& t);
     void msg(const std::string& text, Msg_Icon icon) const;
+    void not_saved(const Prefs::Result& failed) const;
     std::string tr(std::string_view key, std::string_view english) const;
     std::string symbol() const;
     App* app() const;

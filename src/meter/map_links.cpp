@@ -4,11 +4,12 @@
 #include "platform/url.h"
 
 namespace {
-// A culture's decimal comma would read as the separator between latitude and longitude.
+// A culture's decimal comma would read as the separator between latitude and longitude, and the map
+// service reads only the ASCII point (Arabic-script cultures write U+066B).
 std::string coord(float v, const Culture& culture) {
     std::string s = culture.general(v);
-    for (char& c : s)
-        if (c == ',') c = '.';
+    const std::string& sign = culture.decimal_point();
+    if (const size_t at = s.find(sign); sign != "." && at != std::string::npos) s.replace(at, sign.size(), ".");
     return s;
 }
 }  // namespace

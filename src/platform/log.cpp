@@ -1,6 +1,9 @@
 #include "platform/log.h"
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -12,9 +15,9 @@ std::recursive_mutex& log_mutex() {
     return m;
 }
 
-void put_line(std::FILE* f, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fputc('\n', f);
+bool put_line(std::FILE* f, std::string_view line) {
+    const bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) != EOF;
+    return ok;
 }
 
 }  // namespace
@@ -41,11 +44,21 @@ void Log::close_file() {
 
 void Log::write(std::string_view line) {
     std::lock_guard lock(log_mutex());
-    if (to_stderr_) put_line(stderr, line);
+    if (to_stderr_) (void)put_line(stderr, line);
     if (file_) {
-        put_line(file_, line);
-        // Flushed line by line: the lines just before a crash are the ones worth having.
-        std::fflush(file_);
+        // Flushed line by line: the lines just before a crash are the ones worth having. A full disk
+        // loses log lines, never the app: the failure is said once on standard error, the stream is
+        // made usable again, and writing resumes when there is room.
+        const bool ok = put_line(file_, line) && std::fflush(file_) == 0;
+        if (!ok) {
+            const int err = errno;
+            std::clearerr(file_);
+            if (!file_failing_) {
+                const std::string note = std::string("Log file: lines are being lost: ") + std::strerror(err);
+                (void)put_line(stderr, note);
+            }
+        }
+        file_failing_ = !ok;
     }
     for (const auto& entry : listeners_) entry.second(line);
 }

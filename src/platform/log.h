@@ -27,6 +27,7 @@ private:
     Log() = default;
     std::FILE* file_ = nullptr;
     bool to_stderr_ = true;
+    bool file_failing_ = false;
     std::vector<std::pair<int, Listener>> listeners_;
     int next_id_ = 1;
 };

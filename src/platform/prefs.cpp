@@ -14,6 +14,9 @@ namespace {
 // The `kind` column: which alternative of Prefs::Value a row holds.
 enum Kind : int { kText = 0, kInt = 1, kFloat = 2 };
 
+// Enough for the settings and language texts in use at once; history keys pass through it.
+constexpr std::size_t kCacheLimit = 512;
+
 // Binds without copying: the bound data outlives the single step it is used for, and the bindings are
 // cleared right after (nullptr is SQLITE_STATIC).
 void bind_text(sqlite3_stmt* s, int index, std::string_view text) {
@@ -27,22 +30,49 @@ std::string column_text(sqlite3_stmt* s, int column) {
     return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, column))};
 }
 
+// Makes `s` ready for the next use.
+void finish(sqlite3_stmt* s) {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
 // Runs `s` once and makes it ready for the next use. Returns the step's result code.
 int step_once(sqlite3_stmt* s) {
     const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
+    finish(s);
     return rc;
+}
+
+// The row's value as the type its kind names; nothing for a kind this version does not know.
+std::optional<Prefs::Value> column_value(sqlite3_stmt* s, int kind_col, int value_col) {
+    switch (sqlite3_column_int(s, kind_col)) {
+    case kText: return Prefs::Value(column_text(s, value_col));
+    case kInt: return Prefs::Value(static_cast<std::int32_t>(sqlite3_column_int(s, value_col)));
+    case kFloat:
+        // SQLite keeps NaN as NULL.
+        return Prefs::Value(sqlite3_column_type(s, value_col) == SQLITE_NULL
+                                ? std::numeric_limits<float>::quiet_NaN()
+                                : static_cast<float>(sqlite3_column_double(s, value_col)));
+    default: return std::nullopt;
+    }
+}
+
+// The keys that start with `prefix` form one range of the primary key: [prefix, prefix with its last
+// byte raised). Empty for a prefix that has no such bound (empty, or only 0xFF bytes).
+std::string prefix_end(std::string_view prefix) {
+    std::string end(prefix);
+    while (!end.empty() && static_cast<unsigned char>(end.back()) == 0xFF) end.pop_back();
+    if (!end.empty()) end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
+    return end;
 }
 
 }  // namespace
 
 Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
     auto fail = [this](const std::string& why) {
-        sqlite3_finalize(upsert_);
-        sqlite3_finalize(remove_);
+        for (sqlite3_stmt* s : {upsert_, remove_, select_, data_version_}) sqlite3_finalize(s);
         sqlite3_close(db_);
-        upsert_ = remove_ = nullptr;
+        upsert_ = remove_ = select_ = data_version_ = nullptr;
         db_ = nullptr;
         throw std::runtime_error("Cannot open preferences store " + file_.string() + ": " + why);
     };
@@ -65,27 +95,79 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
     if (mode_rc == SQLITE_ROW) journal = column_text(mode, 0);
     sqlite3_finalize(mode);
     if (mode_rc != SQLITE_ROW) fail(db_error());
+    // SQLite falls back to reading a file it may not write; every later write would then fail while the
+    // app went on as if it stored them.
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        fail("the file can only be read; make it writable or choose another data folder");
     if (journal != "wal") log_line("Preferences: journal mode is " + journal + ", not wal");
 
     if (!exec("PRAGMA synchronous=FULL") ||
         !exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)"))
         fail(db_error());
     // Preparing against the existing table also checks that it has the shape this store writes.
-    if (sqlite3_prepare_v3(db_,
-                           "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                           -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove_,
-                           nullptr) != SQLITE_OK)
+    auto prepare = [this](const char* sql, sqlite3_stmt** out) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
+    };
+    if (!prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                 &upsert_) ||
+        !prepare("DELETE FROM prefs WHERE key = ?1", &remove_) ||
+        !prepare("SELECT kind, value FROM prefs WHERE key = ?1", &select_) ||
+        !prepare("PRAGMA data_version", &data_version_))
         fail(db_error());
-
-    if (!reload()) fail(db_error());
+    // One read proves the table can be read at all.
+    if (sqlite3_step(select_) != SQLITE_DONE) fail(db_error());
+    finish(select_);
+    forget_if_changed_elsewhere();
 }
 
 Prefs::~Prefs() {
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(remove_);
+    for (sqlite3_stmt* s : {upsert_, remove_, select_, data_version_}) sqlite3_finalize(s);
     sqlite3_close(db_);
+}
+
+// ---- reads ----
+
+const std::optional<Prefs::Value>* Prefs::lookup(std::string_view key) const {
+    if (const auto it = cache_.find(key); it != cache_.end()) return &it->second;
+    bind_text(select_, 1, key);
+    std::optional<Value> v;
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) v = column_value(select_, 0, 1);
+    finish(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+        return nullptr;  // not remembered: the next read asks the file again
+    }
+    return &remember(key, std::move(v));
+}
+
+std::optional<Prefs::Value>& Prefs::remember(std::string_view key, std::optional<Value> v) const {
+    if (const auto it = cache_.find(key); it != cache_.end()) {
+        it->second = std::move(v);
+        return it->second;
+    }
+    if (cache_.size() >= kCacheLimit) cache_.clear();
+    return cache_.emplace(std::string(key), std::move(v)).first->second;
+}
+
+// Another connection's commit changes the file under the cache; SQLite counts such commits.
+void Prefs::forget_if_changed_elsewhere() const {
+    std::int64_t version = -1;
+    if (sqlite3_step(data_version_) == SQLITE_ROW) version = sqlite3_column_int64(data_version_, 0);
+    finish(data_version_);
+    if (version != data_version_seen_ || version < 0) cache_.clear();
+    data_version_seen_ = version;
+}
+
+std::optional<Prefs::Value> Prefs::find(std::string_view key) const {
+    const auto* v = lookup(key);
+    return v ? *v : std::nullopt;
+}
+
+const std::string* Prefs::find_string(std::string_view key) const {
+    const auto* v = lookup(key);
+    return v && *v ? std::get_if<std::string>(&**v) : nullptr;
 }
 
 std::string Prefs::get_string(std::string_view key, std::string_view def) const {
@@ -94,33 +176,73 @@ std::string Prefs::get_string(std::string_view key, std::string_view def) const 
 }
 
 std::int32_t Prefs::get_int(std::string_view key, std::int32_t def) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const auto* v = std::get_if<std::int32_t>(&it->second);
-    return v ? *v : def;
+    const auto* v = lookup(key);
+    const auto* i = v && *v ? std::get_if<std::int32_t>(&**v) : nullptr;
+    return i ? *i : def;
 }
 
 float Prefs::get_float(std::string_view key, float def) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const auto* v = std::get_if<float>(&it->second);
-    return v ? *v : def;
+    const auto* v = lookup(key);
+    const auto* f = v && *v ? std::get_if<float>(&**v) : nullptr;
+    return f ? *f : def;
 }
 
-bool Prefs::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
-
-const std::string* Prefs::find_string(std::string_view key) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return nullptr;
-    return std::get_if<std::string>(&it->second);
+bool Prefs::has_key(std::string_view key) const {
+    const auto* v = lookup(key);
+    return v && v->has_value();
 }
 
-bool Prefs::set_string(std::string_view key, std::string_view value) { return write(key, std::string(value)); }
-bool Prefs::set_int(std::string_view key, std::int32_t value) { return write(key, value); }
-bool Prefs::set_float(std::string_view key, float value) { return write(key, value); }
+std::optional<std::int32_t> Prefs::max_number(std::string_view prefix) const {
+    const std::string end = prefix_end(prefix);
+    // Digits only, no leading zero but for "0" itself, at most ten digits, below 2^31 - 1.
+    static constexpr const char* kSql =
+        "SELECT max(CAST(substr(key, ?3) AS INTEGER)) FROM prefs WHERE key >= ?1 AND key < ?2 "
+        "AND length(key) >= ?3 AND length(key) < ?3 + 10 AND substr(key, ?3) NOT GLOB '*[^0-9]*' "
+        "AND (substr(key, ?3) = '0' OR substr(key, ?3) NOT GLOB '0*') "
+        "AND CAST(substr(key, ?3) AS INTEGER) < 2147483647";
+    if (prefix.empty() || end.empty()) return std::nullopt;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, kSql, -1, &s, nullptr) != SQLITE_OK) {
+        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+        sqlite3_finalize(s);
+        return std::nullopt;
+    }
+    bind_text(s, 1, prefix);
+    bind_text(s, 2, end);
+    sqlite3_bind_int(s, 3, static_cast<int>(prefix.size()) + 1);
+    std::optional<std::int32_t> out;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+        out = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
+    else if (rc != SQLITE_ROW)
+        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(s);
+    return out;
+}
 
-bool Prefs::write(std::string_view key, const Value& v) {
-    if (!writable()) return false;
+std::map<std::string, Prefs::Value, std::less<>> Prefs::all() const {
+    std::map<std::string, Value, std::less<>> out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &s, nullptr) != SQLITE_OK) {
+        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+        return out;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        if (auto v = column_value(s, 1, 2)) out.insert_or_assign(column_text(s, 0), std::move(*v));
+    if (rc != SQLITE_DONE) log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(s);
+    return out;
+}
+
+// ---- writes ----
+
+Prefs::Result Prefs::set_string(std::string_view key, std::string_view value) { return write(key, std::string(value)); }
+Prefs::Result Prefs::set_int(std::string_view key, std::int32_t value) { return write(key, value); }
+Prefs::Result Prefs::set_float(std::string_view key, float value) { return write(key, value); }
+
+Prefs::Result Prefs::write(std::string_view key, const Value& v) {
+    if (Result r = writable(); !r) return r;
     bind_text(upsert_, 1, key);
     if (const auto* s = std::get_if<std::string>(&v)) {
         sqlite3_bind_int(upsert_, 2, kText);
@@ -129,132 +251,125 @@ bool Prefs::write(std::string_view key, const Value& v) {
         sqlite3_bind_int(upsert_, 2, kInt);
         sqlite3_bind_int(upsert_, 3, *i);
     } else {
-        // A float widened to double reads back as the very same float. SQLite stores NaN as NULL,
-        // which reload() turns back into NaN.
+        // A float widened to double reads back as the very same float. SQLite stores NaN as NULL.
         sqlite3_bind_int(upsert_, 2, kFloat);
         sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<float>(v)));
     }
-    if (!step_done(step_once(upsert_))) return false;
-    values_.insert_or_assign(std::string(key), v);
-    return true;
+    if (Result r = step_done(step_once(upsert_)); !r) return r;
+    remember(key, v);
+    return Result::success();
 }
 
-bool Prefs::delete_key(std::string_view key) {
-    if (!writable()) return false;
+Prefs::Result Prefs::delete_key(std::string_view key) {
+    if (Result r = writable(); !r) return r;
     bind_text(remove_, 1, key);
-    if (!step_done(step_once(remove_))) return false;
-    if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    return true;
+    if (Result r = step_done(step_once(remove_)); !r) return r;
+    remember(key, std::nullopt);
+    return Result::success();
 }
 
-bool Prefs::delete_all() {
-    if (!writable()) return false;
-    if (!exec("DELETE FROM prefs")) {
-        if (tx_depth_ > 0) abandon_transaction();
-        return false;
+Prefs::Result Prefs::delete_all() {
+    if (Result r = writable(); !r) return r;
+    if (Result r = exec("DELETE FROM prefs"); !r) {
+        if (tx_depth_ > 0) abandon_transaction(r.error());
+        return r;
     }
-    values_.clear();
-    return true;
+    cache_.clear();
+    return Result::success();
+}
+
+Prefs::Result Prefs::delete_numbered(std::string_view prefix) {
+    if (Result r = writable(); !r) return r;
+    const std::string end = prefix_end(prefix);
+    if (prefix.empty() || end.empty()) return Result::failure("no such numbered keys");
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "DELETE FROM prefs WHERE key >= ?1 AND key < ?2 AND length(key) >= ?3 "
+                           "AND substr(key, ?3) NOT GLOB '*[^0-9]*'",
+                           -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return step_done(SQLITE_ERROR);
+    }
+    bind_text(s, 1, prefix);
+    bind_text(s, 2, end);
+    sqlite3_bind_int(s, 3, static_cast<int>(prefix.size()) + 1);
+    const int rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    if (Result r = step_done(rc); !r) return r;
+    cache_.clear();  // which keys went is not worth working out for the cache
+    return Result::success();
 }
 
 // Inside a Transaction whose SQLite transaction is gone (its begin failed, or an earlier write failed
 // and rolled it back), a write would otherwise slip through as a commit of its own and break the
 // all-or-none promise.
-bool Prefs::writable() {
+Prefs::Result Prefs::writable() {
     if (tx_depth_ > 0 && sqlite3_get_autocommit(db_)) {
-        log_line("Preferences write failed: the transaction is no longer active");
-        return false;
+        const std::string why = doomed_.empty() ? "the transaction is no longer active" : doomed_;
+        log_line("Preferences write failed: " + why);
+        return Result::failure(why);
     }
-    return true;
+    return Result::success();
 }
 
-bool Prefs::step_done(int rc) {
-    if (rc == SQLITE_DONE) return true;
-    log_line(std::string("Preferences write failed: ") + sqlite3_errmsg(db_));
-    if (tx_depth_ > 0) abandon_transaction();
-    return false;
+Prefs::Result Prefs::step_done(int rc) {
+    if (rc == SQLITE_DONE) return Result::success();
+    std::string why = sqlite3_errmsg(db_);
+    log_line("Preferences write failed: " + why);
+    if (tx_depth_ > 0) abandon_transaction(why);
+    return Result::failure(std::move(why));
 }
 
 // One failed write inside a Transaction dooms the whole group: roll it back at once, so that the
-// following writes and commit() refuse, and bring the in-memory copy back to what is on disk.
-void Prefs::abandon_transaction() {
-    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
-    reload();
+// following writes and commit() refuse, and drop what the cache learnt inside it.
+void Prefs::abandon_transaction(const std::string& why) {
+    if (doomed_.empty()) doomed_ = why;
+    if (!sqlite3_get_autocommit(db_)) (void)exec("ROLLBACK");
+    cache_.clear();
 }
 
-bool Prefs::exec(const char* sql) {
+Prefs::Result Prefs::exec(const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    log_line(std::string("Preferences write failed: ") + (message ? message : sqlite3_errmsg(db_)) + " (" +
-             sql + ")");
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return Result::success();
+    std::string why = message ? message : sqlite3_errmsg(db_);
     sqlite3_free(message);
-    return false;
-}
-
-bool Prefs::reload() {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) != SQLITE_OK) {
-        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
-        return false;
-    }
-    std::map<std::string, Value, std::less<>> loaded;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        std::string key = column_text(select, 0);
-        switch (sqlite3_column_int(select, 1)) {
-        case kText:
-            loaded.insert_or_assign(std::move(key), column_text(select, 2));
-            break;
-        case kInt:
-            loaded.insert_or_assign(std::move(key), static_cast<std::int32_t>(sqlite3_column_int(select, 2)));
-            break;
-        case kFloat:
-            loaded.insert_or_assign(std::move(key),
-                                    sqlite3_column_type(select, 2) == SQLITE_NULL
-                                        ? std::numeric_limits<float>::quiet_NaN()
-                                        : static_cast<float>(sqlite3_column_double(select, 2)));
-            break;
-        default:  // a kind this version does not know: leave it alone
-            break;
-        }
-    }
-    const bool ok = rc == SQLITE_DONE;
-    if (ok) {
-        values_ = std::move(loaded);
-    } else {
-        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
-    }
-    sqlite3_finalize(select);
-    return ok;
+    log_line("Preferences write failed: " + why + " (" + sql + ")");
+    return Result::failure(std::move(why));
 }
 
 Prefs::Transaction::Transaction(Prefs& p) : p_(p) {
     // The outermost level takes the write lock at once (IMMEDIATE), so a busy database is met here,
     // within the busy timeout, rather than half way through the group. Inner levels are savepoints.
-    // If the begin fails, the writes of this group are refused and commit() reports false.
-    p_.exec(p_.tx_depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+    // If the begin fails, the writes of this group are refused and commit() reports why.
+    const bool outer = p_.tx_depth_ == 0;
+    if (outer) p_.doomed_.clear();
+    if (Result r = p_.exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT nested"); !r && p_.doomed_.empty())
+        p_.doomed_ = r.error();
+    if (outer) p_.forget_if_changed_elsewhere();
     ++p_.tx_depth_;
 }
 
-bool Prefs::Transaction::commit() {
-    if (done_) return false;
+Prefs::Result Prefs::Transaction::commit() {
+    if (done_) return Result::failure("the transaction was already finished");
     done_ = true;
     const bool outer = p_.tx_depth_ == 1;
-    --p_.tx_depth_;
     if (sqlite3_get_autocommit(p_.db_)) {
-        log_line("Preferences commit failed: the transaction was rolled back");
-        return false;
+        --p_.tx_depth_;
+        const std::string why = p_.doomed_.empty() ? "the transaction was rolled back" : p_.doomed_;
+        log_line("Preferences commit failed: " + why);
+        return Result::failure(why);
     }
-    if (p_.exec(outer ? "COMMIT" : "RELEASE nested")) return true;
-    // A COMMIT that failed may leave the transaction open; drop it so memory and disk agree again.
-    p_.abandon_transaction();
-    return false;
+    Result r = p_.exec(outer ? "COMMIT" : "RELEASE nested");
+    // A COMMIT that failed may leave the transaction open; drop it so the cache and disk agree again.
+    if (!r) p_.abandon_transaction(r.error());
+    --p_.tx_depth_;
+    return r;
 }
 
 Prefs::Transaction::~Transaction() {
     if (done_) return;
     const bool outer = p_.tx_depth_ == 1;
-    if (!sqlite3_get_autocommit(p_.db_)) p_.exec(outer ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested");
-    p_.reload();
+    if (!sqlite3_get_autocommit(p_.db_)) (void)p_.exec(outer ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested");
+    p_.cache_.clear();
     --p_.tx_depth_;
 }

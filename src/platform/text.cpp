@@ -41,10 +41,9 @@ std::string non_finite(float v) {
     return v < 0 ? "-Infinity" : "Infinity";
 }
 
-void use_decimal_point(std::string& s, char point) {
-    if (point == '.') return;
-    for (char& c : s)
-        if (c == '.') c = point;
+void use_decimal_point(std::string& s, const std::string& point) {
+    if (point == ".") return;
+    if (const size_t at = s.find('.'); at != std::string::npos) s.replace(at, 1, point);
 }
 
 QString trimmed_qstring(std::string_view s) {
@@ -101,7 +100,8 @@ std::string general_layout(float v) {
 
 Culture::Culture(std::string_view locale_name) : name_(locale_name) {
     const QLocale loc = locale_of(name_);
-    decimal_ = ascii_or(loc.decimalPoint(), '.');
+    decimal_ = loc.decimalPoint().toStdString();
+    if (decimal_.empty()) decimal_ = ".";
     date_sep_ = separator_in(loc.dateFormat(QLocale::ShortFormat));
 }
 
@@ -136,13 +136,18 @@ std::string Culture::f2(float v) const {
         }
         if (i == static_cast<size_t>(-1)) s.insert(s[0] == '-' ? 1 : 0, "1");
     }
+    // An amount that rounds to nothing carries no sign: -0.004 and -0 show 0.00.
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     use_decimal_point(s, decimal_);
     return s;
 }
 
 std::optional<float> Culture::parse_float(std::string_view s) const {
     const QLocale loc = locale_of(name_);
-    const QString text = trimmed_qstring(s);
+    QString text = trimmed_qstring(s);
+    const QString point = loc.decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() >= 0x80 && !loc.groupSeparator().contains(u'.'))
+        text.replace(u'.', point);
     bool ok = false;
     const double d = loc.toDouble(text, &ok);
     if (!ok || !std::isfinite(d)) return std::nullopt;
@@ -151,9 +156,9 @@ std::optional<float> Culture::parse_float(std::string_view s) const {
     // double rounds twice, which for 7.038531e-26 lands on the neighbouring float, and
     // QLocale::toFloat even refuses "3.4028235E+38", the shortest text of the largest float.
     if (!text.contains(loc.groupSeparator())) {
-        std::string plain = text.toStdString();
-        for (char& c : plain)
-            if (c == decimal_) c = '.';
+        QString ascii = text;
+        ascii.replace(point, QStringLiteral("."));
+        const std::string plain = ascii.toStdString();
         float f = 0.0f;
         const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), f);
         if (res.ptr == plain.data() + plain.size()) {

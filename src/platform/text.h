@@ -7,13 +7,15 @@
 
 class Prefs;
 
-// The phone's culture: which decimal separator numbers carry and how dates are written. Built from a
-// locale name such as "en_US" or "vi_VN"; the empty name means the system's.
+// The phone's culture: which decimal sign numbers carry and how dates are written. Built from a locale
+// name such as "en_US" or "vi_VN"; the empty name means the system's. Numbers are written with ASCII
+// digits and the culture's own decimal sign, which in Arabic-script cultures (ar_EG, fa_IR) is U+066B;
+// whatever a culture writes, it reads back.
 class Culture {
 public:
     explicit Culture(std::string_view locale_name = {});
     const std::string& name() const { return name_; }
-    char decimal_point() const { return decimal_; }  // '.' or ','
+    const std::string& decimal_point() const { return decimal_; }  // UTF-8: ".", "," or "\u066B"
     char date_separator() const { return date_sep_; }
 
     // The general text form of a 32-bit float: the shortest digits that read back as the same float,
@@ -22,8 +24,9 @@ public:
     std::string general(float v) const;
     // Fixed-point with two decimals ("F2"), rounded from the exact value: 0.1 -> "0.10".
     std::string f2(float v) const;
-    // Parses a decimal number as the phone's culture writes it (surrounding blanks allowed). Nothing
-    // when the text is not a number.
+    // Parses a decimal number as the phone's culture writes it (surrounding blanks allowed). Where the
+    // culture's decimal sign is not ASCII, the ASCII point is taken for it too, as phone keyboards offer
+    // both. Nothing when the text is not a number.
     std::optional<float> parse_float(std::string_view s) const;
     std::optional<std::int32_t> parse_int(std::string_view s) const;
 
@@ -34,7 +37,7 @@ public:
 
 private:
     std::string name_;
-    char decimal_ = '.';
+    std::string decimal_ = ".";
     char date_sep_ = '/';
 };
 

@@ -2,8 +2,19 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <map>
+#include <random>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -268,4 +279,175 @@ TEST(Driver, HistoryRowsComeIntoViewAsTheListScrolls) {
                         first_shown.substr(6, 2)),
               std::string::npos)
         << link;
+}
+
+// ---- one app per data folder, and trips that survive the process being killed ----
+
+namespace {
+// An app started with its script on standard input, fed and read while it runs.
+struct LiveApp {
+    QProcess p;
+    explicit LiveApp(const std::string& data) {
+        p.setProgram(QString::fromStdString(TAXIMETER_BIN));
+        p.setArguments({"--headless", "--data", QString::fromStdString(data), "--script", "-"});
+        p.start();
+    }
+    void send(const std::string& lines) { p.write(lines.c_str()); }
+    // Reads standard output up to a line equal to `line`; false when the app ended first.
+    bool wait_for_line(const std::string& line) {
+        for (;;) {
+            while (p.canReadLine())
+                if (p.readLine().trimmed().toStdString() == line) return true;
+            if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(10000)) return false;
+        }
+    }
+};
+
+// Runs the app on `data` with `script` to its end; standard error is kept.
+std::pair<int, std::string> run_to_end(const std::string& data, const std::string& script) {
+    LiveApp app(data);
+    app.send(script);
+    app.p.closeWriteChannel();
+    app.p.waitForFinished(30000);
+    return {app.p.exitCode(), app.p.readAllStandardError().toStdString()};
+}
+
+const char* const kEntryKeys[] = {"h_time_", "h_km_", "h_price_km_", "h_price_km_Promotional_", "h_bill_",
+                                  "h_date_time_", "h_lon_start_", "h_lat_start_", "h_lon_end_", "h_lat_end_",
+                                  "h_currency_"};
+
+// What a store file holds of the history, read straight from the file without the app.
+struct StoredHistory {
+    std::string integrity;
+    int count = 0;                  // "length_history": 0 when absent, -1 when not an integer
+    int complete = 0;               // entries 0, 1, ... with all eleven keys, counted from 0
+    int beyond = 0;                 // history keys numbered at or past the count
+    std::vector<double> times;      // "h_time_" of the complete entries
+};
+
+StoredHistory read_store(const std::string& file) {
+    StoredHistory h;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return h;
+    auto query = [&](const std::string& q, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, q.c_str(), -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW) row(s);
+        sqlite3_finalize(s);
+    };
+    query("PRAGMA integrity_check", [&](sqlite3_stmt* s) { h.integrity = reinterpret_cast<const char*>(sqlite3_column_text(s, 0)); });
+    query("SELECT kind, value FROM prefs WHERE key = 'length_history'",
+          [&](sqlite3_stmt* s) { h.count = sqlite3_column_int(s, 0) == 1 ? sqlite3_column_int(s, 1) : -1; });
+    std::map<int, int> keys_of;
+    std::map<int, double> time_of;
+    query("SELECT key, value FROM prefs WHERE key GLOB 'h_*'", [&](sqlite3_stmt* s) {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        for (const char* prefix : kEntryKeys) {
+            const std::string p = prefix;
+            if (key.rfind(p, 0) != 0 || key.size() == p.size()) continue;
+            const std::string digits = key.substr(p.size());
+            if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+            const int n = std::stoi(digits);
+            ++keys_of[n];
+            if (p == "h_time_") time_of[n] = sqlite3_column_double(s, 1);
+        }
+    });
+    sqlite3_close(db);
+    while (keys_of.count(h.complete) && keys_of[h.complete] == 11) {
+        h.times.push_back(time_of[h.complete]);
+        ++h.complete;
+    }
+    for (const auto& [n, k] : keys_of)
+        if (n >= std::max(h.count, 0)) h.beyond += k;
+    return h;
+}
+}  // namespace
+
+TEST(Driver, ASecondAppOnADataFolderInUseIsRefusedAndSequentialRunsKeepBothTrips) {
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    LiveApp first(data);
+    first.send("say ready\n");
+    ASSERT_TRUE(first.wait_for_line("ready"));
+
+    const auto [status, err] = run_to_end(data, "tap btn_obj_play\nframe 0.5 6\ntap btn_obj_stop\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("is in use by another taximeter"), std::string::npos) << err;
+
+    // The first app goes on and stores its trip (5 counted seconds); a second run after it stores its own (2).
+    first.send("tap btn_obj_play\nframe 0.5 15\ntap btn_obj_stop\n");
+    first.p.closeWriteChannel();
+    ASSERT_TRUE(first.p.waitForFinished(30000));
+    EXPECT_EQ(first.p.exitCode(), 0);
+    EXPECT_EQ(run_to_end(data, "tap btn_obj_play\nframe 0.5 6\ntap btn_obj_stop\n").first, 0);
+
+    const StoredHistory h = read_store(data + "/prefs.sqlite");
+    EXPECT_EQ(h.count, 2);
+    EXPECT_EQ(h.complete, 2);
+    EXPECT_EQ(h.times, (std::vector<double>{5, 2}));
+}
+
+// Many trips, the process killed at a random point of its script each time, the store reopened and
+// checked after every kill: the count is the number of complete entries, nothing lies beyond it, the
+// file is sound, no trip stored before is lost, and the next app starts (no lock left behind).
+TEST(Driver, KilledAtRandomMomentsTheStoreStaysWhole) {
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    constexpr int kTrips = 25, kKills = 8;
+    std::string script;
+    for (int i = 0; i < kTrips; ++i)
+        script += "say trip " + std::to_string(i) + "\ntap btn_obj_play\nframe 0.5 3\ntap btn_obj_stop\n"
+                  "tap btn_obj_new_guest\n";
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    int stored_before = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        LiveApp app(data);
+        app.send(script);
+        const int at = std::uniform_int_distribution<int>(0, kTrips - 1)(random);
+        ASSERT_TRUE(app.wait_for_line("trip " + std::to_string(at))) << app.p.readAllStandardError().toStdString();
+        // A trip takes about a millisecond (its stop waits for the disk); a random pause of up to a few
+        // trips moves the kill across frames, writes and commits rather than always onto the same command.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+        ::kill(static_cast<pid_t>(app.p.processId()), SIGKILL);
+        app.p.waitForFinished(10000);
+
+        const StoredHistory h = read_store(data + "/prefs.sqlite");
+        EXPECT_EQ(h.integrity, "ok");
+        EXPECT_EQ(h.count, h.complete);
+        EXPECT_EQ(h.beyond, 0);
+        EXPECT_GE(h.complete, stored_before + at);  // every trip before the line that was read is stored
+        stored_before = h.complete;
+    }
+}
+
+// A store file the app may not write is refused at start, as a folder it may not write is. Root writes
+// any file, so as root the app runs as an unprivileged user.
+TEST(Driver, AStoreFileThatCanOnlyBeReadStopsTheAppAtStart) {
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    ASSERT_EQ(run_to_end(data, "tap btn_obj_play\nframe 0.5 6\ntap btn_obj_stop\n").first, 0);
+    ASSERT_EQ(::chmod((data + "/prefs.sqlite").c_str(), 0444), 0);
+    QProcess p;
+    QStringList args = {"--headless", "--data", QString::fromStdString(data), "--script", "-"};
+    if (::geteuid() == 0) {
+        for (const auto& f : std::filesystem::directory_iterator(data)) ASSERT_EQ(::chown(f.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+        args.prepend(QString::fromStdString(TAXIMETER_BIN));
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + args;
+        p.setProgram("setpriv");
+    } else {
+        p.setProgram(QString::fromStdString(TAXIMETER_BIN));
+    }
+    p.setArguments(args);
+    p.start();
+    p.write("dump\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());  // no dump: the app did not run
+    EXPECT_NE(p.readAllStandardError().toStdString().find("can only be read"), std::string::npos);
+    EXPECT_EQ(read_store(data + "/prefs.sqlite").complete, 1);  // the trip is still there
 }

@@ -359,10 +359,10 @@ TEST_F(HostTest, StoredLanguagePackTextsReplaceSceneTexts) {
     rt_.reset();
     {
         Prefs p(data_dir() + "/prefs.sqlite");
-        p.set_string("caption_fare", "CƯỚC");
-        p.set_string("caption_time", "");  // empty: the scene's text stays
-        p.set_string("exit", "Thoát");
-        p.set_string("lang_name", "Tiếng Việt");
+        ASSERT_TRUE(p.set_string("caption_fare", "CƯỚC"));
+        ASSERT_TRUE(p.set_string("caption_time", ""));  // empty: the scene's text stays
+        ASSERT_TRUE(p.set_string("exit", "Thoát"));
+        ASSERT_TRUE(p.set_string("lang_name", "Tiếng Việt"));
     }
     start();
     auto text_with_key = [&](const char* key) {

@@ -156,7 +156,7 @@ TEST_F(MeterTest, DrawingTextsAsGlyphs) {
         const char* reads;
     };
     const Case cases[] = {{"0.0", "0.0"}, {"12,50", "12.50"}, {"00:00:00", "00:00:00"}, {"", ""},
-                          {"1a-", "1??"}, {"E\xC3\xA9", "??"}};
+                          {"1a-", "1?-"}, {"-12\u066B5", "-12.5"}, {"\xFF" "1", "?1"}, {"E\xC3\xA9", "??"}};
     for (const auto& c : cases) {
         app().show_digit(c.text, 1);
         EXPECT_EQ(shown(1), c.reads) << c.text;
@@ -194,7 +194,7 @@ TEST_F(MeterTest, SettingsPriceIsStoredWhenItIsANumber) {
     EXPECT_EQ(app().inp_setting_price_km.text(), "1");
     app().inp_setting_price_km.set_text("abc");
     app().on_done_update_price_km();
-    EXPECT_EQ(shown(1), "???");  // drawn as typed
+    EXPECT_EQ(shown(1), "1");  // refused: the price in force stays, and is what is shown
     EXPECT_FALSE(rt().prefs().has_key("price_per_km_val"));
     EXPECT_EQ(app().price_per_km, 1.0f);
     app().inp_setting_price_km.set_text("2.5");

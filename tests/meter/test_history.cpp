@@ -133,7 +133,7 @@ TEST_F(HistoryTest, InvoiceTextOfAStoredTripLineByLine) {
                                                  "Total amount:" + c.total + euro);
     }
     // An entry stored without a currency reads "$".
-    prefs().delete_key("h_currency_0");
+    ASSERT_TRUE(prefs().delete_key("h_currency_0"));
     EXPECT_NE(history().invoice_text(0).find("Total amount:0.20 $\n"), std::string::npos);
 }
 
@@ -152,10 +152,10 @@ TEST_F(HistoryTest, InvoiceInADecimalCommaCulture) {
 
 TEST_F(HistoryTest, PrintHandsTheEncodedInvoiceToTheMessagingApp) {
     // A language whose texts hold every character that would cut or change an unescaped link.
-    prefs().set_string("invoice_summary", "Ho\xC3\xA1 \xC4\x91\xC6\xA1n & t\xC3\xB3m t\xE1\xBA\xAFt #1");
-    prefs().set_string("invoice_date", "Ng\xC3\xA0y?");
-    prefs().set_string("total_amount", "T\xE1\xBB\x95ng 100%\r\nc\xE1\xBB\x99ng");
-    prefs().set_string("km_promotional_price", "Gi\xC3\xA1 = a+b");
+    ASSERT_TRUE(prefs().set_string("invoice_summary", "Ho\xC3\xA1 \xC4\x91\xC6\xA1n & t\xC3\xB3m t\xE1\xBA\xAFt #1"));
+    ASSERT_TRUE(prefs().set_string("invoice_date", "Ng\xC3\xA0y?"));
+    ASSERT_TRUE(prefs().set_string("total_amount", "T\xE1\xBB\x95ng 100%\r\nc\xE1\xBB\x99ng"));
+    ASSERT_TRUE(prefs().set_string("km_promotional_price", "Gi\xC3\xA1 = a+b"));
     Trip t;
     t.currency = "\xE2\x82\xAB";
     store(t);
@@ -208,7 +208,7 @@ TEST_F(HistoryTest, InvoiceOfTheTripJustFinishedWithAndWithoutThePromotionalLine
         const std::string link = links().back();
         return decode(link.substr(std::string("sms:+1?body=").size()));
     };
-    prefs().set_float("price_per_km_val", 10);
+    ASSERT_TRUE(prefs().set_float("price_per_km_val", 10));
     start();
     Km_list& tiers = *SceneObject::find("App")->get<Km_list>();
     app().btn_play();

@@ -13,7 +13,7 @@ protected:
     Prefs& prefs() { return rt().prefs(); }
     // A new start on an empty store, for each case of a table.
     void fresh() {
-        prefs().delete_all();
+        ASSERT_TRUE(prefs().delete_all());
         start();
     }
 
@@ -118,7 +118,7 @@ TEST_F(TierTest, SlotsAreNeverRenumberedAndADeletedSlotIsNeitherListedNorUsed) {
     EXPECT_EQ(row(4)->index, 3);
 
     // A price stored as 0 marks an empty slot too.
-    prefs().set_float("km_item_price_0", 0);
+    ASSERT_TRUE(prefs().set_float("km_item_price_0", 0));
     tiers().btn_show_list_km();
     EXPECT_EQ(tier_titles().size(), 2u);
 }
@@ -274,9 +274,9 @@ TEST_F(TierTest, ScreenOpensOverTheMeterAndClosesBackToIt) {
 }
 
 TEST_F(TierTest, RowsCarryTheCurrencySymbolAndTheLanguagePack) {
-    prefs().set_string("symbol_currency", "\xE2\x82\xAB");  // the dong sign
-    prefs().set_string("distance", "Qu\xC3\xA3ng \xC4\x91\xC6\xB0\xE1\xBB\x9Dng");
-    prefs().set_string("kilometro", "km");
+    ASSERT_TRUE(prefs().set_string("symbol_currency", "\xE2\x82\xAB"));  // the dong sign
+    ASSERT_TRUE(prefs().set_string("distance", "Qu\xC3\xA3ng \xC4\x91\xC6\xB0\xE1\xBB\x9Dng"));
+    ASSERT_TRUE(prefs().set_string("kilometro", "km"));
     start([](Options& o) { o.locale = "vi_VN"; });
     add_tier("3", "2,5");
     EXPECT_EQ(prefs().get_float("km_item_price_0"), 2.5f);

@@ -9,9 +9,10 @@ const char* kWeb = "https://www.google.com";
 
 TEST(MapLinks, PositionKeepsAPointUnderADecimalComma) {
     const Culture vi("vi_VN");
-    ASSERT_EQ(vi.decimal_point(), ',');
+    ASSERT_EQ(vi.decimal_point(), ",");
     EXPECT_EQ(map_link_position(kWeb, 10.5f, 106.25f, vi), "https://www.google.com?q=10.5,106.25");
     EXPECT_EQ(map_link_position(kWeb, -33.875f, 151.25f, Culture("en_US")), "https://www.google.com?q=-33.875,151.25");
+    EXPECT_EQ(map_link_position(kWeb, 30.5f, 31.25f, Culture("ar_EG")), "https://www.google.com?q=30.5,31.25");
 }
 
 TEST(MapLinks, RouteListsStartThenEndWithClosingSlash) {

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/small_disk.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,6 +50,29 @@ TEST(Log, ListenersGetEveryLineInOrderUntilRemoved) {
     log.write("three");
     log.set_stderr(true);
     EXPECT_EQ(seen, (std::vector<std::string>{"a:one", "b:one", "b:two"}));
+}
+
+TEST(Log, AFullDiskLosesLinesButNotTheAppAndWritingResumesWithRoom) {
+    SmallDisk disk("64k");
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const auto file = disk.root() / "taxi.log";
+    Log& log = Log::instance();
+    log.set_stderr(false);
+    std::vector<std::string> seen;
+    const int id = log.add_listener([&](std::string_view l) { seen.emplace_back(l); });
+    log.open_file(file);
+    log.write("before");
+    ASSERT_TRUE(disk.fill());
+    for (int i = 0; i < 2000; ++i) log.write("while full " + std::string(100, 'x'));
+    disk.free_filler();
+    log.write("after");
+    log.close_file();
+    log.remove_listener(id);
+    log.set_stderr(true);
+    EXPECT_EQ(seen.size(), 2002u);  // listeners lose nothing
+    const std::string text = read_all(file);
+    EXPECT_EQ(text.rfind("before\n", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 6), "after\n");
 }
 
 }  // namespace

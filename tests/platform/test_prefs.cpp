@@ -1,3 +1,4 @@
+#include "platform/folder_lock.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -214,7 +216,9 @@ TEST_F(PrefsTest, RefusedWriteLogsAndLeavesMemoryAsOnDisk) {
     Prefs p(path());
     LogCapture log;
 
-    EXPECT_FALSE(p.set_string("locked", "x"));
+    const Prefs::Result refused = p.set_string("locked", "x");
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "disk says no");  // the store's reason, for the driver's message
     EXPECT_FALSE(p.has_key("locked"));
     EXPECT_FALSE(p.delete_key("fixed"));
     EXPECT_EQ(p.get_int("fixed"), 5);
@@ -236,7 +240,9 @@ TEST_F(PrefsTest, RefusedWriteInsideATransactionDoomsTheWholeGroup) {
         ASSERT_TRUE(p.set_int("first", 1));
         EXPECT_FALSE(p.set_int("locked", 2));
         EXPECT_FALSE(p.set_int("later", 3));  // must not land as a commit of its own
-        EXPECT_FALSE(tx.commit());
+        const Prefs::Result commit = tx.commit();
+        EXPECT_FALSE(commit);
+        EXPECT_EQ(commit.error(), "disk says no");  // the first cause, not a later symptom
     }
     EXPECT_TRUE(p.all().empty());
     EXPECT_TRUE(Prefs(path()).all().empty());
@@ -252,6 +258,122 @@ TEST_F(PrefsTest, FileThatIsNotAStoreThrowsInsteadOfBeingReplaced) {
     // A folder where the file should be.
     std::filesystem::create_directory(path("folder.db"));
     EXPECT_THROW(Prefs p(path("folder.db")), std::runtime_error);
+}
+
+TEST_F(PrefsTest, ReadsInsideATransactionSeeWhatAnotherConnectionCommitted) {
+    Prefs p(path());
+    ASSERT_TRUE(p.set_int("count", 1));
+    EXPECT_EQ(p.get_int("count"), 1);  // now in the cache
+    sql("UPDATE prefs SET value = 7 WHERE key = 'count'");
+    Prefs::Transaction tx(p);
+    EXPECT_EQ(p.get_int("count"), 7);
+    ASSERT_TRUE(p.set_int("count", 8));
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(Prefs(path()).get_int("count"), 8);
+}
+
+TEST_F(PrefsTest, ManyKeysAreReadOnDemandAndStayCorrectPastTheCache) {
+    {
+        Prefs p(path());
+        Prefs::Transaction tx(p);
+        for (int i = 0; i < 3000; ++i) ASSERT_TRUE(p.set_float("k" + std::to_string(i), static_cast<float>(i)));
+        ASSERT_TRUE(tx.commit());
+    }
+    Prefs p(path());
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3000; i += 7) ASSERT_EQ(p.get_float("k" + std::to_string(i), -1), static_cast<float>(i));
+    ASSERT_TRUE(p.delete_key("k14"));
+    EXPECT_FALSE(p.has_key("k14"));
+    EXPECT_EQ(p.all().size(), 2999u);
+}
+
+TEST_F(PrefsTest, NumberedKeys) {
+    Prefs p(path());
+    for (const char* k : {"h_km_0", "h_km_2", "h_km_10", "h_km_007", "h_km_", "h_km_3x", "h_km_99999999999",
+                          "h_km_2147483647", "h_kmx_50", "h_km_Promotional_40", "other"})
+        ASSERT_TRUE(p.set_float(k, 1));
+    // Leading zeros, letters, numbers past the entry range and other prefixes are not entries.
+    EXPECT_EQ(p.max_number("h_km_"), 10);
+    EXPECT_EQ(p.max_number("h_time_"), std::nullopt);
+    EXPECT_EQ(p.max_number("h_km_Promotional_"), 40);
+    ASSERT_TRUE(p.delete_numbered("h_km_"));
+    EXPECT_EQ(p.max_number("h_km_"), std::nullopt);
+    for (const char* gone : {"h_km_0", "h_km_2", "h_km_10", "h_km_007", "h_km_99999999999", "h_km_2147483647"})
+        EXPECT_FALSE(p.has_key(gone)) << gone;
+    for (const char* kept : {"h_km_", "h_km_3x", "h_kmx_50", "h_km_Promotional_40", "other"})
+        EXPECT_TRUE(p.has_key(kept)) << kept;
+}
+
+// Root may write any file, so the store is opened by an unprivileged child as a user would.
+TEST_F(PrefsTest, StoreFileThatCanOnlyBeReadIsRefused) {
+    { Prefs create(path()); }
+    ASSERT_EQ(::chmod(path().c_str(), 0444), 0);
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        for (const auto& f : std::filesystem::directory_iterator(path().parent_path()))
+            ASSERT_EQ(::chown(f.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(path().parent_path().c_str(), nobody, nobody), 0);
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(fds[0]);
+        if (::geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(3);
+        std::string message;
+        int code = 0;
+        try {
+            Prefs p(path());
+            code = 1;
+        } catch (const std::runtime_error& e) {
+            message = e.what();
+        }
+        if (write(fds[1], message.data(), message.size()) < 0) _exit(4);
+        _exit(code);
+    }
+    close(fds[1]);
+    std::string message;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the read-only store was opened";
+    EXPECT_NE(message.find("can only be read"), std::string::npos) << message;
+    // The same file, writable again, opens.
+    ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
+    EXPECT_NO_THROW(Prefs p(path()));
+}
+
+TEST_F(PrefsTest, OneLockPerFolderAndNoneLeftBehind) {
+    const std::filesystem::path folder = path().parent_path();
+    {
+        FolderLock first(folder);
+        try {
+            FolderLock second(folder);
+            ADD_FAILURE() << "a second lock on the same folder was taken";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("is in use by another taximeter (process " + std::to_string(getpid()) + ")"),
+                      std::string::npos)
+                << what;
+        }
+    }
+    EXPECT_NO_THROW(FolderLock again(folder));
+    // A holder that is killed leaves no lock: the kernel drops it with the process.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        FolderLock held(folder);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_NO_THROW(FolderLock after_kill(folder));
 }
 
 }  // namespace

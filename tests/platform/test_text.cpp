@@ -15,9 +15,12 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(Culture, SeparatorsComeFromTheLocale) {
-    EXPECT_EQ(Culture("en_US").decimal_point(), '.');
-    EXPECT_EQ(Culture("vi_VN").decimal_point(), ',');
-    EXPECT_EQ(Culture("de_DE").decimal_point(), ',');
+    EXPECT_EQ(Culture("en_US").decimal_point(), ".");
+    EXPECT_EQ(Culture("vi_VN").decimal_point(), ",");
+    EXPECT_EQ(Culture("de_DE").decimal_point(), ",");
+    EXPECT_EQ(Culture("ar_EG").decimal_point(), "\u066B");
+    EXPECT_EQ(Culture("fa_IR").decimal_point(), "\u066B");
+    EXPECT_EQ(Culture("hi_IN").decimal_point(), ".");
     EXPECT_EQ(Culture("en_US").date_separator(), '/');
     EXPECT_EQ(Culture("de_DE").date_separator(), '.');
 }
@@ -50,6 +53,8 @@ TEST(Culture, GeneralAndF2InBothDecimalPoints) {
         {1.005f, "1.005", "1.00"},
         {0.125f, "0.125", "0.13"},  // exact ties round away from zero, as money is rounded
         {-0.125f, "-0.125", "-0.13"},
+        {-0.004f, "-0.004", "0.00"},  // rounds to nothing: no sign
+        {-0.0f, "-0", "0.00"},
         {9.995f, "9.995", "9.99"},    // exact value is just under 9.995
         {99.999f, "99.999", "100.00"},  // the carry runs through every digit
         {-999.999f, "-999.999", "-1000.00"},
@@ -75,15 +80,32 @@ TEST(Culture, GeneralAndF2InBothDecimalPoints) {
     }
 }
 
-TEST(Culture, GeneralReadsBackAsTheSameFloat) {
-    const Culture en("en_US");
-    const Culture vi("vi_VN");
+TEST(Culture, GeneralReadsBackAsTheSameFloatInEveryCulture) {
     // 7.038531e-26 is the one float whose shortest text reads back wrong when rounded through a double.
-    for (const float v : {0.1f, -1.0f / 3.0f, 16777216.0f, 7.038531e-26f, std::numeric_limits<float>::denorm_min(),
-                          std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), 9.999999e14f}) {
-        EXPECT_EQ(en.parse_float(en.general(v)), v) << en.general(v);
-        EXPECT_EQ(vi.parse_float(vi.general(v)), v) << vi.general(v);
+    for (const char* name : {"en_US", "vi_VN", "de_DE", "ar_EG", "fa_IR", "hi_IN", "ar_SA", "ps_AF"}) {
+        const Culture c(name);
+        for (const float v : {0.1f, -1.0f / 3.0f, 12.5f, -0.0f, 16777216.0f, 7.038531e-26f,
+                              std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::lowest(), 9.999999e14f}) {
+            EXPECT_EQ(c.parse_float(c.general(v)), v) << name << " " << c.general(v);
+            EXPECT_EQ(c.parse_float(c.f2(v)), std::stof(Culture("C").f2(v))) << name << " " << c.f2(v);
+        }
     }
+}
+
+TEST(Culture, ArabicScriptCulturesWriteTheirDecimalSignAndTakeThePointToo) {
+    const Culture ar("ar_EG");
+    EXPECT_EQ(ar.general(12.5f), "12\u066B5");
+    EXPECT_EQ(ar.f2(0.125f), "0\u066B13");
+    EXPECT_EQ(ar.general(1.5e16f), "1\u066B5E+16");
+    EXPECT_EQ(ar.parse_float("12\u066B5"), 12.5f);
+    EXPECT_EQ(ar.parse_float("12.5"), 12.5f);  // the keyboard's ASCII point
+    EXPECT_EQ(ar.parse_float("\u0661\u0662\u066B\u0665"), 12.5f);  // Arabic-Indic digits as typed
+    EXPECT_EQ(ar.parse_float("1\u066C250"), 1250.0f);  // grouped
+    EXPECT_EQ(ar.parse_float("12,5"), std::nullopt);
+    EXPECT_EQ(Culture("fa_IR").parse_float("2.5"), 2.5f);
+    // Where the point groups digits it keeps that meaning.
+    EXPECT_EQ(Culture("de_DE").parse_float("1.250"), 1250.0f);
 }
 
 struct ParseCase {
