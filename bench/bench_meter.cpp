@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alloc_count.h"
 #include "app/runtime.h"
@@ -22,29 +25,29 @@ constexpr float kFrame = 1.0f / 60;
 struct Meter {
     QTemporaryDir dir;
     std::unique_ptr<Runtime> rt;
-    Meter() {
+    explicit Meter(bool develop = false) {
         Options o;
         o.headless = true;
+        o.develop = develop;
         o.data_dir = dir.path().toStdString();
         rt = std::make_unique<Runtime>(o, true);
     }
 };
 
-// What the event loop does between two frames of the app (as Runtime::step does after the frame): delete
-// the glyphs a redraw replaced, and deliver what the frame posted, such as the window's repaint. The
-// benchmarks run no event loop, so they do it here, outside the timed work; left undone, posted events
-// would pile up and slow every later frame.
+// What the event loop does between two frames of the app, as Runtime::step does after the frame: delete
+// what a redraw let go, and deliver what the frame posted, such as the window's repaint. It belongs to
+// the cost of a frame, so every benchmark times it with the frame.
 void between_frames() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
-// A meter that is running, warmed up by a few counted seconds so the first redraw's one-off work
-// (compiling the glyph template, loading its pictures) is not timed.
-std::unique_ptr<Meter> running_meter() {
-    auto m = std::make_unique<Meter>();
+// A meter that is running, warmed up by a few counted seconds and fares so the first redraw's one-off
+// work (compiling the glyph template, loading its pictures) is not timed.
+std::unique_ptr<Meter> running_meter(bool develop = false) {
+    auto m = std::make_unique<Meter>(develop);
     m->rt->app().btn_play();
-    for (int i = 0; i < 300; ++i) m->rt->step(kFrame);
+    for (int i = 0; i < 600; ++i) m->rt->step(kFrame);
     return m;
 }
 
@@ -75,20 +78,14 @@ private:
 void BM_MeterFrame(benchmark::State& state) {
     auto m = running_meter();
     App& app = m->rt->app();
-    FrameLoop& loop = m->rt->loop();
     std::int64_t redraws = 0;
     AllocCounters allocs;
     for (auto _ : state) {
         const float second = app.speed_time_second, bill = app.speed_time_pending_bill;
         allocs.begin();
-        loop.step(kFrame);
+        m->rt->step(kFrame);
         allocs.end();
-        if (app.speed_time_second < second || app.speed_time_pending_bill < bill) {
-            ++redraws;
-            state.PauseTiming();
-            between_frames();
-            state.ResumeTiming();
-        }
+        if (app.speed_time_second < second || app.speed_time_pending_bill < bill) ++redraws;
     }
     allocs.report(state);
     state.counters["redraw_frames"] =
@@ -101,7 +98,6 @@ BENCHMARK(BM_MeterFrame)->Unit(benchmark::kMicrosecond);
 void BM_MeterFrameIdle(benchmark::State& state) {
     auto m = running_meter();
     App& app = m->rt->app();
-    FrameLoop& loop = m->rt->loop();
     const float counted = app.time_second;
     AllocCounters allocs;
     // BENCH_ALLOC_TRAP=1 prints where each allocation of these frames comes from.
@@ -110,7 +106,7 @@ void BM_MeterFrameIdle(benchmark::State& state) {
     for (auto _ : state) {
         app.speed_time_second = 0;
         app.speed_time_pending_bill = 0;
-        loop.step(kFrame);
+        m->rt->step(kFrame);
     }
     allocs.end();
     alloc_count::set_trap(false);
@@ -123,18 +119,14 @@ BENCHMARK(BM_MeterFrameIdle)->Unit(benchmark::kMicrosecond);
 void BM_MeterFrameRedraw(benchmark::State& state) {
     auto m = running_meter();
     App& app = m->rt->app();
-    FrameLoop& loop = m->rt->loop();
     const float counted = app.time_second;
     AllocCounters allocs;
     for (auto _ : state) {
         app.speed_time_second = 1.5f;  // past the counted second, whatever the frame adds
         app.speed_time_pending_bill = 0;
         allocs.begin();
-        loop.step(kFrame);
+        m->rt->step(kFrame);
         allocs.end();
-        state.PauseTiming();
-        between_frames();
-        state.ResumeTiming();
     }
     allocs.report(state);
     if (app.time_second - counted != static_cast<float>(state.iterations()))
@@ -142,23 +134,59 @@ void BM_MeterFrameRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_MeterFrameRedraw)->Unit(benchmark::kMicrosecond);
 
-// Drawing one text of glyphs on a digit area, replacing the glyphs it showed.
+// The worst frame: development mode counts a second, which redraws the time, the price and the distance,
+// and the fare falls due on the same frame, so all four areas are redrawn. Each frame is also timed on
+// its own, for the median, the 99th percentile and the slowest; the window renders
+// (renders_per_frame) only when a posted repaint comes due, as it would between frames of the app.
+void BM_MeterFrameWorst(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto m = running_meter(true);
+    App& app = m->rt->app();
+    const float counted = app.time_second;
+    std::int64_t renders = 0;
+    QObject::connect(&m->rt->view(), &QQuickWindow::afterRendering, &m->rt->view(), [&] { ++renders; },
+                     Qt::DirectConnection);
+    std::vector<double> each;
+    each.reserve(1 << 20);
+    AllocCounters allocs;
+    for (auto _ : state) {
+        app.speed_time_second = 1.5f;
+        app.speed_time_pending_bill = 8.5f;
+        allocs.begin();
+        const auto t0 = Clock::now();
+        m->rt->step(kFrame);
+        const auto t1 = Clock::now();
+        allocs.end();
+        if (each.size() < each.capacity()) each.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    allocs.report(state);
+    if (!each.empty()) {
+        std::sort(each.begin(), each.end());
+        state.counters["p50_us"] = each[each.size() / 2];
+        state.counters["p99_us"] = each[each.size() * 99 / 100];
+        state.counters["max_us"] = each.back();
+    }
+    state.counters["renders_per_frame"] =
+        benchmark::Counter(static_cast<double>(renders), benchmark::Counter::kAvgIterations);
+    if (app.time_second - counted != static_cast<float>(state.iterations()) || app.speed_time_pending_bill != 0)
+        state.SkipWithError("not every frame redrew all four areas");
+    if (app.read_digit(0).size() != 8 || app.read_digit(2).empty() || app.read_digit(3).empty())
+        state.SkipWithError("the display reads back wrong");
+}
+BENCHMARK(BM_MeterFrameWorst)->Unit(benchmark::kMicrosecond);
+
+// Drawing one text of glyphs on a digit area, replacing the glyphs it showed, with what the event loop
+// then does for it.
 void BM_ShowDigit(benchmark::State& state) {
     auto m = running_meter();
     App& app = m->rt->app();
-    std::int64_t n = 0;
     AllocCounters allocs;
     for (auto _ : state) {
         allocs.begin();
         app.show_digit("00:12:07", 0);
+        between_frames();
         allocs.end();
-        if (++n % 64 == 0) {
-            state.PauseTiming();
-            between_frames();
-            state.ResumeTiming();
-        }
     }
-    between_frames();
     allocs.report(state, "draw");
     if (app.read_digit(0) != "00:12:07") state.SkipWithError("the glyphs read back wrong");
 }

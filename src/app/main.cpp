@@ -1,12 +1,11 @@
 // The taxi meter: the GUI app, or with --headless the scripted driver.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QQuickWindow>
 #include <fstream>
 #include <iostream>
 
 #include "app/driver.h"
+#include "app/frame_driver.h"
 #include "app/options.h"
 #include "app/runtime.h"
 #include "platform/log.h"
@@ -31,18 +30,8 @@ private:
 int run_gui(Runtime& rt) {
     KeyFilter keys(rt);
     rt.view().installEventFilter(&keys);
-    // One step of the frame loop per window frame, timed by a monotonic clock.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    QObject::connect(&rt.view(), &QQuickWindow::afterAnimating, &rt.view(), [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const float dt = static_cast<float>(static_cast<double>(now - last) / 1e9);
-        last = now;
-        rt.loop().step(dt);
-        rt.view().update();  // keep frames coming
-    });
-    rt.view().update();
+    FrameDriver frames(rt.loop());
+    frames.start(rt.view());
     return QGuiApplication::exec();
 }
 }  // namespace

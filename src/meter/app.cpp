@@ -374,13 +374,12 @@ void App::btn_del_log_Invoice() {
 }
 
 void App::show_digit(std::string_view s_show, const Digit_Control& area) {
-    bramik->clear_contain(area.area_digit);
+    // The drawing replaces every glyph the area showed; each glyph added is new, in the template's look.
+    auto drawing = area.draw(obj_digit_n);
     for_each_char(s_show, [&](char32_t ch) {
-        ImageElement glyph(area.area_digit.add(obj_digit_n));
-        if (!glyph) return;
-        glyph.set_scale(1);
         const int i = glyph_index(ch);
-        if (i >= 0 && static_cast<size_t>(i) < sp_digit_number.size()) glyph.set_picture(sp_digit_number[static_cast<size_t>(i)]);
+        const bool known = i >= 0 && static_cast<size_t>(i) < sp_digit_number.size();
+        ImageElement glyph = drawing.add(known ? sp_digit_number[static_cast<size_t>(i)] : nullptr);
         if (ch == U'h') glyph.set_size(140, 10);
     });
 }

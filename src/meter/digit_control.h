@@ -2,6 +2,7 @@
 // One area of the meter's display: a row of glyph images, recoloured to mark the trip's state.
 #include "platform/image.h"
 #include "platform/ui/container.h"
+#include "platform/ui/glyph_row.h"
 
 class Digit_Control {
 public:
@@ -10,4 +11,11 @@ public:
 
     void change_color() const;  // glyphs now in the area take color_change
     void reset_color() const;   // glyphs now in the area turn white
+
+    // Starts a drawing of the area: every glyph it showed goes, and the glyphs added come as `glyph`
+    // makes them.
+    GlyphRow::Drawing draw(const Template& glyph) const { return glyphs_.draw(area_digit, glyph); }
+
+private:
+    mutable GlyphRow glyphs_;
 };

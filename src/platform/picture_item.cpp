@@ -32,7 +32,15 @@ void PictureItem::set_picture(PictureRef p) {
     rebuild();
 }
 
+// Changes only mark the tinted picture stale; it is made when the item is next painted, once however
+// many changes came before, and never for an item that is not painted.
 void PictureItem::rebuild() {
+    stale_ = true;
+    update();
+}
+
+void PictureItem::make_tinted() {
+    stale_ = false;
     if (!picture_) {
         tinted_ = QImage();
     } else {
@@ -51,10 +59,10 @@ void PictureItem::rebuild() {
             }
         }
     }
-    update();
 }
 
 void PictureItem::paint(QPainter* painter) {
+    if (stale_) make_tinted();
     if (tinted_.isNull()) return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF target = boundingRect();

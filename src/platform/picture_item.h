@@ -35,9 +35,11 @@ signals:
 
 private:
     void rebuild();
+    void make_tinted();
     QString source_;
     QColor tint_{Qt::white};
     bool preserve_aspect_ = false;
     PictureRef picture_;
-    QImage tinted_;  // picture times tint, rebuilt only when either changes
+    QImage tinted_;  // picture times tint, remade only when either changes
+    bool stale_ = false;
 };

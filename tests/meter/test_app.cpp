@@ -1,4 +1,5 @@
 // The meter controller on the real scene: the trip's states, time and fare, the display and settings.
+#include "app/frame_driver.h"
 #include "meter/history.h"
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
@@ -43,6 +44,30 @@ TEST_F(MeterTest, RunningTimeCountsOneSecondEveryThirdHalfSecondFrame) {
     frames(0.5f, 3);
     EXPECT_EQ(shown(0), "00:00:02");
     EXPECT_EQ(app().time_second, 2.0f);
+}
+
+// The window's frames come from a timer at uneven times; the trip counts them as the stepped headless
+// run counts frames of the same durations.
+TEST_F(MeterTest, WindowFramesCountTimeAsSteppedFrames) {
+    const int ms[] = {16, 17, 16, 33, 16, 17, 50, 16, 250};
+    constexpr int kFrames = 900;
+    auto trip = [&](const std::function<void(int)>& frame) {
+        start();
+        app().btn_play();
+        for (int i = 0; i < kFrames; ++i) frame(ms[i % std::size(ms)]);
+        return std::pair{app().time_second, rt().loop().time()};
+    };
+    std::unique_ptr<FrameDriver> window;
+    qint64 now_ns = 0;
+    const auto by_window = trip([&](int d) {
+        if (!window) window = std::make_unique<FrameDriver>(rt().loop());
+        now_ns += qint64{d} * 1'000'000;
+        window->frame_at(now_ns);
+    });
+    window.reset();
+    const auto stepped = trip([&](int d) { frames(static_cast<float>(d / 1e3)); });
+    EXPECT_GT(by_window.first, 20.0f);
+    EXPECT_EQ(by_window, stepped);
 }
 
 TEST_F(MeterTest, FareFollowsTheShortTripRule) {
@@ -166,6 +191,63 @@ TEST_F(MeterTest, DrawingTextsAsGlyphs) {
     ASSERT_EQ(glyphs.size(), 1u);
     EXPECT_EQ(glyphs[0]->width(), 140);
     EXPECT_EQ(glyphs[0]->height(), 10);
+}
+
+// Glyphs are reused from one drawing of an area to the next: nothing an earlier drawing left (a picture,
+// the bar's size, a recolour, more glyphs) may show through, neither in the items nor on screen.
+TEST_F(MeterTest, RedrawnAreaLooksAsIfDrawnOnce) {
+    struct Glyph {
+        PictureRef picture;
+        qreal width, height, scale;
+        Color color;
+        bool visible;
+        bool operator==(const Glyph&) const = default;
+    };
+    auto glyphs = [&](int area) {
+        std::vector<Glyph> out;
+        for (QQuickItem* g : app().digit_control[static_cast<size_t>(area)].area_digit.children()) {
+            const ImageElement e(g);
+            out.push_back({e.picture(), g->width(), g->height(), g->scale(), e.color(), g->isVisible()});
+        }
+        return out;
+    };
+    const char* last = "h0:1a";  // the bar, digits, a colon and a character without a glyph
+    start();
+    app().show_digit(last, 0);
+    const auto fresh = glyphs(0);
+    const QImage fresh_shot = rt().view().grabWindow();
+    ASSERT_EQ(fresh.size(), 5u);
+
+    start();
+    for (const char* before : {"88:88:88:88", "h", "", "1a", "0.0h", "12,50"}) {
+        app().show_digit(before, 0);
+        app().digit_control[0].change_color();
+        frames(1.0f / 60);
+        EXPECT_EQ(shown(0).size(), std::string_view(before).size()) << before;
+    }
+    app().show_digit(last, 0);
+    EXPECT_EQ(shown(0), "h0:1?");
+    EXPECT_TRUE(glyphs(0) == fresh);
+    EXPECT_TRUE(rt().view().grabWindow() == fresh_shot);
+}
+
+// A drawing replaces glyphs it did not make: the scene's first ones, and survives an area emptied by
+// someone else (whose glyphs are then freed, and must not come back).
+TEST_F(MeterTest, DrawingReplacesGlyphsItDidNotMake) {
+    ASSERT_EQ(shown(3), "0.00");  // as the scene declares it
+    app().show_digit("7", 3);
+    EXPECT_EQ(shown(3), "7");
+    host().clear_contain(app().digit_control[3].area_digit);
+    EXPECT_EQ(shown(3), "");
+    app().show_digit("12", 3);
+    EXPECT_EQ(shown(3), "12");
+    frames(1.0f / 60);  // the cleared glyph is freed now
+    app().show_digit("345", 3);
+    app().show_digit("6", 3);
+    frames(1.0f / 60);
+    app().show_digit("7.89", 3);
+    EXPECT_EQ(shown(3), "7.89");
+    EXPECT_EQ(app().digit_control[3].area_digit.children().size(), 4u);
 }
 
 TEST_F(MeterTest, RunningTimeColourMarksTheState) {

@@ -1,0 +1,88 @@
+#include "platform/ui/glyph_row.h"
+
+#include <QQuickItem>
+
+namespace {
+// Items kept beyond the glyphs shown; a long typed text should not keep its glyphs forever.
+constexpr std::size_t kKeptSpare = 16;
+}  // namespace
+
+GlyphRow::Drawing GlyphRow::draw(const Container& area, const Template& glyph) {
+    if (!(area == area_)) {
+        // A new area: items of the old one stay with it and go when it goes.
+        items_.clear();
+        shown_ = 0;
+        area_ = area;
+    }
+    template_ = glyph;
+    QQuickItem* parent = area.item();
+    if (!parent) {
+        items_.clear();
+        shown_ = 0;
+        return Drawing(*this);
+    }
+    const QList<QQuickItem*> children = parent->childItems();
+    bool exact = static_cast<std::size_t>(children.size()) == shown_;
+    for (std::size_t i = 0; exact && i < shown_; ++i) exact = children[static_cast<qsizetype>(i)] == items_[i].item();
+    if (!exact) {
+        // Someone else changed the area (the scene's first glyphs, or a clear that destroyed ours): keep
+        // only our glyphs still in it and our spares still alive, in order, and destroy anything else.
+        std::vector<ImageElement> kept, spare;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            QQuickItem* it = items_[i].item();
+            if (!it) continue;
+            if (i < shown_ && it->parentItem() == parent) kept.push_back(items_[i]);
+            else if (i >= shown_ && !it->parentItem()) spare.push_back(items_[i]);
+        }
+        for (QQuickItem* c : children) {
+            bool ours = false;
+            for (const auto& k : kept) ours = ours || k.item() == c;
+            if (!ours) Element(c).destroy();
+        }
+        shown_ = kept.size();
+        items_ = std::move(kept);
+        items_.insert(items_.end(), spare.begin(), spare.end());
+    }
+    return Drawing(*this);
+}
+
+ImageElement GlyphRow::Drawing::add(const PictureRef& picture) {
+    GlyphRow& r = row_;
+    QQuickItem* parent = r.area_.item();
+    if (!parent) return {};
+    ImageElement glyph;
+    if (taken_ < r.items_.size()) {
+        glyph = r.items_[taken_];
+        // Past the glyphs still shown the items are spares: they go back in, last, so the order holds.
+        if (taken_ >= r.shown_) glyph.item()->setParentItem(parent);
+        glyph.set_scale(1);
+        glyph.set_size(r.width_, r.height_);
+        glyph.set_color(r.color_);
+    } else {
+        glyph = ImageElement(r.area_.add(r.template_));
+        if (!glyph) return {};
+        if (!r.look_known_) {
+            r.width_ = static_cast<float>(glyph.item()->width());
+            r.height_ = static_cast<float>(glyph.item()->height());
+            r.color_ = glyph.color();
+            r.look_known_ = true;
+        }
+        r.items_.push_back(glyph);
+    }
+    glyph.set_picture(picture);
+    ++taken_;
+    return glyph;
+}
+
+GlyphRow::Drawing::~Drawing() { row_.end(taken_); }
+
+void GlyphRow::end(std::size_t taken) {
+    // The glyphs of the last drawing that this one did not take leave the area, kept for later.
+    for (std::size_t i = taken; i < shown_ && i < items_.size(); ++i)
+        if (QQuickItem* it = items_[i].item()) it->setParentItem(nullptr);
+    shown_ = std::min(taken, items_.size());
+    while (items_.size() > shown_ + kKeptSpare) {
+        items_.back().destroy();
+        items_.pop_back();
+    }
+}
