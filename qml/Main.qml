@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Taximeter 1.0
 
 // The scene's root. C++ sizes it to the window, finds elements by objectName and wires all behaviour;
@@ -42,6 +43,52 @@ Item {
         // One LED glyph; C++ sets `source` ("glyph_0".."glyph_12") and may resize it (the 140x10 bar).
         property Component obj_digit_n: Component {
             Glyph {}
+        }
+
+        // One row of the currency list: the symbol and the code; the whole row is the button.
+        property Component item_currency: Component {
+            T.AbstractButton {
+                id: currencyRow
+                objectName: "click"
+                width: parent ? parent.width : 400
+                implicitHeight: 64
+                focusPolicy: Qt.NoFocus
+                background: Rectangle {
+                    color: currencyRow.down ? "#33363f" : "transparent"
+                    Rectangle {
+                        x: 18
+                        width: parent.width - 36
+                        y: parent.height - 1
+                        height: 1
+                        color: "#30323a"
+                    }
+                }
+                Text {
+                    objectName: "txt_symbol_currency"
+                    text: "$"
+                    x: 18
+                    width: 72
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    color: "#ffc400"
+                    font.pixelSize: 26
+                    font.bold: true
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Text {
+                    objectName: "txt_name_currency"
+                    text: "USD"
+                    x: 106
+                    width: parent.width - 124
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    color: "#f4f4f5"
+                    font.pixelSize: 20
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+            }
         }
 
         // An extra message box button; C++ sets the label on txt_btn_msg.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Taximeter 1.0
 
@@ -140,25 +141,47 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
 
-                    Column {
+                    // The currency beside the fare; a tap opens the list to choose another.
+                    Button {
+                        id: currencyButton
+                        objectName: "btn_show_list_currency"
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 0
-                        Text {
-                            objectName: "txt_icon_fare_currency_symbol"
-                            text: "$"
-                            color: theme.accent
-                            font.pixelSize: 46
-                            font.bold: true
-                            anchors.horizontalCenter: parent.horizontalCenter
+                        x: -8
+                        padding: 8
+                        implicitWidth: Math.max(theme.touch, currencyText.implicitWidth + 16)
+                        implicitHeight: Math.max(theme.touch, currencyText.implicitHeight + 16)
+                        focusPolicy: Qt.NoFocus
+                        contentItem: Item {
+                            implicitWidth: currencyText.implicitWidth
+                            implicitHeight: currencyText.implicitHeight
+                            Column {
+                                id: currencyText
+                                anchors.centerIn: parent
+                                spacing: 0
+                                Text {
+                                    objectName: "txt_icon_fare_currency_symbol"
+                                    text: "$"
+                                    color: theme.accent
+                                    font.pixelSize: 46
+                                    font.bold: true
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                }
+                                Text {
+                                    objectName: "txt_icon_fare_currency_name"
+                                    text: "USD"
+                                    color: theme.accent
+                                    font.pixelSize: 17
+                                    font.bold: true
+                                    font.letterSpacing: 1
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                }
+                            }
                         }
-                        Text {
-                            objectName: "txt_icon_fare_currency_name"
-                            text: "USD"
-                            color: theme.accent
-                            font.pixelSize: 17
-                            font.bold: true
-                            font.letterSpacing: 1
-                            anchors.horizontalCenter: parent.horizontalCenter
+                        background: Rectangle {
+                            radius: 10
+                            color: currencyButton.down ? theme.surfacePressed : "transparent"
+                            border.color: theme.glassEdge
+                            border.width: 1
                         }
                     }
                 }

@@ -9,8 +9,9 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qt6-positioning-dev libqt6positioning6-plugins qt6-multimedia-dev
   qtkeychain-qt6-dev
-  nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev
+  nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   libgl1-mesa-dri fonts-dejavu-core
 )
 

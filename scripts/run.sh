@@ -1,19 +1,51 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the app and runs it. With a display it opens the meter's window (any
-# arguments go to the app). Without one it runs a short scripted trip headless, prints the readings and
-# writes screenshots to run-data/.
+# Installs what is missing, builds the app and the development server, starts the server on a free
+# loopback port and runs the app against it; the server stops when the app ends. With a display it opens
+# the meter's window (any arguments go to the app). Without one it runs a short scripted trip headless,
+# prints the readings and writes screenshots to run-data/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target taximeter
+cmake --build --preset release --target taximeter taximeter-devserver
 app=build/release/src/taximeter
+srv=build/release/server/taximeter-devserver
+
+# The development server lives exactly as long as this script: stopped on any exit, Ctrl-C included.
+mkdir -p run-data/server
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
+  fi
+}
+trap stop_server EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+"$srv" --port 0 --data run-data/server >run-data/server/started.txt 2>run-data/server/requests.log &
+server_pid=$!
+url=""
+for _ in $(seq 1 100); do
+  url=$(sed -n 's/^taximeter-devserver listening on //p' run-data/server/started.txt)
+  [ -n "$url" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$url" ]; then
+  echo "The development server did not start:" >&2
+  cat run-data/server/requests.log >&2
+  exit 1
+fi
+echo "Development server: $url (requests in run-data/server/requests.log)"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--headless" ]; then
-  exec "$app" "$@"
+  "$app" --server "$url" "$@"
+  exit
 fi
 
 mkdir -p run-data
 echo "No display: running a scripted trip headless (data in run-data/demo)."
-"$app" --headless --develop --data run-data/demo --script examples/demo-trip.txt | grep -v '^{' || true
+"$app" --headless --develop --data run-data/demo --server "$url" --script examples/demo-trip.txt | grep -v '^{' || true
 echo "Screenshots: run-data/meter-running.png, run-data/meter-stopped.png"

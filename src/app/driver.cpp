@@ -151,6 +151,8 @@ bool Driver::command(const std::string& line) {
         do {
             rt_.step(1.0f / 60.0f);
         } while (Pending::any_in_flight() && t.elapsed() < 10000 && !rt_.quit_requested());
+        // A routine whose request has just finished goes on in the frame after.
+        if (!rt_.quit_requested()) rt_.step(1.0f / 60.0f);
         return true;
     }
     if (cmd == "fix") {

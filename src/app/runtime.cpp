@@ -61,11 +61,13 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
 
         if (headless_) {
             auto d = std::make_unique<ScriptedDevice>();
+            // The scripted phone speaks the language of the culture it was given.
+            if (!options.locale.empty()) d->language = language_name_of(options.locale);
             scripted_device_ = d.get();
             device_ = std::move(d);
             sound_maker_ = std::make_unique<RecordedSounds>(&sounds_);
         } else {
-            device_ = std::make_unique<QtDevice>();
+            device_ = std::make_unique<QtDevice>(data_dir_);
             sound_maker_ = make_qt_sounds();
         }
         http_ = make_qt_http();

@@ -95,6 +95,7 @@ void App::bind(Binder& b) {
     btn_obj_print.on_click(*this, [this] { btn_print_invoice_printing(); });
     b.get<Button>("btn_show_setting").on_click(*this, [this] { btn_show_setting(); });
     b.get<Button>("btn_closer_setting").on_click(*this, [this] { btn_closer_setting(); });
+    b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
 
     b.get<Button>("btn_show_history").on_click(*this, [this] { btn_show_history(); });
@@ -269,6 +270,11 @@ void App::btn_show_setting() {
     panel_setting.set_active(true);
     panel_main.set_active(false);
     play_click();
+}
+
+void App::btn_show_list_currency() {
+    play_click();
+    if (Currency_list* c = currency()) c->show_list_Currency();
 }
 
 void App::btn_closer_setting() {

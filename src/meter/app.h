@@ -69,6 +69,7 @@ public:
     void btn_new_guest();
     void btn_show_setting();
     void btn_closer_setting();
+    void btn_show_list_currency();
     void on_done_update_price_km();
     void btn_show_history();
     void btn_close_history();

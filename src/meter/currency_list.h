@@ -1,39 +1,66 @@
 #pragma once
-// The chosen currency: stored code and symbol, shown beside the fare. Choosing from the server's list
-// arrives with the server channel.
+// The currency in which fares are shown: the chosen code and symbol, stored on the phone and shown
+// beside the fare and on the settings screen, and the list to choose from, fetched from the server.
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/frame_loop.h"
 #include "platform/binder.h"
-#include "platform/prefs.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
+#include "platform/ui/container.h"
 #include "platform/ui/widgets.h"
+
+class Bramik;
+class Item_currency;
+
+// One element of the server's currency list, in its text form.
+struct Currency_entry {
+    std::string code, symbol;
+};
+
+// The elements of a "get_list_currency" answer up to the first one that is not an object with a
+// "code" and a "symbol" text (a string, number or true/false); `complete` is false when the answer was
+// not a JSON array or stopped at such an element.
+struct Currency_answer {
+    std::vector<Currency_entry> entries;
+    bool complete = false;
+};
+Currency_answer parse_currency_list(std::string_view s_data);
 
 class Currency_list : public Component {
 public:
-    Currency_list(Services& services, SceneObject& /*self*/) : Component(&services.loop), prefs_(services.prefs) {}
-    void bind(Binder& b) override {
-        txt_icon_setting_currency = b.get<Text>("txt_icon_setting_currency");
-        txt_icon_fare_currency_symbol = b.get<Text>("txt_icon_fare_currency_symbol");
-        txt_icon_fare_currency_name = b.get<Text>("txt_icon_fare_currency_name");
-    }
+    Currency_list(Services& services, SceneObject& self);
 
+    // More rows than there are currencies in the world is a broken answer; the box stops there rather
+    // than freezing the phone.
+    static constexpr std::size_t kMaxRows = 1000;
+
+    // Scene wiring, in declared order.
+    PictureRef icon_Currency;
     Text txt_icon_setting_currency;
     Text txt_icon_fare_currency_symbol;
     Text txt_icon_fare_currency_name;
+    Template item_currency;
     std::string sel_name_currency;
     std::string sel_symbol_currency;
 
-    void on_load() {
-        sel_name_currency = prefs_.get_string("name_currency", "USD");
-        sel_symbol_currency = prefs_.get_string("symbol_currency", "$");
-        txt_icon_fare_currency_name.set_text(sel_name_currency);
-        txt_icon_fare_currency_symbol.set_text(sel_symbol_currency);
-    }
+    // Takes its elements and its row template from the scene.
+    void bind(Binder& b) override;
+
+    void on_load();
+    void show_list_Currency();
+    void select_Currency(const Item_currency& item_c);
     const std::string& get_cur_name_currency() const { return sel_name_currency; }
     const std::string& get_cur_symbol_currency() const { return sel_symbol_currency; }
 
 private:
-    Prefs& prefs_;
+    void after_show_list_Currency(const std::string& s_data);
+    void show_choice() const;
+    Bramik& host() const;
+
+    Services& services_;
+    SceneObject& self_;
+    Bramik* host_ = nullptr;
 };

@@ -4,9 +4,15 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QFile>
+#include <QLocale>
+#include <QMessageAuthenticationCode>
 #include <QNetworkInformation>
+#include <QSysInfo>
 #include <QUrl>
+#include <QUuid>
 
 #include "platform/log.h"
 
@@ -17,7 +23,43 @@ int uniform_int(std::mt19937& rng, int min, int max_exclusive) {
 
 int ScriptedDevice::random_range(int min, int max_exclusive) { return uniform_int(rng_, min, max_exclusive); }
 
-QtDevice::QtDevice() : rng_(std::random_device{}()) {}
+namespace {
+// The machine identifier is a secret of the system's (any program may derive from it, none should hand
+// it out), so the server gets an app-specific key derived from it, as systemd recommends.
+std::string app_specific_id(const QByteArray& machine_id) {
+    return QMessageAuthenticationCode::hash("bramik-taximeter", machine_id, QCryptographicHash::Sha256)
+        .toHex()
+        .left(32)
+        .toStdString();
+}
+
+// Without a machine identifier: a random one, made once and kept in the data folder.
+std::string stored_random_id(const std::filesystem::path& data_dir) {
+    if (data_dir.empty()) return QUuid::createUuid().toString(QUuid::Id128).toStdString();
+    QFile f(QString::fromStdString((data_dir / "device_id").string()));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray kept = f.readAll().trimmed();
+        if (kept.size() == 32) return kept.toStdString();
+        f.close();
+    }
+    const QByteArray made = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(made);
+    return made.toStdString();
+}
+}  // namespace
+
+std::string language_name_of(const std::string& locale_name) {
+    return QLocale::languageToString(QLocale(QString::fromStdString(locale_name)).language()).toStdString();
+}
+
+QtDevice::QtDevice(std::filesystem::path data_dir) : rng_(std::random_device{}()) {
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    device_id_ = machine.isEmpty() ? stored_random_id(data_dir) : app_specific_id(machine);
+}
+
+std::string QtDevice::system_language() const {
+    return QLocale::languageToString(QLocale::system().language()).toStdString();
+}
 
 QtDevice::~QtDevice() { keep_screen_awake(false); }
 

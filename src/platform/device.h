@@ -1,7 +1,8 @@
 #pragma once
 // Device facts the app uses: a uniform random integer, keeping the screen awake, quitting, opening a
-// link in another app, and internet reachability.
+// link in another app, internet reachability, the system language and the device's identifier.
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,22 +16,30 @@ public:
     virtual void quit() = 0;
     virtual void open_link(const std::string& url) = 0;
     virtual bool internet_reachable() const = 0;
+    // The English name of the system's language ("English", "Vietnamese").
+    virtual std::string system_language() const = 0;
+    // An identifier of this device that stays the same across runs.
+    virtual std::string device_id() const = 0;
 };
 
 // The real device: Qt's link opening and reachability, the desktop's screen-saver inhibition over D-Bus.
 class QtDevice : public Device {
 public:
-    QtDevice();
+    // `data_dir` keeps a generated identifier where the system has no machine identifier of its own.
+    explicit QtDevice(std::filesystem::path data_dir = {});
     ~QtDevice() override;
     int random_range(int min, int max_exclusive) override;
     void keep_screen_awake(bool on) override;
     void quit() override;
     void open_link(const std::string& url) override;
     bool internet_reachable() const override;
+    std::string system_language() const override;
+    std::string device_id() const override { return device_id_; }
 
 private:
     std::mt19937 rng_;
     std::uint32_t inhibit_cookie_ = 0;
+    std::string device_id_;
 };
 
 // The headless driver's and the tests' device: records links and quits, reachability set by the script.
@@ -42,7 +51,11 @@ public:
     void quit() override { quit_requested = true; }
     void open_link(const std::string& url) override { links.push_back(url); }
     bool internet_reachable() const override { return online; }
+    std::string system_language() const override { return language; }
+    std::string device_id() const override { return id; }
 
+    std::string language = "English";
+    std::string id = "scripted-device-1";
     std::vector<std::string> links;
     bool quit_requested = false;
     bool awake = false;
@@ -53,3 +66,6 @@ private:
 };
 
 int uniform_int(std::mt19937& rng, int min, int max_exclusive);
+
+// The English name of a culture's language ("vi_VN" gives "Vietnamese").
+std::string language_name_of(const std::string& locale_name);

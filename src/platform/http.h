@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP client: posts forms (URL-encoded, or multipart when a form carries files) and reads the
 // answer as text. A request is a Pending, so a routine can wait for it with co_await finished(*req).
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,13 +15,22 @@ public:
     virtual const std::string& text() const = 0;  // the answer's body
     virtual std::string error() const = 0;        // the client's error text when it failed
     virtual float progress() const = 0;           // 0..1 of the answer received
+    virtual std::size_t received() const = 0;     // bytes of the answer received so far
+    // Gives up on the request: it is finished at once, not succeeded, with the given error text.
+    virtual void abort(const std::string& why) = 0;
 };
 
 class Http {
 public:
+    // An answer to a form is a short text (JSON); one larger than this is refused as it arrives, so a
+    // broken or hostile server cannot fill the phone's memory.
+    static constexpr std::size_t kMaxAnswerBytes = std::size_t{16} << 20;
+
     virtual ~Http() = default;
-    // Starts posting at once; the request runs while frames go on and never times out by itself.
-    virtual std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form) = 0;
+    // Starts posting at once; the request runs while frames go on. It fails once nothing has moved in
+    // either direction for `idle_timeout_s` seconds of real time (the network keeps no app time); 0
+    // waits for ever.
+    virtual std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form, float idle_timeout_s = 0) = 0;
 };
 
 // Qt Network's client.

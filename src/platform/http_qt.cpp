@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 #include "platform/http.h"
 
@@ -56,10 +58,15 @@ QHttpMultiPart* multipart_body(const Form& form) {
 
 class QtHttpRequest : public HttpRequest {
 public:
-    explicit QtHttpRequest(QNetworkReply* reply) : reply_(reply) {
+    QtHttpRequest(QNetworkReply* reply, float idle_timeout_s) : reply_(reply), idle_timeout_s_(idle_timeout_s) {
         on_finished_ = QObject::connect(reply, &QNetworkReply::finished, reply, [this] { finish(); });
         on_progress_ = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 got, qint64 total) {
+            received_ = static_cast<std::size_t>(std::max<qint64>(got, 0));
             if (total > 0) progress_ = static_cast<float>(static_cast<double>(got) / static_cast<double>(total));
+            // An announced length over the limit is refused before its body arrives; an unannounced one
+            // as soon as it has grown past it.
+            const auto limit = static_cast<qint64>(Http::kMaxAnswerBytes);
+            if (got > limit || total > limit) abort("The answer is larger than " + std::to_string(Http::kMaxAnswerBytes >> 20) + " MiB");
         });
     }
 
@@ -78,6 +85,22 @@ public:
     const std::string& text() const override { return text_; }
     std::string error() const override { return error_; }
     float progress() const override { return progress_; }
+    std::size_t received() const override { return received_; }
+
+    void abort(const std::string& why) override {
+        if (done_) return;
+        done_ = true;
+        ok_ = false;
+        error_ = why;
+        text_.clear();
+        QNetworkReply* reply = reply_.data();
+        if (!reply) return;
+        QObject::disconnect(on_finished_);
+        QObject::disconnect(on_progress_);
+        // Drops the connection, so a server that never answers is let go. Queued: this may run inside
+        // one of the reply's own signals, which goes on reading from it after we return.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
 
 private:
     void finish() {
@@ -85,8 +108,15 @@ private:
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool network_ok = reply_->error() == QNetworkReply::NoError;
         ok_ = network_ok && status >= 200 && status < 300;
-        text_ = reply_->readAll().toStdString();
-        if (!network_ok) {
+        if (reply_->isOpen()) text_ = reply_->readAll().toStdString();  // an aborted reply is closed
+        received_ = text_.size();
+        const auto err = reply_->error();
+        if ((err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError) && idle_timeout_s_ > 0) {
+            // Only the transfer timeout cancels a reply that is still connected to this object.
+            char secs[32];
+            std::snprintf(secs, sizeof secs, "%g", static_cast<double>(idle_timeout_s_));
+            error_ = std::string("The server did not answer within ") + secs + " s";
+        } else if (!network_ok) {
             error_ = reply_->errorString().toStdString();
         } else if (!ok_) {
             error_ = "HTTP " + std::to_string(status);
@@ -96,17 +126,20 @@ private:
     }
 
     QPointer<QNetworkReply> reply_;
+    float idle_timeout_s_;
     QMetaObject::Connection on_finished_, on_progress_;
     bool done_ = false;
     bool ok_ = false;
     std::string text_, error_;
     float progress_ = 0;
+    std::size_t received_ = 0;
 };
 
 class QtHttp : public Http {
 public:
-    std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form) override {
+    std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form, float idle_timeout_s) override {
         QNetworkRequest request(QUrl(QString::fromStdString(url)));
+        if (idle_timeout_s > 0) request.setTransferTimeout(std::max(1, static_cast<int>(idle_timeout_s * 1000)));
         QNetworkReply* reply = nullptr;
         if (form.files.empty()) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
@@ -116,7 +149,7 @@ public:
             reply = manager().post(request, multi);
             multi->setParent(reply);  // the body must live as long as the upload
         }
-        return std::make_unique<QtHttpRequest>(reply);
+        return std::make_unique<QtHttpRequest>(reply, idle_timeout_s);
     }
 
 private:
@@ -125,7 +158,7 @@ private:
             // Replies are delivered by the thread that owns the manager: the main thread, which pumps events.
             assert(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
             manager_ = std::make_unique<QNetworkAccessManager>();
-            manager_->setTransferTimeout(0);  // a request waits for its answer however long it takes
+            manager_->setTransferTimeout(0);  // each request says how long it waits
         }
         return *manager_;
     }

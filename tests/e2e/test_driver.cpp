@@ -1,6 +1,10 @@
 // End to end: the built app run headless from driver scripts, read back through its JSON dumps.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +25,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "support/devserver.h"
 
 namespace {
 struct AppRun {
@@ -189,6 +195,7 @@ std::string read_file(const std::string& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+// The [name, text] pairs of the dump's texts whose name is `name`, in scene order.
 std::vector<std::string> texts_named(const nlohmann::json& d, const std::string& name) {
     std::vector<std::string> out;
     for (const auto& t : d["texts"])
@@ -279,6 +286,83 @@ TEST(Driver, HistoryRowsComeIntoViewAsTheListScrolls) {
                         first_shown.substr(6, 2)),
               std::string::npos)
         << link;
+}
+
+TEST(Driver, ACurrencyChosenFromTheServersListShowsBesideTheFareAndGoesIntoTheTrip) {
+    taxi_test::DevServer server;
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    const std::string on_server = "--server " + server.base_url();
+    AppRun r = run_app(data,
+                       "tap btn_show_list_currency\n"
+                       "settle\n"
+                       "dump\n"             // 0: the list box with the server's currencies
+                       "tap click 2\n"      // the third row
+                       "dump\n"             // 1: chosen
+                       "tap btn_obj_play\n"
+                       "frame 0.5 4\n"
+                       "tap btn_obj_stop\n"
+                       "dump\n",            // 2: the trip stored
+                       on_server);
+    ASSERT_TRUE(r.errors.empty()) << r.errors[0];
+    ASSERT_EQ(r.dumps.size(), 3u);
+    EXPECT_TRUE(r.dumps[0]["panels"]["panel_box"]);
+    EXPECT_FALSE(r.dumps[0]["panels"]["panel_loading"]);
+    const auto codes = texts_named(r.dumps[0], "txt_name_currency");
+    const auto symbols = texts_named(r.dumps[0], "txt_symbol_currency");
+    ASSERT_GE(codes.size(), 3u);  // the rows that fit on the screen
+    ASSERT_EQ(codes.size(), symbols.size());
+    const std::string code = codes[2], symbol = symbols[2];
+    EXPECT_NE(code, "USD");
+
+    for (const auto& d : {r.dumps[1], r.dumps[2]}) {
+        EXPECT_FALSE(d["panels"]["Canvas_bramik"]);
+        EXPECT_EQ(texts_named(d, "txt_icon_fare_currency_name"), std::vector<std::string>{code});
+        EXPECT_EQ(texts_named(d, "txt_icon_fare_currency_symbol"), std::vector<std::string>{symbol});
+        EXPECT_EQ(d["prefs"]["name_currency"], code);
+        EXPECT_EQ(d["prefs"]["symbol_currency"], symbol);
+    }
+    EXPECT_EQ(r.dumps[2]["prefs"]["h_currency_0"], symbol);
+
+    AppRun again = run_app(data, "dump\ntap btn_show_setting\ndump\n", on_server);
+    ASSERT_EQ(again.dumps.size(), 2u);
+    EXPECT_EQ(texts_named(again.dumps[0], "txt_icon_fare_currency_name"), std::vector<std::string>{code});
+    EXPECT_EQ(texts_named(again.dumps[0], "txt_icon_fare_currency_symbol"), std::vector<std::string>{symbol});
+    EXPECT_EQ(texts_named(again.dumps[1], "txt_icon_setting_currency"), std::vector<std::string>{symbol});
+    EXPECT_EQ(again.dumps[0]["prefs"]["h_currency_0"], symbol);
+}
+
+TEST(Driver, TheBackKeyLetsTheUserOutOfARequestThatHangs) {
+    // A socket that takes the connection (the system completes it) and never answers.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const int port = ntohs(addr.sin_port);
+    QTemporaryDir dir;
+    AppRun r = run_app(dir.path().toStdString(),
+                       "tap btn_show_list_currency\n"
+                       "frame 0.016 30\n"
+                       "dump\n"             // 0: loading
+                       "key Escape\n"
+                       "frame 0.016\n"
+                       "dump\n"             // 1: back on the meter
+                       "tap btn_obj_play\n"
+                       "dump\n",            // 2: and it works
+                       "--server http://127.0.0.1:" + std::to_string(port));
+    ::close(silent);
+    ASSERT_TRUE(r.errors.empty()) << r.errors[0];
+    ASSERT_EQ(r.dumps.size(), 3u);
+    EXPECT_TRUE(r.dumps[0]["panels"]["panel_loading"]);
+    EXPECT_FALSE(r.dumps[1]["panels"]["panel_loading"]);
+    EXPECT_FALSE(r.dumps[1]["panels"]["Canvas_bramik"]);
+    EXPECT_FALSE(r.dumps[1]["panels"]["panel_exit"]);
+    EXPECT_TRUE(has_button(r.dumps[2], "btn_obj_stop"));
 }
 
 // ---- one app per data folder, and trips that survive the process being killed ----

@@ -1,128 +1,47 @@
-// The host's server channel against a real HTTP server on loopback: what arrives, what the callback gets,
-// the panels around a request, failures, the development log, stopping and overlapping requests.
-#include <httplib.h>
-
-#include <QTcpServer>
+// The host's server channel against a scripted HTTP server on loopback: what arrives, what the callback
+// gets, the panels around a request, failures, the development log, stopping and overlapping requests,
+// and servers that misbehave.
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include <future>
+#include <memory>
 
+#include "framework/core/bramik_answer_log.h"
 #include "platform/log.h"
+#include "support/answer_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
 
-using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-struct Received {
-    std::string content_type;
-    httplib::Params params;
-    httplib::MultipartFormDataMap files;
-};
-
-// A port that refuses connections: taken from the system, then let go.
-int closed_port() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 class ChannelTest : public SceneTest {
 protected:
     void SetUp() override {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port_, 0);
-        server_.Post("/app_action.php", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();  // stop() is only heard once it listens
+        server_ = std::make_unique<AnswerServer>();
+        port_ = server_->port();
         start_app(true);
     }
 
     void TearDown() override {
-        release();
+        server_->release();
         rt_.reset();  // the app closes its connections first, so the server has none left to wait out
-        if (!thread_.joinable()) return;
-        server_.stop();
-        thread_.join();
+        server_.reset();
     }
 
-    void start_app(bool develop, int port = 0) {
+    void start_app(bool develop, int port = 0, const std::string& locale = "") {
         const std::string server = "http://127.0.0.1:" + std::to_string(port ? port : port_);
         start([&](Options& o) {
             o.server = server;
             o.develop = develop;
+            o.locale = locale;
         });
     }
 
-    // Frames until no request is in flight, and one more, in which the routine that waited goes on. A
-    // headless frame takes microseconds while a loopback round trip can take tens of milliseconds, hence
-    // the generous bound; it only ends a test whose request never finishes.
-    void settle() {
-        for (int i = 0; i < kMaxFrames && Pending::any_in_flight(); ++i) rt().step(1.0f / 60);
-        ASSERT_FALSE(Pending::any_in_flight());
-        rt().step(1.0f / 60);
-    }
-    template <class Done>
-    void step_until(Done done) {
-        for (int i = 0; i < kMaxFrames && !done(); ++i) rt().step(1.0f / 60);
-        ASSERT_TRUE(done());
-    }
-    static constexpr int kMaxFrames = 1'000'000;
+    void answer(AnswerServer::Answer a) { server_->answer(std::move(a)); }
+    void hold() { server_->hold(); }
+    void release() { server_->release(); }
+    std::vector<AnswerServer::Received> received() { return server_->received(); }
 
-    void answer(Answer a) {
-        std::lock_guard lock(mutex_);
-        answer_ = std::move(a);
-    }
-    // While held, the server keeps every request it got without answering it.
-    void hold() {
-        std::lock_guard lock(mutex_);
-        held_ = true;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            held_ = false;
-        }
-        wake_.notify_all();
-    }
-    std::vector<Received> received() {
-        std::lock_guard lock(mutex_);
-        return received_;
-    }
-
+    std::unique_ptr<AnswerServer> server_;
     int port_ = 0;
-    std::atomic<int> arrived_{0}, answered_{0};
-
-private:
-    void handle(const httplib::Request& req, httplib::Response& res) {
-        Answer a;
-        {
-            std::unique_lock lock(mutex_);
-            received_.push_back({req.get_header_value("Content-Type"), req.params, req.files});
-            ++arrived_;
-            wake_.wait(lock, [this] { return !held_; });
-            a = answer_;
-        }
-        if (a) {
-            a(req, res);
-        } else {
-            res.set_content("ok", "text/plain");
-        }
-        ++answered_;
-    }
-
-    httplib::Server server_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool held_ = false;
-    Answer answer_;
-    std::vector<Received> received_;
 };
 
 std::vector<std::string> values_of(const httplib::Params& params, const std::string& name) {
@@ -298,10 +217,10 @@ TEST_F(ChannelTest, StoppedWhileWaitingNothingAfterTheWaitRuns) {
     hold();
     int calls = 0;
     b.send(Form{}, owned_text([&](const std::string&) { ++calls; }));
-    step_until([&] { return arrived_ == 1; });
+    step_until([&] { return server_->arrived == 1; });
     b.stop_all_act();
     release();
-    step_until([&] { return answered_ == 1; });
+    step_until([&] { return server_->answered == 1; });
     settle();
     frames(1.0f / 60, 10);
     EXPECT_EQ(calls, 0);
@@ -325,4 +244,295 @@ TEST_F(ChannelTest, LatestCallbackGetsTheAnswersOfBothOverlappingSends) {
     EXPECT_TRUE(first.empty());
     EXPECT_EQ(latest, (std::vector<std::string>{"answer 1", "answer 2"}));
     EXPECT_FALSE(b.panel_loading.active());
+}
+
+namespace {
+// The fields of a URL-encoded body, in the order they were sent.
+std::vector<std::pair<std::string, std::string>> fields_in_order(const std::string& body) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::size_t at = 0;
+    while (at <= body.size() && !body.empty()) {
+        const std::size_t end = std::min(body.find('&', at), body.size());
+        const std::string pair = body.substr(at, end - at);
+        const std::size_t eq = pair.find('=');
+        out.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
+                         eq == std::string::npos ? "" : httplib::detail::decode_url(pair.substr(eq + 1), true));
+        at = end + 1;
+    }
+    return out;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+}  // namespace
+
+TEST_F(ChannelTest, FormStartsWithTheSevenCommonFieldsInOrder) {
+    start_app(false);  // publish mode: nothing logged; the defaults while no pack was ever chosen
+    {
+        LogLines quiet;
+        const Form g = host().frm_act("list_share");
+        EXPECT_FALSE(has_line(quiet.lines, "Send Post:list_share"));
+        EXPECT_EQ(g.value("lang"), "en");
+        EXPECT_EQ(g.value("lang_name"), "English");
+        EXPECT_EQ(g.value("lang_sys"), "English");
+    }
+
+    start_app(true, 0, "vi_VN");
+    ASSERT_TRUE(rt().prefs().set_string("lang", "vi"));  // read when the form is made
+    ASSERT_TRUE(rt().prefs().set_string("lang_name", "Tiếng Việt"));
+    LogLines log;
+    Form f = host().frm_act("get_list_currency");
+    EXPECT_TRUE(has_line(log.lines, "Send Post:get_list_currency"));  // when the form is made, before sending
+    f.add("extra", "a&b=c");
+    host().send(f, owned_text([](const std::string&) {}));
+    settle();
+
+    const auto got = received();
+    ASSERT_EQ(got.size(), 1u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"function", "get_list_currency"}, {"lang", "vi"},       {"lang_name", "Tiếng Việt"},
+        {"lang_sys", "Vietnamese"},        {"id_device", "scripted-device-1"},
+        {"os", "android"},                 {"store", "google_play"}, {"extra", "a&b=c"}};
+    EXPECT_EQ(fields_in_order(got[0].body), expected);
+}
+
+TEST_F(ChannelTest, ABoxTheCallbackOpensStaysOpen) {
+    for (const bool list_box : {false, true}) {
+        SCOPED_TRACE(list_box ? "list box" : "message box");
+        Bramik& b = host();
+        b.send(Form{}, owned_text([&](const std::string&) {
+            if (list_box) {
+                b.show_list_box("Answer", nullptr);
+            } else {
+                b.show_msg("Answer");
+            }
+        }));
+        settle();
+        frames(1.0f / 60, 3);
+        EXPECT_FALSE(b.panel_loading.active());
+        EXPECT_EQ(b.panel_box.active(), list_box);
+        EXPECT_EQ(b.panel_msg.active(), !list_box);
+        EXPECT_TRUE(b.Canvas_bramik.active());
+        b.close();
+    }
+}
+
+TEST_F(ChannelTest, TwoHiddenSendsInOneFrameBothAnswerTheSecondCallback) {
+    answer([](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("answer " + req.get_param_value("n"), "text/plain");
+    });
+    Bramik& b = host();
+    std::vector<std::string> first, second;
+    Form one = b.frm_act("get_rate"), two = b.frm_act("get_rate");
+    one.add("n", "1");
+    two.add("n", "2");
+    b.send_hide(one, owned_text([&](const std::string& t) { first.push_back(t); }));
+    b.send_hide(two, owned_text([&](const std::string& t) { second.push_back(t); }));
+    EXPECT_FALSE(b.Canvas_bramik.active());  // nothing shows
+    settle();
+    std::sort(second.begin(), second.end());
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second, (std::vector<std::string>{"answer 1", "answer 2"}));
+    EXPECT_FALSE(b.Canvas_bramik.active());
+}
+
+TEST_F(ChannelTest, HiddenSendLeavesTheLoadingPanelOfAPendingSendAlone) {
+    std::promise<void> go;
+    std::shared_future<void> slow = go.get_future().share();
+    answer([slow](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_param_value("n") == "slow") slow.wait();
+        res.set_content(req.get_param_value("n"), "text/plain");
+    });
+    Bramik& b = host();
+    std::vector<std::string> answers;
+    Form loading, hidden;
+    loading.add("n", "slow");
+    hidden.add("n", "quick");
+    b.send(loading, owned_text([&](const std::string& t) { answers.push_back(t); }));
+    b.send_hide(hidden, owned_text([&](const std::string& t) { answers.push_back(t); }));
+    step_until([&] { return answers.size() == 1; });
+    EXPECT_EQ(answers[0], "quick");
+    EXPECT_TRUE(b.panel_loading.active());
+    go.set_value();
+    step_until([&] { return answers.size() == 2; });
+    EXPECT_FALSE(b.panel_loading.active());
+}
+
+TEST_F(ChannelTest, FailedHiddenSendIsSilentInEveryMode) {
+    answer([](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    for (const int port : {port_, closed_port()}) {
+        start_app(true, port);
+        LogLines log;
+        int calls = 0;
+        host().send_hide(host().frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
+        settle();
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(host().Canvas_bramik.active());
+        EXPECT_FALSE(host().panel_msg.active());
+        for (const auto& l : log.lines) EXPECT_NE(l.rfind("Server response:", 0), 0u) << l;
+    }
+}
+
+TEST_F(ChannelTest, DelayRunsOnceAfterItsAppTimeAndNeverInTheSameFrame) {
+    Bramik& b = host();
+    LogLines log;
+    int now = 0, later = 0;
+    b.delay_function(0, owned([&] { ++now; }));
+    b.delay_function(0.3f, owned([&] { ++later; }));
+    EXPECT_EQ(now, 0);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Delay function 0s", "Delay function 0.3s"}));
+    frames(0.1f);
+    EXPECT_EQ(now, 1);
+    EXPECT_EQ(later, 0);
+    frames(0.1f);
+    EXPECT_EQ(later, 0);
+    frames(0.1f);
+    EXPECT_EQ(later, 1);
+    frames(0.1f, 20);
+    EXPECT_EQ(now, 1);
+    EXPECT_EQ(later, 1);
+}
+
+TEST_F(ChannelTest, StopAllActStopsRequestsHiddenRequestsAndDelays) {
+    Bramik& b = host();
+    LogLines log;
+    int calls = 0;
+    b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
+    b.send_hide(b.frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
+    b.delay_function(0.1f, owned([&] { ++calls; }));
+    b.stop_all_act();
+    EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) { return l.rfind("Bramik", 0) == 0; }),
+              log.lines.end());
+    frames(0.1f, 30);
+    settle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(b.panel_loading.active());
+    EXPECT_EQ(b.running_routines(), 0u);
+}
+
+TEST_F(ChannelTest, AServerThatNeverAnswersDoesNotTrapTheUser) {
+    hold();
+    Bramik& b = host();
+    int calls = 0;
+
+    // The back key closes the loading panel and gives up on the request.
+    b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
+    step_until([&] { return server_->arrived == 1; });
+    rt().loop().keys().press(Key::Escape);
+    frames(1.0f / 60);
+    EXPECT_FALSE(b.panel_loading.active());
+    EXPECT_FALSE(b.Canvas_bramik.active());
+    EXPECT_FALSE(Pending::any_in_flight());
+    release();
+    frames(1.0f / 60, 10);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(b.panel_msg.active());  // given up by the user: no error either
+
+    // Left alone, it fails once nothing has come for the idle time.
+    hold();
+    b.request_timeout_s = 0.2f;
+    b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
+    step_until([&] { return !b.panel_loading.active(); });
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(b.panel_msg.active());
+    EXPECT_EQ(b.msg_title.text(), "Error");
+    EXPECT_EQ(b.msg_txt.text(), "The server did not answer within 0.2 s");
+    release();
+}
+
+TEST_F(ChannelTest, TheAppClosesWithRequestsInFlight) {
+    hold();
+    int calls = 0;
+    host().send(host().frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
+    host().send_hide(host().frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
+    host().delay_function(1000, owned([&] { ++calls; }));
+    step_until([&] { return server_->arrived == 2; });
+    rt_.reset();  // nothing of the host is used after it has gone
+    release();
+    EXPECT_EQ(calls, 0);
+    start_app(true);
+}
+
+TEST_F(ChannelTest, AnOversizedAnswerFailsAsItArrives) {
+    const std::string huge(50u << 20, 'x');
+    struct Case {
+        const char* name;
+        bool chunked;
+        const char* type;  // JSON goes compressed, and 50 MB of one letter packs into a few kB
+        const char* error;
+    };
+    const Case cases[] = {
+        {"with a length", false, "application/octet-stream", "The answer is larger than 16 MiB"},
+        {"chunked", true, "application/octet-stream", "The answer is larger than 16 MiB"},
+        {"compressed", false, "application/json", nullptr},  // Qt refuses what unpacks out of all proportion
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer([&huge, c](const httplib::Request&, httplib::Response& res) {
+            if (!c.chunked) {
+                res.set_content(huge, c.type);
+                return;
+            }
+            res.set_chunked_content_provider(c.type, [&huge](std::size_t offset, httplib::DataSink& sink) {
+                const std::size_t n = std::min<std::size_t>(1 << 20, huge.size() - offset);
+                if (n == 0) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(huge.data() + offset, n);
+            });
+        });
+        int calls = 0;
+        host().send(host().frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
+        settle();
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(host().panel_loading.active());
+        EXPECT_EQ(host().msg_title.text(), "Error");
+        if (c.error) {
+            EXPECT_EQ(host().msg_txt.text(), c.error);
+        } else {
+            EXPECT_FALSE(host().msg_txt.text().empty());
+        }
+        host().close();
+    }
+}
+
+TEST(AnswerLog, SecretMembersAreCutFromTheTextAsItCame) {
+    struct Case {
+        const char* answer;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // The rest keeps its own spacing, order and number forms.
+        {R"({ "id" : 7,  "password": "s3cret", "f": 1.50e1 })", R"({ "id" : 7,  "f": 1.50e1 })"},
+        {R"({"a":1, "password":"s3cret"})", R"({"a":1})"},
+        {R"({"password":"s3cret", "user_password" : {"x":[1,"s3cret"]}})", R"({})"},
+        {R"([{"n":1,"password":null},{"password":"s3cret","n":2},"password"])", R"([{"n":1},{"n":2},"password"])"},
+        {R"({"pass\u0077ord":"s3cret","a":"\u00e9"})", R"({"a":"\u00e9"})"},  // the name spelt with an escape
+        {R"({"msg":"a \"password\" is needed"})", R"({"msg":"a \"password\" is needed"})"},  // a text, not a member
+        {R"({"data":"{\"password\":\"s3cret\",\"k\":1}"})", R"({"data":"{\"k\":1}"})"},  // an answer in a text
+        {"\xEF\xBB\xBF{\"password\":\"s3cret\"}", "\xEF\xBB\xBF{}"},
+        {R"(<b>Warning</b> {"password": {"deep": "s3cret"}, "ok": 1})", R"(<b>Warning</b> {"ok": 1})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(answer_for_log(c.answer), c.logged);
+    }
+}
+
+TEST(AnswerLog, TypedPasswordsAreMaskedWhereverTheServerEchoesThem) {
+    const std::vector<std::string> typed = {"Pa\"ss 1", ""};
+    EXPECT_EQ(answer_for_log(R"({"msg":"wrong Pa\"ss 1","login":"Pa\"ss 1"})", typed), R"({"msg":"wrong ***","login":"***"})");
+    EXPECT_EQ(answer_for_log("plain Pa\"ss 1.", typed), "plain ***.");
+    EXPECT_EQ(answer_for_log("no secret here", typed), "no secret here");
+}
+
+TEST(AnswerLog, ALongAnswerIsCutAfterItsSecretsAreOut) {
+    std::string answer = "{\"password\":\"s3cret\",\"t\":\"";
+    answer += std::string(1000, 'x') + "é\"}";
+    const std::string logged = answer_for_log(answer, {}, 100);
+    EXPECT_EQ(logged.find("s3cret"), std::string::npos);
+    EXPECT_EQ(logged.rfind("{\"t\":\"xxx", 0), 0u);
+    EXPECT_NE(logged.find("… (" + std::to_string(answer.size()) + " bytes)"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 // app, the framework host alone, or the host and one component.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -50,6 +51,21 @@ protected:
         return ActionText(owner_, std::move(f));
     }
     Lifetime owner_;
+
+    // Frames of 1/60 s until `done`. A headless frame takes microseconds while a loopback round trip
+    // takes milliseconds, so the bound is real time; it only ends a test whose wait never ends.
+    template <class Done>
+    void step_until(Done done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 60'000) rt_->step(1.0f / 60);
+        ASSERT_TRUE(done());
+    }
+    // Frames until no request is in flight, and one more, in which the routine that waited goes on.
+    void settle() {
+        step_until([] { return !Pending::any_in_flight(); });
+        rt_->step(1.0f / 60);
+    }
 
     QTemporaryDir dir_;
     std::unique_ptr<Runtime> rt_;

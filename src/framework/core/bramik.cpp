@@ -20,11 +20,18 @@ std::string trim_trailing_slash(std::string s) {
     return s;
 }
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+bool is_https(const std::string& u) {
+    return u.size() > 8 && lower(u.substr(0, 8)) == "https://";
+}
 }  // namespace
 
 Bramik::Bramik(Services& services, SceneObject& self) : Component(&services.loop), services_(services), self_(self) {}
 
-Bramik::~Bramik() = default;
+Bramik::~Bramik() {
+    // Routines in flight still refer to the host's members (the list of loading requests): they stop
+    // while those are there.
+    stop_routines();
+}
 
 void Bramik::bind(Binder& b) {
     const Config& c = services_.config;
@@ -42,6 +49,7 @@ void Bramik::bind(Binder& b) {
     Bramikstore_AppId = c.text("framework.Bramikstore_AppId");
     color_highlight = c.color("framework.color_highlight", color_highlight);
     check_lost_internet = c.flag("framework.check_lost_internet", false);
+    request_timeout_s = static_cast<float>(c.number("framework.request_timeout_s", request_timeout_s));
     auto_open_rate_store = c.flag("framework.auto_open_rate_store", true);
 
     Canvas_bramik = b.get<Panel>("Canvas_bramik");
@@ -102,6 +110,11 @@ void Bramik::Load_Bramik() {
     // The overlay draws over the whole screen, above the app's own screens.
     if (Canvas_bramik.item()) Canvas_bramik.item()->setZ(1000);
     url = trim_trailing_slash(host_app == Host::Bramikstore ? url_production : url_development);
+    // Accounts and passwords travel to the production server: never over plain HTTP.
+    if (host_app == Host::Bramikstore && !is_https(url)) {
+        log_line("Bramik: the production server URL must start with https://, so no request is sent (" + url + ")");
+        url.clear();
+    }
     s_store = lower(enum_name(store_public));
     s_os = lower(enum_name(os_app));
     if (Bramik_game* g = game()) {
@@ -340,6 +353,8 @@ void Bramik::act_Escape() {
     } else if (!Canvas_bramik.active()) {
         show_exit();
     } else {
+        // Closing the loading panel gives up on what it waits for, so a late answer opens nothing.
+        if (panel_loading.active()) cancel_loading_requests();
         hide_all_panel();
         after_close_all();
     }

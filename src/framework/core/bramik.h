@@ -143,12 +143,19 @@ public:
     void show_gamepad();
     void hide_gamepad();
 
-    // Server channel: the action endpoint, and posting a form with the loading panel shown; the callback
-    // gets the answer text once the request has succeeded, and is not called when it fails.
+    // Server channel: the action endpoint, forms that carry the common fields, and posting them with the
+    // loading panel shown (send) or unseen (send_hide). The single callback slot gets the answer text of
+    // every request that succeeds after it was stored; a failed request calls nothing.
     ActionText act_server_response;
+    // A request that has received nothing for this long (seconds of real time) fails; 0 waits for ever.
+    float request_timeout_s = 30;
     std::string get_url() const;
     std::string get_url_host() const;
+    Form frm_act(const std::string& action);
     void send(Form form, ActionText callback);
+    void send_hide(Form form, ActionText callback);
+    // Runs the action once after the given seconds of app time; at the earliest in the next frame.
+    void delay_function(float seconds_to_wait, Action action);
 
     // Fills the exit prompt's strip of the maker's other apps; installed by the app list.
     Action fill_exit_app_strip;
@@ -160,7 +167,14 @@ public:
 
 private:
     void hide_all_panel();
+    struct LoadingRequest;
     Routine act_send(Form form);
+    Routine act_send_hide(Form form);
+    Routine act_request(Form form, bool with_panel);
+    Routine act_try_connect(float seconds_to_wait, Action action);
+    // The back key gives up on the requests the loading panel waits for; their callbacks never run.
+    void cancel_loading_requests();
+    std::vector<LoadingRequest*> loading_requests_;
     void show_box(const std::string& title, PictureRef icon);
     bool user_panel_open() const;
     void conditional_close(const Panel& own);

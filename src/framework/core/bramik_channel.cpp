@@ -1,110 +1,123 @@
-// The host's server channel: posting a form to the action endpoint while the loading panel shows.
+// The host's server channel: forms for the action endpoint, posting them with or without the loading
+// panel, the single callback slot, and the delay utility.
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "framework/core/bramik.h"
+#include "framework/core/bramik_answer_log.h"
 #include "platform/log.h"
 
 namespace {
 
-bool secret_member(std::string_view name) { return name == "password" || name == "user_password"; }
-
-// Drops the secret members at every depth; true when any was there.
-bool drop_secrets(nlohmann::ordered_json& j) {
-    bool dropped = false;
-    if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end();) {
-            if (secret_member(it.key())) {
-                it = j.erase(it);
-                dropped = true;
-            } else {
-                dropped |= drop_secrets(*it);
-                ++it;
-            }
-        }
-    } else if (j.is_array()) {
-        for (auto& e : j) dropped |= drop_secrets(e);
-    }
-    return dropped;
+// The shortest decimal text that reads back as the same float: 5, 0.3.
+std::string shortest(float f) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
 }
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// For an answer that is not JSON (a truncated body, a warning printed before the JSON): every
-// "password": value pair is cut out as text. A value that never ends takes the rest of the text with it,
-// so a cut-off secret is not logged either.
-std::string cut_secret_pairs(std::string text) {
-    for (std::string_view key : {"\"user_password\"", "\"password\""}) {
-        std::size_t at = 0;
-        while ((at = text.find(key, at)) != std::string::npos) {
-            std::size_t i = at + key.size();
-            while (i < text.size() && space(text[i])) ++i;
-            if (i >= text.size() || text[i] != ':') {
-                at += key.size();
-                continue;
-            }
-            ++i;
-            while (i < text.size() && space(text[i])) ++i;
-            if (i < text.size() && text[i] == '"') {
-                for (++i; i < text.size() && text[i] != '"'; ++i)
-                    if (text[i] == '\\') ++i;
-                if (i < text.size()) ++i;  // the closing quote
-            } else {
-                while (i < text.size() && text[i] != ',' && text[i] != '}' && text[i] != ']') ++i;
-            }
-            i = std::min(i, text.size());
-            // One separating comma goes with the pair: the one after it, else the one before it.
-            std::size_t from = at;
-            std::size_t after = i;
-            while (after < text.size() && space(text[after])) ++after;
-            if (after < text.size() && text[after] == ',') {
-                i = after + 1;
-            } else {
-                std::size_t before = from;
-                while (before > 0 && space(text[before - 1])) --before;
-                if (before > 0 && text[before - 1] == ',') from = before - 1;
-            }
-            text.erase(from, i - from);
-            at = from;
-        }
-    }
-    return text;
-}
-
-std::string without_secrets(const std::string& answer) {
-    auto j = nlohmann::ordered_json::parse(answer, nullptr, false);
-    if (j.is_discarded()) return cut_secret_pairs(answer);
-    if (!drop_secrets(j)) return answer;  // nothing to hide: logged as it came
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+// The passwords a form carries, so that none of them reaches the log, whatever the server echoes.
+std::vector<std::string> typed_secrets(const Form& form, const std::string& stored) {
+    std::vector<std::string> out;
+    for (const auto& [name, value] : form.fields)
+        if (name.find("password") != std::string::npos && !value.empty()) out.push_back(value);
+    if (!stored.empty()) out.push_back(stored);
+    return out;
 }
 
 }  // namespace
+
+// A request the loading panel waits for, on the host's list while it is in flight, so that the back key
+// can give up on it.
+struct Bramik::LoadingRequest {
+    LoadingRequest(Bramik& h, HttpRequest& r) : host(h), request(r) { host.loading_requests_.push_back(this); }
+    ~LoadingRequest() { std::erase(host.loading_requests_, this); }
+    LoadingRequest(const LoadingRequest&) = delete;
+    LoadingRequest& operator=(const LoadingRequest&) = delete;
+    Bramik& host;
+    HttpRequest& request;
+    bool cancelled = false;
+};
 
 std::string Bramik::get_url() const { return url + "/" + path_php_file_action; }
 
 std::string Bramik::get_url_host() const { return url; }
 
+Form Bramik::frm_act(const std::string& action) {
+    if (is_develop()) log_line("Send Post:" + action);
+    Prefs& prefs = services_.prefs;
+    Device& device = services_.device;
+    Form form;
+    form.add("function", action);
+    form.add("lang", prefs.get_string("lang", "en"));
+    form.add("lang_name", prefs.get_string("lang_name", "English"));
+    form.add("lang_sys", device.system_language());
+    form.add("id_device", device.device_id());
+    form.add("os", s_os);
+    form.add("store", s_store);
+    return form;
+}
+
 void Bramik::send(Form form, ActionText callback) {
-    // Only the latest callback is kept: an earlier send still in flight answers to it too.
+    // Only the latest callback is kept: an earlier request still in flight answers to it too.
     act_server_response = std::move(callback);
     show_loading();
     start(act_send(std::move(form)));
 }
 
-Routine Bramik::act_send(Form form) {
-    const std::unique_ptr<HttpRequest> request = services().http.post(get_url(), form);
+void Bramik::send_hide(Form form, ActionText callback) {
+    act_server_response = std::move(callback);
+    start(act_send_hide(std::move(form)));
+}
+
+Routine Bramik::act_send(Form form) { return act_request(std::move(form), true); }
+
+Routine Bramik::act_send_hide(Form form) { return act_request(std::move(form), false); }
+
+Routine Bramik::act_request(Form form, bool with_panel) {
+    const std::vector<std::string> secrets = is_develop() ? typed_secrets(form, s_password_user_login) : std::vector<std::string>{};
+    // A server that takes the connection and then says nothing must not hold the user: the request
+    // fails once nothing has arrived for request_timeout_s.
+    const std::unique_ptr<HttpRequest> request = services_.http.post(get_url(), form, request_timeout_s);
+    form = Form{};  // the request has its own copy; the fields (passwords too) need not wait with it
+    std::optional<LoadingRequest> waited_for;
+    if (with_panel) waited_for.emplace(*this, *request);
     co_await finished(*request);
-    hide_loading();
+    if (waited_for && waited_for->cancelled) co_return;  // given up by the user: nothing more
     if (!request->succeeded()) {
-        if (is_develop()) show_msg("Error", request->error(), Msg_Icon::Error);
+        if (with_panel) {
+            hide_loading();
+            if (is_develop()) show_msg("Error", request->error(), Msg_Icon::Error);
+        }
         co_return;
     }
-    const std::string answer = request->text();
-    if (is_develop()) log_line("Server response:" + without_secrets(answer));
+    if (with_panel) hide_loading();  // before the callback, so a box it opens stays open
+    const std::string& answer = request->text();
+    if (is_develop()) log_line("Server response:" + answer_for_log(answer, secrets));
     if (act_server_response) {
         // A copy: the callback may send again and so replace itself while it runs.
         auto callback = act_server_response;
         callback(answer);
     }
+}
+
+void Bramik::cancel_loading_requests() {
+    for (LoadingRequest* r : loading_requests_) {
+        r->cancelled = true;
+        r->request.abort("Cancelled");
+    }
+}
+
+void Bramik::delay_function(float seconds_to_wait, Action action) {
+    if (is_develop()) log_line("Delay function " + shortest(seconds_to_wait) + "s");
+    start(act_try_connect(seconds_to_wait, std::move(action)));
+}
+
+Routine Bramik::act_try_connect(float seconds_to_wait, Action action) {
+    // Even a wait of 0 s lets the current frame end first.
+    co_await seconds(std::isnan(seconds_to_wait) ? 0.0f : std::max(0.0f, seconds_to_wait));
+    if (action) action();
 }

@@ -1,0 +1,341 @@
+// taximeter-devserver: a single-machine server that answers the app's server actions, for development
+// and tests. See server/README.md.
+#include <httplib.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "actions.h"
+#include "password.h"
+
+#ifndef TAXI_DEVSERVER_FIXTURES
+#define TAXI_DEVSERVER_FIXTURES "fixtures"
+#endif
+
+using namespace devserver;
+
+namespace {
+
+struct Args {
+    std::string host = "127.0.0.1";
+    int port = 8765;
+    std::string data;
+    std::string fixtures = TAXI_DEVSERVER_FIXTURES;
+    std::string action_path = "app_action.php";
+    std::string public_url;
+};
+
+const char* kUsage =
+    "usage: taximeter-devserver --port N --data DIR [--host ADDR] [--fixtures DIR] [--action-path PATH]\n"
+    "                           [--public-url URL]\n"
+    "  --port N          port to listen on; 0 picks a free one (default 8765)\n"
+    "  --data DIR        folder of the server's own database (created when missing)\n"
+    "  --host ADDR       address to listen on (default 127.0.0.1, loopback only)\n"
+    "  --fixtures DIR    folder of the fixture data (default: the source tree's server/fixtures)\n"
+    "  --action-path P   path of the action endpoint under the base URL (default app_action.php)\n"
+    "  --public-url URL  base of the links in answers (default http://HOST:PORT)\n"
+    "Prints \"taximeter-devserver listening on URL\" on standard output once it accepts requests;\n"
+    "logs one line per request on standard error.\n";
+
+bool parse_args(int argc, char** argv, Args& a, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--help" || opt == "-h") {
+            error.clear();
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = "missing value after " + opt;
+            return false;
+        }
+        const std::string val = argv[++i];
+        if (opt == "--port") {
+            try {
+                size_t used = 0;
+                a.port = std::stoi(val, &used);
+                if (used != val.size() || a.port < 0 || a.port > 65535) throw std::out_of_range(val);
+            } catch (const std::exception&) {
+                error = "--port needs a number from 0 to 65535";
+                return false;
+            }
+        } else if (opt == "--data") {
+            a.data = val;
+        } else if (opt == "--host") {
+            a.host = val;
+        } else if (opt == "--fixtures") {
+            a.fixtures = val;
+        } else if (opt == "--action-path") {
+            a.action_path = val;
+            while (!a.action_path.empty() && a.action_path.front() == '/') a.action_path.erase(0, 1);
+        } else if (opt == "--public-url") {
+            a.public_url = val;
+            while (!a.public_url.empty() && a.public_url.back() == '/') a.public_url.pop_back();
+        } else {
+            error = "unknown option " + opt;
+            return false;
+        }
+    }
+    if (a.data.empty()) {
+        error = "--data DIR is required";
+        return false;
+    }
+    return true;
+}
+
+std::string now_iso() {
+    const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+// What the request log line says about the request being served on this thread.
+thread_local std::string t_action;
+thread_local std::chrono::steady_clock::time_point t_start;
+
+void set_json(httplib::Response& res, const Answer& a) {
+    res.status = a.status;
+    res.set_content(a.body, a.content_type.c_str());
+}
+
+std::string content_type_of(const std::string& name) {
+    auto ends = [&](const char* ext) { return name.size() >= std::strlen(ext) && name.ends_with(ext); };
+    if (ends(".png")) return "image/png";
+    if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
+    if (ends(".mp3")) return "audio/mpeg";
+    if (ends(".wav")) return "audio/wav";
+    return "application/octet-stream";
+}
+
+bool read_file(const std::filesystem::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    std::string arg_error;
+    if (!parse_args(argc, argv, args, arg_error)) {
+        if (!arg_error.empty()) std::cerr << "taximeter-devserver: " << arg_error << "\n";
+        std::cerr << kUsage;
+        return arg_error.empty() ? 0 : 2;
+    }
+    if (!password_init()) {
+        std::cerr << "taximeter-devserver: libsodium cannot start\n";
+        return 1;
+    }
+    // SIGINT/SIGTERM are taken by a watcher thread below, which stops the server cleanly.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<Fixtures> fixtures;
+    std::unique_ptr<Store> store;
+    try {
+        fixtures = std::make_unique<Fixtures>(Fixtures::load(args.fixtures));
+        std::filesystem::create_directories(args.data);
+        store = std::make_unique<Store>(std::filesystem::path(args.data) / "devserver.sqlite");
+    } catch (const std::exception& e) {
+        std::cerr << "taximeter-devserver: " << e.what() << "\n";
+        return 1;
+    }
+
+    httplib::Server svr;
+    svr.set_tcp_nodelay(true);  // small answers on kept-alive connections must not wait for delayed ACKs
+    svr.set_payload_max_length(16 * 1024 * 1024);
+    svr.set_read_timeout(10, 0);
+    svr.set_write_timeout(10, 0);
+    // Each kept-alive connection holds a worker while it waits for its next request: enough workers that
+    // the app's parallel connections and a test's own never queue behind idle ones.
+    svr.new_task_queue = [] {
+        return new httplib::ThreadPool(std::max(32u, std::thread::hardware_concurrency() * 2));
+    };
+
+    const int port = args.port == 0 ? svr.bind_to_any_port(args.host) : (svr.bind_to_port(args.host, args.port) ? args.port : -1);
+    if (port <= 0) {
+        std::cerr << "taximeter-devserver: cannot listen on " << args.host << ":" << args.port << "\n";
+        return 1;
+    }
+    // The address clients on this machine use; a wildcard bind is reached through loopback.
+    const bool any = args.host == "0.0.0.0" || args.host == "::";
+    std::string local_host = any ? "127.0.0.1" : args.host;
+    if (local_host.find(':') != std::string::npos) local_host = "[" + local_host + "]";
+    const std::string local_url = "http://" + local_host + ":" + std::to_string(port);
+    if (args.public_url.empty()) args.public_url = local_url;
+
+    Actions actions(*fixtures, *store, args.public_url);
+    for (const std::string& k : Actions::message_keys())
+        if (!fixtures->languages.front().framework.contains(k)) {
+            std::cerr << "taximeter-devserver: the English pack has no text for message key " << k << "\n";
+            return 1;
+        }
+
+    svr.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        t_action.clear();
+        t_start = std::chrono::steady_clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // One line per request. Only the action name is logged from the form, never a field value.
+    svr.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t_start).count();
+        char line[512];
+        std::snprintf(line, sizeof line, "%s %s %s %s%s%s %d %zuB %.1fms\n", now_iso().c_str(),
+                      req.remote_addr.c_str(), req.method.c_str(), req.path.substr(0, 128).c_str(),
+                      t_action.empty() ? "" : " function=", t_action.substr(0, 64).c_str(), res.status,
+                      res.body.size(), static_cast<double>(us) / 1000.0);
+        std::fputs(line, stderr);
+        std::fflush(stderr);
+    });
+    svr.set_exception_handler([&actions](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        Answer a;
+        a.status = 500;
+        a.body = R"({"error":"1","msg":"err_internal","msg_en":")" + actions.english("err_internal") + "\"}";
+        set_json(res, a);
+    });
+    svr.set_error_handler(httplib::Server::HandlerWithResponse([&actions](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        nlohmann::json j{{"error", "1"},
+                         {"msg", res.status == 404 ? "err_not_found" : "err_bad_form"},
+                         {"msg_en", actions.english(res.status == 404 ? "err_not_found" : "err_bad_form")},
+                         {"detail", "HTTP status " + std::to_string(res.status)}};
+        res.set_content(j.dump(), "application/json; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+
+    svr.Post("/" + args.action_path, [&actions](const httplib::Request& req, httplib::Response& res,
+                                                 const httplib::ContentReader& reader) {
+        Form form;
+        std::string error;
+        bool ok = true;
+        if (req.is_multipart_form_data()) {
+            form.kind = "multipart";
+            ok = reader(
+                [&](const httplib::MultipartFormData& part) {
+                    FormField f;
+                    f.name = part.name;
+                    f.filename = part.filename;
+                    f.content_type = part.content_type;
+                    f.is_file = !part.filename.empty();
+                    form.fields.push_back(std::move(f));
+                    return true;
+                },
+                [&](const char* data, size_t len) {
+                    if (form.fields.empty()) return false;
+                    form.fields.back().value.append(data, len);
+                    return true;
+                });
+            if (!ok) error = "the multipart body cannot be read";
+            // A part sent without a file name but holding bytes that are no text is still a file.
+            for (FormField& f : form.fields)
+                if (!f.is_file && !valid_utf8(f.value)) f.is_file = true;
+        } else {
+            const std::string type = req.get_header_value("Content-Type");
+            if (!type.empty() && !type.starts_with("application/x-www-form-urlencoded")) {
+                ok = false;
+                error = "the body must be a form (URL-encoded or multipart), not " + type.substr(0, 64);
+            } else {
+                std::string body;
+                ok = reader([&](const char* data, size_t len) {
+                    body.append(data, len);
+                    return true;
+                });
+                if (!ok) {
+                    error = "the body cannot be read";
+                } else if (auto parsed = parse_urlencoded(body, error)) {
+                    form = std::move(*parsed);
+                } else {
+                    ok = false;
+                }
+            }
+        }
+        if (!ok) {
+            nlohmann::json j{{"error", "1"}, {"msg", "err_bad_form"}, {"msg_en", actions.english("err_bad_form")},
+                             {"detail", error}};
+            res.status = 400;
+            res.set_content(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                            "application/json; charset=utf-8");
+            return;
+        }
+        if (const std::string* fn = form.text("function"); fn && valid_utf8(*fn) && !has_control(*fn))
+            t_action = *fn;
+        set_json(res, actions.handle(form));
+    });
+
+    const std::filesystem::path media = fixtures->media_dir();
+    svr.Get(R"(/media/([A-Za-z0-9_-][A-Za-z0-9._-]*))", [media](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        std::string bytes;
+        if (!read_file(media / name, bytes)) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(bytes, content_type_of(name).c_str());
+    });
+    svr.Get(R"(/avatar/([0-9]{1,18}))", [&store](const httplib::Request& req, httplib::Response& res) {
+        const auto pic = store->avatar(std::stoll(req.matches[1]));
+        if (!pic) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(pic->first, pic->second.c_str());
+    });
+    svr.Get("/", [&args](const httplib::Request&, httplib::Response& res) {
+        res.set_content("taximeter-devserver: a development server. POST forms to /" + args.action_path + "\n",
+                        "text/plain; charset=utf-8");
+    });
+
+    // On a stop signal: stop accepting, let requests in progress finish, and do not sit out the idle
+    // kept-alive connections (each would hold its worker for the whole keep-alive timeout). Every answer
+    // is committed to the database before it is sent, so leaving then loses nothing.
+    std::mutex done_mu;
+    std::condition_variable done_cv;
+    bool done = false;
+    std::thread watcher([&] {
+        int sig = 0;
+        sigwait(&stop_signals, &sig);
+        svr.stop();
+        std::unique_lock lock(done_mu);
+        if (!done_cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
+            std::fflush(stderr);
+            std::_Exit(0);
+        }
+    });
+
+    if (args.host != "127.0.0.1" && args.host != "::1" && args.host != "localhost")
+        std::cerr << "taximeter-devserver: listening on " << args.host
+                  << ", beyond loopback: anyone who reaches this address can use the accounts\n";
+    std::cout << "taximeter-devserver listening on " << local_url << std::endl;
+    const bool clean = svr.listen_after_bind();
+    {
+        std::lock_guard lock(done_mu);
+        done = true;
+    }
+    done_cv.notify_all();
+    // Wake the watcher when the server ended on its own.
+    pthread_kill(watcher.native_handle(), SIGTERM);
+    watcher.join();
+    return clean ? 0 : 1;
+}

@@ -1,0 +1,109 @@
+#include "meter/currency_list.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "framework/core/bramik.h"
+#include "meter/app.h"
+#include "meter/item_currency.h"
+#include "platform/log.h"
+#include "platform/text.h"
+
+namespace {
+// The text form of a single value: a text as it is, a number as written, true or false. Anything else
+// (null, an object, an array, nothing) has none.
+std::optional<std::string> text_form(const nlohmann::ordered_json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number() || v.is_boolean()) return v.dump();
+    return std::nullopt;
+}
+}  // namespace
+
+Currency_answer parse_currency_list(std::string_view s_data) {
+    Currency_answer out;
+    const auto j = nlohmann::ordered_json::parse(s_data, nullptr, false);
+    if (!j.is_array()) return out;
+    for (const auto& e : j) {
+        if (!e.is_object()) return out;
+        const auto code = e.find("code");
+        const auto symbol = e.find("symbol");
+        if (code == e.end() || symbol == e.end()) return out;
+        auto c = text_form(*code);
+        auto s = text_form(*symbol);
+        if (!c || !s) return out;
+        out.entries.push_back({std::move(*c), std::move(*s)});
+    }
+    out.complete = true;
+    return out;
+}
+
+Currency_list::Currency_list(Services& services, SceneObject& self)
+    : Component(&services.loop), services_(services), self_(self) {}
+
+Bramik& Currency_list::host() const { return *host_; }
+
+void Currency_list::bind(Binder& b) {
+    host_ = SceneObject::find_component<Bramik>("Bramik");
+    if (!host_) b.problem("Currency_list: the currency list needs the framework host (Bramik)");
+    icon_Currency = asset_picture("icon_currency");
+    txt_icon_setting_currency = b.get<Text>("txt_icon_setting_currency");
+    txt_icon_fare_currency_symbol = b.get<Text>("txt_icon_fare_currency_symbol");
+    txt_icon_fare_currency_name = b.get<Text>("txt_icon_fare_currency_name");
+    item_currency = b.tmpl("item_currency");
+}
+
+void Currency_list::on_load() {
+    sel_name_currency = services_.prefs.get_string("name_currency", "USD");
+    sel_symbol_currency = services_.prefs.get_string("symbol_currency", "$");
+    // The settings screen shows the stored symbol from the start too, not the scene's "$".
+    show_choice();
+}
+
+void Currency_list::show_choice() const {
+    txt_icon_setting_currency.set_text(sel_symbol_currency);
+    txt_icon_fare_currency_name.set_text(sel_name_currency);
+    txt_icon_fare_currency_symbol.set_text(sel_symbol_currency);
+}
+
+void Currency_list::show_list_Currency() {
+    Bramik& b = host();
+    b.send(b.frm_act("get_list_currency"), ActionText(*this, [this](const std::string& s_data) { after_show_list_Currency(s_data); }));
+}
+
+void Currency_list::after_show_list_Currency(const std::string& s_data) {
+    Bramik& b = host();
+    b.show_list_box(tr_text(services_.prefs, "currency_unit", "Currency unit"), icon_Currency);
+    const Currency_answer answer = parse_currency_list(s_data);
+    std::size_t shown = 0;
+    for (const Currency_entry& e : answer.entries) {
+        if (shown++ == kMaxRows) break;
+        QQuickItem* item = b.area_body_box.add(item_currency);
+        Item_currency* row = attach_row(item, std::make_unique<Item_currency>(item));
+        if (!row) break;  // no template: nothing can be shown
+        row->txt_name_currency.set_text(e.code);
+        row->txt_symbol_currency.set_text(e.symbol);
+    }
+    b.scrollbar_box_list_go_top();
+}
+
+void Currency_list::select_Currency(const Item_currency& item_c) {
+    const std::string code = item_c.txt_name_currency.text();
+    const std::string symbol = item_c.txt_symbol_currency.text();
+    {
+        // Both keys land together, or neither does and the choice stays as it was.
+        Prefs& prefs = services_.prefs;
+        Prefs::Transaction tx(prefs);
+        Prefs::Result r = prefs.set_string("name_currency", code);
+        if (r) r = prefs.set_string("symbol_currency", symbol);
+        if (r) r = tx.commit();
+        if (!r) {
+            log_line("Currency: the choice could not be stored: " + r.error());
+            return;
+        }
+    }
+    sel_name_currency = code;
+    sel_symbol_currency = symbol;
+    show_choice();
+    if (App* a = self_.get<App>()) a->play_click();  // the meter's click sound
+    host().close();
+}
