@@ -1,10 +1,10 @@
 import QtQuick
+import Taximeter 1.0
 
 // A raised rounded panel for overlay boxes.
 Rectangle {
-    Theme { id: theme }
-    color: theme.surface
+    color: Theme.surface
     radius: 18
-    border.color: theme.line
+    border.color: Theme.line
     border.width: 1
 }

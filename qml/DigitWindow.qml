@@ -1,4 +1,5 @@
 import QtQuick
+import Taximeter 1.0
 import QtQuick.Layouts
 
 // One LED readout: a caption over a deep black window whose digit row C++ fills with glyphs.
@@ -8,22 +9,21 @@ ColumnLayout {
 
     property string caption
     property string captionKey  // the language pack's key for the caption
-    property color captionColor: theme.caption
+    property color captionColor: Theme.caption
     property real maxScale: 1.0
-    property int windowHeight: theme.digitHeight + 24
+    property int windowHeight: Theme.digitHeight + 24
     // Items shown at the left inside the window (e.g. the currency beside the fare).
     default property alias leading: leadingSlot.data
     // What the window shows before the meter first draws into it.
     property alias glyphs: digits.data
 
-    Theme { id: theme }
     spacing: 5
 
     Text {
         property string langKey: win.captionKey
         text: win.caption
         color: win.captionColor
-        font.pixelSize: theme.fontCaption
+        font.pixelSize: Theme.fontCaption
         font.bold: true
         font.letterSpacing: 1.6
         Layout.leftMargin: 4
@@ -34,10 +34,10 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredHeight: win.windowHeight
-        Layout.minimumHeight: theme.digitHeight * 0.6 + 12
+        Layout.minimumHeight: Theme.digitHeight * 0.6 + 12
         radius: 10
-        color: theme.glass
-        border.color: theme.glassEdge
+        color: Theme.glass
+        border.color: Theme.glassEdge
         border.width: 2
 
         // A faint sheen on the upper half, as on the glass of a real meter.
@@ -60,8 +60,8 @@ ColumnLayout {
         Row {
             id: digits
             objectName: "area_digit"
-            height: theme.digitHeight
-            spacing: theme.digitSpacing
+            height: Theme.digitHeight
+            spacing: Theme.digitSpacing
             anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
             transformOrigin: Item.Right
             scale: Math.min(win.maxScale,

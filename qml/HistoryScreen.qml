@@ -9,11 +9,9 @@ Item {
     id: screen
     objectName: "panel_history"
 
-    Theme { id: theme }
-
     Rectangle {
         anchors.fill: parent
-        color: theme.body
+        color: Theme.body
         MouseArea { anchors.fill: parent }
     }
 
@@ -21,12 +19,12 @@ Item {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 68
-        color: theme.surface
+        color: Theme.surface
 
         Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: 3
-            color: theme.accent
+            color: Theme.accent
         }
 
         RowLayout {
@@ -36,7 +34,7 @@ Item {
             IconButton {
                 objectName: "btn_close_history"
                 iconSource: "icon_close"
-                iconTint: theme.accent
+                iconTint: Theme.accent
                 iconSize: 28
                 fill: "transparent"
                 edge: "transparent"
@@ -46,7 +44,7 @@ Item {
             Text {
                 property string langKey: "driving_history"
                 text: "Invoice history"
-                color: theme.text
+                color: Theme.text
                 font.pixelSize: 24
                 font.bold: true
                 Layout.fillWidth: true
@@ -56,7 +54,7 @@ Item {
                 objectName: "btn_del_log_Invoice"
                 label: "Clear"
                 labelKey: "clear_history"
-                labelColor: theme.danger
+                labelColor: Theme.danger
                 labelSize: 16
                 fill: "transparent"
                 Layout.preferredWidth: 96
@@ -94,17 +92,15 @@ Item {
                 height: 136
                 color: "#1c1d22"
 
-                Theme { id: t }
-
                 Rectangle {
                     anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                     height: 1
-                    color: t.line
+                    color: Theme.line
                 }
                 Text {
                     objectName: "txt_title"
                     anchors { left: parent.left; top: parent.top; leftMargin: 16; topMargin: 10 }
-                    color: t.text
+                    color: Theme.text
                     font.pixelSize: 26
                     font.bold: true
                     font.family: "DejaVu Sans Mono"
@@ -112,7 +108,7 @@ Item {
                 Text {
                     objectName: "txt_tip"
                     anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16; topMargin: 44 }
-                    color: t.textDim
+                    color: Theme.textDim
                     font.pixelSize: 15
                     elide: Text.ElideRight
                 }

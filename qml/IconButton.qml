@@ -8,24 +8,22 @@ Button {
     id: control
 
     property string iconSource
-    property color iconTint: theme.text
+    property color iconTint: Theme.text
     property int iconSize: 36
     property string label
     property string labelKey
-    property color labelColor: theme.text
-    property int labelSize: theme.fontBody
+    property color labelColor: Theme.text
+    property int labelSize: Theme.fontBody
     property bool stacked: false
-    property color fill: theme.surfaceRaised
-    property color fillDown: theme.surfacePressed
-    property color edge: theme.line
+    property color fill: Theme.surfaceRaised
+    property color fillDown: Theme.surfacePressed
+    property color edge: Theme.line
     // objectNames for the inner picture and label, for the buttons whose insides C++ changes.
     property string iconObjectName
     property string labelObjectName
 
-    Theme { id: theme }
-
-    implicitWidth: Math.max(theme.touch, contentItem.implicitWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(theme.touch, contentItem.implicitHeight + topPadding + bottomPadding)
+    implicitWidth: Math.max(Theme.touch, contentItem.implicitWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(Theme.touch, contentItem.implicitHeight + topPadding + bottomPadding)
     padding: 10
     focusPolicy: Qt.NoFocus
     // A button C++ has disabled fades back rather than vanishing.
@@ -73,7 +71,7 @@ Button {
     }
 
     background: Rectangle {
-        radius: theme.radius
+        radius: Theme.radius
         color: control.down ? control.fillDown : control.fill
         border.color: control.edge
         border.width: 1

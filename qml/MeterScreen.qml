@@ -11,13 +11,11 @@ Item {
     // Landscape units (in-car screens) put the controls beside the readouts instead of below them.
     readonly property bool wide: width > height * 1.1
 
-    Theme { id: theme }
-
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: theme.bodyEdge }
-            GradientStop { position: 1.0; color: theme.body }
+            GradientStop { position: 0.0; color: Theme.bodyEdge }
+            GradientStop { position: 1.0; color: Theme.body }
         }
     }
 
@@ -29,16 +27,16 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 68
-            color: theme.surface
+            color: Theme.surface
 
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 height: 3
-                color: theme.accent
+                color: Theme.accent
             }
 
             RowLayout {
-                anchors { fill: parent; leftMargin: theme.margin; rightMargin: 8; bottomMargin: 3 }
+                anchors { fill: parent; leftMargin: Theme.margin; rightMargin: 8; bottomMargin: 3 }
                 spacing: 12
 
                 Picture {
@@ -50,7 +48,7 @@ Item {
                 Text {
                     property string langKey: "app_title"
                     text: "Taxi Meter"
-                    color: theme.text
+                    color: Theme.text
                     font.pixelSize: 24
                     font.bold: true
                     Layout.fillWidth: true
@@ -59,7 +57,7 @@ Item {
                 IconButton {
                     objectName: "btn_show_history"
                     iconSource: "icon_history"
-                    iconTint: theme.text
+                    iconTint: Theme.text
                     iconSize: 32
                     fill: "transparent"
                     edge: "transparent"
@@ -69,7 +67,7 @@ Item {
                 IconButton {
                     objectName: "btn_show_list_km"
                     iconSource: "icon_currency"
-                    iconTint: theme.text
+                    iconTint: Theme.text
                     iconSize: 32
                     fill: "transparent"
                     edge: "transparent"
@@ -80,7 +78,7 @@ Item {
                     objectName: "btn_show_setting"
                     iconSource: "icon_settings"
                     iconObjectName: "emp_change_color"
-                    iconTint: theme.accent
+                    iconTint: Theme.accent
                     iconSize: 34
                     fill: "transparent"
                     edge: "transparent"
@@ -93,7 +91,7 @@ Item {
         GridLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.margins: theme.margin
+            Layout.margins: Theme.margin
             columns: screen.wide ? 2 : 1
             rowSpacing: 14
             columnSpacing: 14
@@ -122,7 +120,7 @@ Item {
                     caption: "PRICE / KM"
                     captionKey: "caption_price_km"
                     maxScale: 0.8
-                    windowHeight: theme.digitHeight
+                    windowHeight: Theme.digitHeight
                     Layout.row: 2
                     Layout.column: 0
                     Layout.fillWidth: true
@@ -132,9 +130,9 @@ Item {
                 DigitWindow {
                     caption: "FARE"
                     captionKey: "caption_fare"
-                    captionColor: theme.accent
+                    captionColor: Theme.accent
                     maxScale: 1.6
-                    windowHeight: theme.digitHeight * 1.6 + 28
+                    windowHeight: Theme.digitHeight * 1.6 + 28
                     Layout.row: 0
                     Layout.column: 0
                     Layout.columnSpan: 2
@@ -148,8 +146,8 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         x: -8
                         padding: 8
-                        implicitWidth: Math.max(theme.touch, currencyText.implicitWidth + 16)
-                        implicitHeight: Math.max(theme.touch, currencyText.implicitHeight + 16)
+                        implicitWidth: Math.max(Theme.touch, currencyText.implicitWidth + 16)
+                        implicitHeight: Math.max(Theme.touch, currencyText.implicitHeight + 16)
                         focusPolicy: Qt.NoFocus
                         contentItem: Item {
                             implicitWidth: currencyText.implicitWidth
@@ -161,7 +159,7 @@ Item {
                                 Text {
                                     objectName: "txt_icon_fare_currency_symbol"
                                     text: "$"
-                                    color: theme.accent
+                                    color: Theme.accent
                                     font.pixelSize: 46
                                     font.bold: true
                                     anchors.horizontalCenter: parent.horizontalCenter
@@ -169,7 +167,7 @@ Item {
                                 Text {
                                     objectName: "txt_icon_fare_currency_name"
                                     text: "USD"
-                                    color: theme.accent
+                                    color: Theme.accent
                                     font.pixelSize: 17
                                     font.bold: true
                                     font.letterSpacing: 1
@@ -179,8 +177,8 @@ Item {
                         }
                         background: Rectangle {
                             radius: 10
-                            color: currencyButton.down ? theme.surfacePressed : "transparent"
-                            border.color: theme.glassEdge
+                            color: currencyButton.down ? Theme.surfacePressed : "transparent"
+                            border.color: Theme.glassEdge
                             border.width: 1
                         }
                     }
@@ -190,7 +188,7 @@ Item {
                     captionKey: "caption_distance"
                     glyphs: [Glyph { source: "glyph_0" }, Glyph { source: "glyph_12" }, Glyph { source: "glyph_0" }, Glyph { source: "glyph_0" }]
                     maxScale: 0.8
-                    windowHeight: theme.digitHeight
+                    windowHeight: Theme.digitHeight
                     Layout.row: 2
                     Layout.column: 1
                     Layout.fillWidth: true
@@ -210,15 +208,15 @@ Item {
                     objectName: "btn_obj_play"
                     iconSource: "sp_taxi_play"
                     iconObjectName: "img_btn_play"
-                    iconTint: theme.inkOnAccent
+                    iconTint: Theme.inkOnAccent
                     iconSize: 38
                     label: "Begin"
                     labelObjectName: "txt_btn_play"
-                    labelColor: theme.inkOnAccent
+                    labelColor: Theme.inkOnAccent
                     labelSize: 26
-                    fill: theme.accent
-                    fillDown: theme.accentPressed
-                    edge: theme.accentPressed
+                    fill: Theme.accent
+                    fillDown: Theme.accentPressed
+                    edge: Theme.accentPressed
                     Layout.fillWidth: true
                     Layout.fillHeight: screen.wide
                     Layout.preferredHeight: 84
@@ -231,7 +229,7 @@ Item {
                     IconButton {
                         objectName: "btn_obj_stop"
                         iconSource: "icon_stop"
-                        iconTint: theme.danger
+                        iconTint: Theme.danger
                         label: "Stop"
                         labelKey: "stop"
                         stacked: true

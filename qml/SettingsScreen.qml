@@ -8,11 +8,9 @@ Item {
     id: screen
     objectName: "panel_setting"
 
-    Theme { id: theme }
-
     Rectangle {
         anchors.fill: parent
-        color: theme.body
+        color: Theme.body
         // Opaque and click-proof, so nothing on the meter below can be touched through it.
         MouseArea { anchors.fill: parent }
     }
@@ -24,23 +22,23 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 68
-            color: theme.surface
+            color: Theme.surface
 
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 height: 3
-                color: theme.accent
+                color: Theme.accent
             }
 
             RowLayout {
-                anchors { fill: parent; leftMargin: 8; rightMargin: theme.margin; bottomMargin: 3 }
+                anchors { fill: parent; leftMargin: 8; rightMargin: Theme.margin; bottomMargin: 3 }
                 spacing: 8
 
                 IconButton {
                     objectName: "btn_closer_setting"
                     iconSource: "icon_close"
                     iconObjectName: "emp_change_color"
-                    iconTint: theme.accent
+                    iconTint: Theme.accent
                     iconSize: 28
                     fill: "transparent"
                     edge: "transparent"
@@ -50,7 +48,7 @@ Item {
                 Text {
                     property string langKey: "setting"
                     text: "Settings"
-                    color: theme.text
+                    color: Theme.text
                     font.pixelSize: 24
                     font.bold: true
                     Layout.fillWidth: true
@@ -61,12 +59,12 @@ Item {
 
         Rectangle {
             Layout.fillWidth: true
-            Layout.margins: theme.margin
+            Layout.margins: Theme.margin
             Layout.topMargin: 20
             implicitHeight: fields.implicitHeight + 40
             radius: 18
-            color: theme.surface
-            border.color: theme.line
+            color: Theme.surface
+            border.color: Theme.line
 
             ColumnLayout {
                 id: fields
@@ -76,8 +74,8 @@ Item {
                 Text {
                     property string langKey: "price_per_km_default"
                     text: "Default price per kilometre"
-                    color: theme.text
-                    font.pixelSize: theme.fontBody
+                    color: Theme.text
+                    font.pixelSize: Theme.fontBody
                     font.bold: true
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
@@ -90,7 +88,7 @@ Item {
                     Text {
                         objectName: "txt_icon_setting_currency"
                         text: "$"
-                        color: theme.accent
+                        color: Theme.accent
                         font.pixelSize: 40
                         font.bold: true
                         Layout.minimumWidth: 32
@@ -105,9 +103,9 @@ Item {
                         inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
                         font.pixelSize: 38
                         font.bold: true
-                        color: theme.text
-                        selectionColor: theme.accent
-                        selectedTextColor: theme.inkOnAccent
+                        color: Theme.text
+                        selectionColor: Theme.accent
+                        selectedTextColor: Theme.inkOnAccent
                         placeholderText: "0.00"
                         placeholderTextColor: "#5c5f68"
                         horizontalAlignment: TextInput.AlignRight
@@ -115,9 +113,9 @@ Item {
                         rightPadding: 16
                         background: Rectangle {
                             radius: 12
-                            color: theme.glass
+                            color: Theme.glass
                             border.width: 2
-                            border.color: price.activeFocus ? theme.accent : theme.glassEdge
+                            border.color: price.activeFocus ? Theme.accent : Theme.glassEdge
                         }
                     }
                 }
@@ -125,7 +123,7 @@ Item {
                 Text {
                     property string langKey: "price_per_km_default_tip"
                     text: "Used for every new trip."
-                    color: theme.textDim
+                    color: Theme.textDim
                     font.pixelSize: 15
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true

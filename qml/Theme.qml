@@ -1,6 +1,8 @@
+pragma Singleton
 import QtQuick
 
-// The meter's colours and sizes in one place; each scene file makes its own instance.
+// The meter's colours and sizes in one place: one instance, read as Theme.accent by every scene file
+// (registered as Taximeter.Theme).
 QtObject {
     // Body and surfaces: near-black so the digit windows read as the brightest thing on screen.
     readonly property color body: "#0d0e11"

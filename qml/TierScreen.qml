@@ -9,11 +9,9 @@ Item {
     id: screen
     objectName: "panel_km"
 
-    Theme { id: theme }
-
     Rectangle {
         anchors.fill: parent
-        color: theme.body
+        color: Theme.body
         MouseArea { anchors.fill: parent }
     }
 
@@ -21,22 +19,22 @@ Item {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 68
-        color: theme.surface
+        color: Theme.surface
 
         Rectangle {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: 3
-            color: theme.accent
+            color: Theme.accent
         }
 
         RowLayout {
-            anchors { fill: parent; leftMargin: 8; rightMargin: theme.margin; bottomMargin: 3 }
+            anchors { fill: parent; leftMargin: 8; rightMargin: Theme.margin; bottomMargin: 3 }
             spacing: 8
 
             IconButton {
                 objectName: "btn_close_list_km"
                 iconSource: "icon_close"
-                iconTint: theme.accent
+                iconTint: Theme.accent
                 iconSize: 28
                 fill: "transparent"
                 edge: "transparent"
@@ -46,7 +44,7 @@ Item {
             Text {
                 property string langKey: "price_per_km"
                 text: "Price per kilometer"
-                color: theme.text
+                color: Theme.text
                 font.pixelSize: 24
                 font.bold: true
                 Layout.fillWidth: true
@@ -62,7 +60,7 @@ Item {
         Flickable {
             id: listScroll
             anchors.fill: parent
-            anchors.margins: theme.margin
+            anchors.margins: Theme.margin
             clip: true
             contentWidth: width
             contentHeight: rows.height
@@ -92,7 +90,7 @@ Item {
         }
 
         Card {
-            anchors { left: parent.left; right: parent.right; top: parent.top; margins: theme.margin; topMargin: 20 }
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.margin; topMargin: 20 }
             height: form.implicitHeight + 40
 
             ColumnLayout {
@@ -108,8 +106,8 @@ Item {
                     Text {
                         property string langKey: "km_distance_from"
                         text: "From kilometre"
-                        color: theme.text
-                        font.pixelSize: theme.fontBody
+                        color: Theme.text
+                        font.pixelSize: Theme.fontBody
                         font.bold: true
                     }
                     TextField {
@@ -119,17 +117,17 @@ Item {
                         inputMethodHints: Qt.ImhDigitsOnly
                         font.pixelSize: 30
                         font.bold: true
-                        color: theme.text
+                        color: Theme.text
                         horizontalAlignment: TextInput.AlignRight
-                        background: Rectangle { radius: 12; color: theme.glass; border.width: 2; border.color: theme.glassEdge }
+                        background: Rectangle { radius: 12; color: Theme.glass; border.width: 2; border.color: Theme.glassEdge }
                     }
                 }
 
                 Text {
                     property string langKey: "km_price_per_km"
                     text: "Price per kilometre"
-                    color: theme.text
-                    font.pixelSize: theme.fontBody
+                    color: Theme.text
+                    font.pixelSize: Theme.fontBody
                     font.bold: true
                 }
                 TextField {
@@ -139,9 +137,9 @@ Item {
                     inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
                     font.pixelSize: 30
                     font.bold: true
-                    color: theme.text
+                    color: Theme.text
                     horizontalAlignment: TextInput.AlignRight
-                    background: Rectangle { radius: 12; color: theme.glass; border.width: 2; border.color: theme.glassEdge }
+                    background: Rectangle { radius: 12; color: Theme.glass; border.width: 2; border.color: Theme.glassEdge }
                 }
 
                 RowLayout {
@@ -161,10 +159,10 @@ Item {
                         objectName: "btn_add_km"
                         label: "Save"
                         labelKey: "save"
-                        labelColor: theme.inkOnAccent
-                        fill: theme.accent
-                        fillDown: theme.accentPressed
-                        edge: theme.accentPressed
+                        labelColor: Theme.inkOnAccent
+                        fill: Theme.accent
+                        fillDown: Theme.accentPressed
+                        edge: Theme.accentPressed
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 64
@@ -184,24 +182,16 @@ Item {
                 width: parent ? parent.width : 0
                 height: 96
                 radius: 14
-                color: t.surface
-                border.color: t.line
+                color: Theme.surface
+                border.color: Theme.line
 
-                Theme { id: t }
-
-                Button {
-                    objectName: "click"
-                    anchors.fill: parent
-                    focusPolicy: Qt.NoFocus
-                    background: Rectangle { radius: 14; color: parent.down ? t.surfacePressed : "transparent" }
-                }
                 // Glows while the trip has reached this tier.
                 Rectangle {
                     id: glow
                     anchors.fill: parent
                     radius: 14
                     color: "transparent"
-                    border.color: t.accent
+                    border.color: Theme.accent
                     border.width: 2
                     opacity: 0
                 }
@@ -213,65 +203,74 @@ Item {
                     NumberAnimation { target: glow; property: "opacity"; from: 1; to: 0; duration: 600 }
                 }
 
-                RowLayout {
-                    anchors { fill: parent; leftMargin: 14; rightMargin: 8 }
-                    spacing: 10
+                // The row's own button; what it shows (and the row's edit and delete buttons) sits inside it,
+                // so a tap on a text reaches the row.
+                Button {
+                    objectName: "click"
+                    anchors.fill: parent
+                    focusPolicy: Qt.NoFocus
+                    background: Rectangle { radius: 14; color: parent.down ? Theme.surfacePressed : "transparent" }
 
-                    Item {
-                        Layout.preferredWidth: 36
-                        Layout.preferredHeight: 36
-                        Picture {
-                            objectName: "icon"
-                            anchors.fill: parent
-                            tint: t.accent
-                            preserveAspect: true
+                    RowLayout {
+                        anchors { fill: parent; leftMargin: 14; rightMargin: 8 }
+                        spacing: 10
+
+                        Item {
+                            Layout.preferredWidth: 36
+                            Layout.preferredHeight: 36
+                            Picture {
+                                objectName: "icon"
+                                anchors.fill: parent
+                                tint: Theme.accent
+                                preserveAspect: true
+                            }
+                            Picture {
+                                objectName: "obj_check_point"
+                                anchors.fill: parent
+                                source: "icon_msg_success"
+                                preserveAspect: true
+                                visible: false
+                            }
                         }
-                        Picture {
-                            objectName: "obj_check_point"
-                            anchors.fill: parent
-                            source: "icon_msg_success"
-                            preserveAspect: true
-                            visible: false
-                        }
-                    }
-                    ColumnLayout {
-                        spacing: 2
-                        Layout.fillWidth: true
-                        Text {
-                            objectName: "txt_title"
-                            color: t.text
-                            font.pixelSize: 17
-                            font.bold: true
-                            wrapMode: Text.WordWrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
+                        ColumnLayout {
+                            spacing: 2
                             Layout.fillWidth: true
+                            Text {
+                                objectName: "txt_title"
+                                color: Theme.text
+                                font.pixelSize: 17
+                                font.bold: true
+                                wrapMode: Text.WordWrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                            Text {
+                                objectName: "txt_tip"
+                                color: Theme.accent
+                                font.pixelSize: 20
+                                font.bold: true
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
                         }
-                        Text {
-                            objectName: "txt_tip"
-                            color: t.accent
-                            font.pixelSize: 20
-                            font.bold: true
-                            elide: Text.ElideRight
-                            Layout.fillWidth: true
+                        IconButton {
+                            objectName: "edit"
+                            label: "Edit"
+                            labelObjectName: "txt_label_edit"
+                            labelSize: 15
+                            Layout.preferredWidth: 80
+                            Layout.preferredHeight: 64
                         }
-                    }
-                    IconButton {
-                        objectName: "edit"
-                        label: "Edit"
-                        labelObjectName: "txt_label_edit"
-                        labelSize: 15
-                        Layout.preferredWidth: 80
-                        Layout.preferredHeight: 64
-                    }
-                    IconButton {
-                        objectName: "btn_delete"
-                        label: "Delete"
-                        labelObjectName: "txt_label_del"
-                        labelColor: t.danger
-                        labelSize: 15
-                        Layout.preferredWidth: 80
-                        Layout.preferredHeight: 64
+                        IconButton {
+                            objectName: "btn_delete"
+                            label: "Delete"
+                            labelObjectName: "txt_label_del"
+                            labelColor: Theme.danger
+                            labelSize: 15
+                            Layout.preferredWidth: 80
+                            Layout.preferredHeight: 64
+                        }
                     }
                 }
             }
@@ -284,36 +283,35 @@ Item {
                 height: 84
                 radius: 14
                 color: "transparent"
-                border.color: t.accent
+                border.color: Theme.accent
                 border.width: 2
-
-                Theme { id: t }
 
                 Button {
                     objectName: "click"
                     anchors.fill: parent
                     focusPolicy: Qt.NoFocus
-                    background: Rectangle { radius: 14; color: parent.down ? t.surfacePressed : "transparent" }
-                }
-                ColumnLayout {
-                    anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
-                    spacing: 2
-                    Text {
-                        objectName: "txt_title"
-                        color: t.accent
-                        font.pixelSize: 17
-                        font.bold: true
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                    }
-                    Text {
-                        objectName: "txt_tip"
-                        color: t.textDim
-                        font.pixelSize: 14
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
+                    background: Rectangle { radius: 14; color: parent.down ? Theme.surfacePressed : "transparent" }
+
+                    ColumnLayout {
+                        anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
+                        spacing: 2
+                        Text {
+                            objectName: "txt_title"
+                            color: Theme.accent
+                            font.pixelSize: 17
+                            font.bold: true
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                        Text {
+                            objectName: "txt_tip"
+                            color: Theme.textDim
+                            font.pixelSize: 14
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
                     }
                 }
             }

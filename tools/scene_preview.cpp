@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "platform/picture_item.h"
+#include "platform/picture_item_qt.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         cli.addOption(o);
     cli.process(app);
 
-    PictureItem::register_type();
+    register_scene_types();
     QQuickView view;
     view.engine()->setOutputWarningsToStandardError(false);  // printed once, by the handler below
     QObject::connect(view.engine(), &QQmlEngine::warnings, [](const QList<QQmlError>& list) {

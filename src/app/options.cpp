@@ -19,7 +19,9 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
+            // An empty value is a mistake (an unset shell variable), never "the default": an empty
+            // --data would quietly use the user's real data folder.
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = std::string(a) + " needs a value";
                 return false;
             }

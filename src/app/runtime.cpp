@@ -11,7 +11,8 @@
 #include "meter/app.h"
 #include "platform/binder.h"
 #include "platform/log.h"
-#include "platform/picture_item.h"
+#include "platform/picture_item_qt.h"
+#include "platform/ui/element_qt.h"
 
 namespace {
 void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
@@ -43,6 +44,7 @@ std::filesystem::path default_data_dir() {
 
 Runtime::Runtime(const Options& options, bool headless, std::span<const ComponentEntry> components)
     : headless_(headless), config_(Config::load(options.config)), culture_(options.locale) {
+    if (!Culture::known(options.locale)) throw std::runtime_error("unknown locale " + options.locale + " (try en_US or vi_VN)");
     if (!options.server.empty()) {
         config_.set("framework.server_url_development", options.server);
         config_.set("framework.host_app", "Localhost");
@@ -74,7 +76,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         services_ = std::make_unique<Services>(
             Services{loop_, *prefs_, culture_, *device_, config_, *http_, location_, *sound_maker_});
 
-        PictureItem::register_type();
+        register_scene_types();
         view_ = std::make_unique<QQuickView>();
         view_->setResizeMode(QQuickView::SizeRootObjectToView);
         view_->resize(static_cast<int>(config_.number("window.width", 480)), static_cast<int>(config_.number("window.height", 854)));
@@ -95,7 +97,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
 
         std::vector<Component*> made;
         for (const ComponentEntry& e : components) made.push_back(&e.make(*services_, object_for(e.object)));
-        Binder binder{Element(view_->rootObject())};
+        Binder binder{element_of(view_->rootObject())};
         for (Component* c : made) c->bind(binder);
         if (!binder.ok()) {
             std::string msg = "the scene does not have what the app binds:";

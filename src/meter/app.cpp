@@ -88,6 +88,10 @@ void App::bind(Binder& b) {
     inp_setting_price_km = b.get<InputField>("inp_setting_price_km");
     p_lot_test = c.floats("meter.p_lot_test");
     p_lat_test = c.floats("meter.p_lat_test");
+    if (p_lot_test.size() != p_lat_test.size())
+        log_line("Configuration: meter.p_lot_test has " + std::to_string(p_lot_test.size()) + " values and meter.p_lat_test " +
+                 std::to_string(p_lat_test.size()) + "; the test positions use the first " +
+                 std::to_string(std::min(p_lot_test.size(), p_lat_test.size())) + " of each");
 
     btn_obj_play.on_click(*this, [this] { btn_play(); });
     btn_obj_stop.on_click(*this, [this] { btn_stop(); });
@@ -393,7 +397,7 @@ void App::show_digit(std::string_view s_show, const Digit_Control& area) {
 std::string App::read_digit(int area) const {
     static constexpr char kChars[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', 'h', '.', '-'};
     std::string out;
-    for (QQuickItem* g : digit_control[static_cast<size_t>(area)].area_digit.children()) {
+    for (const Element& g : digit_control[static_cast<size_t>(area)].area_digit.children()) {
         const PictureRef pic = ImageElement(g).picture();
         char ch = '?';
         for (size_t i = 0; pic && i < sp_digit_number.size() && i < std::size(kChars); ++i)

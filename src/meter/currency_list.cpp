@@ -77,7 +77,7 @@ void Currency_list::after_show_list_Currency(const std::string& s_data) {
     std::size_t shown = 0;
     for (const Currency_entry& e : answer.entries) {
         if (shown++ == kMaxRows) break;
-        QQuickItem* item = b.area_body_box.add(item_currency);
+        const Element item = b.area_body_box.add(item_currency);
         Item_currency* row = attach_row(item, std::make_unique<Item_currency>(item));
         if (!row) break;  // no template: nothing can be shown
         row->txt_name_currency.set_text(e.code);

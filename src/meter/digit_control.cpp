@@ -4,9 +4,9 @@
 
 void Digit_Control::change_color() const {
     const Color c = Color::from_bytes(color_change);
-    for (QQuickItem* g : area_digit.children()) ImageElement(g).set_color(c);
+    for (const Element& g : area_digit.children()) ImageElement(g).set_color(c);
 }
 
 void Digit_Control::reset_color() const {
-    for (QQuickItem* g : area_digit.children()) ImageElement(g).set_color({1, 1, 1, 1});
+    for (const Element& g : area_digit.children()) ImageElement(g).set_color({1, 1, 1, 1});
 }

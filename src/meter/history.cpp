@@ -48,8 +48,8 @@ void History::bind(Binder& b) {
     map_url = c.text("meter.map_url", "https://www.google.com");
     while (!map_url.empty() && map_url.back() == '/') map_url.pop_back();
     rows_.bind(scroll_history, area_body, obj_item_history);
-    rows_.on_make = [](QQuickItem* row) { attach_row(row, std::make_unique<Item_history>(row)); };
-    rows_.on_fill = [this](QQuickItem* row, int position) { fill_row(row, position); };
+    rows_.on_make = [](const Element& row) { attach_row(row, std::make_unique<Item_history>(row)); };
+    rows_.on_fill = [this](const Element& row, int position) { fill_row(row, position); };
 }
 
 
@@ -187,7 +187,7 @@ void History::show_history() {
     if (App* a = app()) a->panel_main.set_active(false);
 }
 
-void History::fill_row(QQuickItem* item, int position) {
+void History::fill_row(const Element& item, int position) {
     Item_history* row = row_of<Item_history>(item);
     if (!row) return;
     const int n = length_history - 1 - position;  // newest first

@@ -85,7 +85,7 @@ public:
     static constexpr float kRetrySeconds = 5.0f;
 
 private:
-    void fill_row(QQuickItem* row, int position);
+    void fill_row(const Element& row, int position);
     std::string tr(std::string_view key, std::string_view english) const;
     App* app() const;
     Bramik* bramik() const;

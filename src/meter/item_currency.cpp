@@ -3,10 +3,10 @@
 #include "meter/currency_list.h"
 #include "platform/scene_object.h"
 
-Item_currency::Item_currency(QQuickItem* row)
-    : txt_name_currency(find_item(row, "txt_name_currency")), txt_symbol_currency(find_item(row, "txt_symbol_currency")) {
+Item_currency::Item_currency(const Element& row)
+    : txt_name_currency(row.find("txt_name_currency")), txt_symbol_currency(row.find("txt_symbol_currency")) {
     // The row may be the button itself or hold it.
-    Button button(row && row->objectName() == QStringLiteral("click") ? row : find_item(row, "click"));
+    Button button(row.name() == "click" ? row : row.find("click"));
     button.on_click(*this, [this] { click(); });
 }
 

@@ -4,8 +4,7 @@
 #include "meter/history.h"
 #include "platform/scene_object.h"
 
-Item_history::Item_history(QQuickItem* row) : background(row) {
-    const Element r(row);
+Item_history::Item_history(const Element& r) : background(r) {
     txt_title = Text(r.find("txt_title"));
     txt_tip = Text(r.find("txt_tip"));
     txt_text_btn_print = Text(r.find("txt_text_btn_print"));

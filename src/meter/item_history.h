@@ -12,7 +12,7 @@ class History;
 class Item_history : public Lifetime {
 public:
     // Binds the row's named elements and its buttons.
-    explicit Item_history(QQuickItem* row);
+    explicit Item_history(const Element& row);
 
     Surface background;  // the row itself
     Text txt_title;

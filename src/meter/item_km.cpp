@@ -3,8 +3,7 @@
 #include "meter/km_list.h"
 #include "platform/scene_object.h"
 
-Item_km::Item_km(QQuickItem* row) {
-    const Element r(row);
+Item_km::Item_km(const Element& r) {
     txt_title = Text(r.find("txt_title"));
     txt_tip = Text(r.find("txt_tip"));
     icon = ImageElement(r.find("icon"));
@@ -14,7 +13,7 @@ Item_km::Item_km(QQuickItem* row) {
     txt_label_edit = Text(r.find("txt_label_edit"));
     btn_click = Button(r.find("click"));
     btn_edit = Button(r.find("edit"));
-    anim_row = Animation::in(r, "anim_row");
+    anim_row = Animation(r, "anim_row");
     btn_click.on_click(*this, [this] { click(); });
     btn_edit.on_click(*this, [this] { edit(); });
     btn_delete.on_click(*this, [this] { delete_row(); });

@@ -12,7 +12,7 @@ class Km_list;
 class Item_km : public Lifetime {
 public:
     // Binds the row's named elements and its buttons.
-    explicit Item_km(QQuickItem* row);
+    explicit Item_km(const Element& row);
 
     Text txt_title;
     Text txt_tip;

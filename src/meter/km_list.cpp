@@ -104,7 +104,7 @@ float Km_list::get_price_by_km(float km) {
 }
 
 Item_km* Km_list::make_row(const Template& t) {
-    QQuickItem* item = area_km_body_list.add(t);
+    const Element item = area_km_body_list.add(t);
     return item ? attach_row(item, std::make_unique<Item_km>(item)) : nullptr;
 }
 

@@ -22,18 +22,18 @@ public:
     // problem, and the handle is then empty.
     template <class W>
     W get(std::string_view name, int index = 0) {
-        return W(checked(name, index, W::kind, &W::fits, true).item());
+        return W(checked(name, index, W::kind, &W::fits, true));
     }
     // For screens a later build adds: a missing element is no problem, one of another kind still is.
     template <class W>
     W opt(std::string_view name, int index = 0) {
-        return W(checked(name, index, W::kind, &W::fits, false).item());
+        return W(checked(name, index, W::kind, &W::fits, false));
     }
     // Every element named `name`, in scene order; when `expected` is given, exactly that many.
     template <class W>
     std::vector<W> all(std::string_view name, int expected = -1) {
         std::vector<W> out;
-        for (const Element& e : every(name, expected, W::kind, &W::fits)) out.emplace_back(e.item());
+        for (const Element& e : every(name, expected, W::kind, &W::fits)) out.emplace_back(e);
         return out;
     }
 

@@ -18,6 +18,8 @@ public:
     // naming the file and the fault when it cannot be read or is not JSON.
     static Config load(const std::string& path = {});
 
+    // A value that is there but unusable (another type, a colour that is not four bytes, a list with
+    // something that is not a number) logs a line naming it and what is used instead.
     std::string text(std::string_view path, std::string_view def = {}) const;
     double number(std::string_view path, double def = 0) const;
     bool flag(std::string_view path, bool def = false) const;

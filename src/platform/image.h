@@ -1,14 +1,12 @@
 #pragma once
 // Our image type: a pixel grid of RGBA bytes whose rows run from the bottom row up, as the framework's
-// pixel tools expect. QImage is used only to decode and encode files.
+// pixel tools expect. The Qt backend (image_qt.cpp) decodes and encodes files and draws pictures.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-class QImage;
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -41,9 +39,6 @@ public:
     static std::optional<Image> load(const std::string& path_or_resource);     // a file or ":/..." resource
     std::vector<std::uint8_t> encode_png() const;
 
-    QImage to_qimage() const;  // top-down, RGBA8888
-    static Image from_qimage(const QImage& img);
-
 private:
     int width_ = 0, height_ = 0;
     std::vector<Rgba> pixels_;  // bottom row first
@@ -56,12 +51,13 @@ public:
     Picture(Image image, std::string name = {});
     const Image& image() const { return image_; }
     const std::string& name() const { return name_; }
-    const QImage& qimage() const;  // cached top-down form for drawing
+    // The drawing backend's form of the picture, made on first draw and kept with it.
+    std::shared_ptr<const void>& drawing_cache() const { return cache_; }
 
 private:
     Image image_;
     std::string name_;
-    mutable std::shared_ptr<QImage> cache_;
+    mutable std::shared_ptr<const void> cache_;
 };
 using PictureRef = std::shared_ptr<const Picture>;
 

@@ -14,6 +14,8 @@ class Prefs;
 class Culture {
 public:
     explicit Culture(std::string_view locale_name = {});
+    // Whether the name is a culture the platform knows ("en_US", "vi_VN", "C"); "" is the phone's own.
+    static bool known(std::string_view locale_name);
     const std::string& name() const { return name_; }
     const std::string& decimal_point() const { return decimal_; }  // UTF-8: ".", "," or "\u066B"
     char date_separator() const { return date_sep_; }

@@ -1,7 +1,6 @@
 // Lifetimes tied to their owners, on the real scene: quitting with focus in a text field, a tap or a
 // stored host action reaching a component that is gone, and routines started from the meter. Each of
 // these reached freed memory once; the sanitizer build runs them.
-#include <QQuickItem>
 #include <optional>
 
 #include "meter/km_list.h"
@@ -11,7 +10,7 @@
 namespace {
 class LifetimeTest : public SceneTest {
 protected:
-    Button button(std::string_view name) { return Binder{Element(rt().view().rootObject())}.get<Button>(name); }
+    Button button(std::string_view name) { return binder().get<Button>(name); }
 };
 
 Routine count_frames(int& n) {
@@ -35,9 +34,9 @@ TEST_F(LifetimeTest, QuittingWithFocusInATextFieldRunsNoActionOfAGoneComponent) 
         SCOPED_TRACE(c.field);
         start();
         c.open();
-        const auto field = Binder{Element(rt().view().rootObject())}.get<InputField>(c.field);
+        const auto field = binder().get<InputField>(c.field);
         field.focus();
-        ASSERT_TRUE(field.item()->hasActiveFocus());  // else the quit below would prove nothing
+        ASSERT_TRUE(field.has_focus());  // else the quit below would prove nothing
         field.set_text("7");
         rt_.reset();  // as Exit does
         // The typed price was not stored by a freed meter after quit.

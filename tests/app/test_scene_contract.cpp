@@ -4,6 +4,8 @@
 #include <QDir>
 #include <array>
 #include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -60,21 +62,21 @@ TEST_F(ContractTest, TheShippedSceneBindsWithoutAProblemOrWarning) {
 }
 
 TEST_F(ContractTest, AnEditedSceneThatStillHasEveryElementStarts) {
-    ASSERT_EQ(start_error(edited_scene({{"Overlay.qml", "visible: false", "visible: false\n"}})), "");
+    ASSERT_EQ(start_error(edited_scene({{"ExitPanel.qml", "visible: false", "visible: false\n"}})), "");
     EXPECT_TRUE(host().panel_msg.valid());
 }
 
 TEST_F(ContractTest, EveryRenamedOrRetypedElementIsNamedAndTheAppDoesNotStart) {
     const std::string error = start_error(edited_scene({
-        {"Overlay.qml", quoted("hide_msg"), quoted("hide_message")},
+        {"MessagePanel.qml", quoted("hide_msg"), quoted("hide_message")},
         {"MeterScreen.qml", quoted("btn_obj_stop"), quoted("btn_stop")},
         // A text where a picture belongs and back.
-        {"Overlay.qml", quoted("msg_txt"), quoted("swap_a")},
-        {"Overlay.qml", quoted("icon_msg_img"), quoted("msg_txt")},
-        {"Overlay.qml", quoted("swap_a"), quoted("icon_msg_img")},
+        {"MessagePanel.qml", quoted("msg_txt"), quoted("swap_a")},
+        {"MessagePanel.qml", quoted("icon_msg_img"), quoted("msg_txt")},
+        {"MessagePanel.qml", quoted("swap_a"), quoted("icon_msg_img")},
         // A row where a button belongs.
-        {"Overlay.qml", quoted("hide_search"), quoted("hide_search_x")},
-        {"Overlay.qml", quoted("txt_search_tip"), quoted("hide_search")},
+        {"SearchPanel.qml", quoted("hide_search"), quoted("hide_search_x")},
+        {"SearchPanel.qml", quoted("txt_search_tip"), quoted("hide_search")},
     }));
     for (const char* expected : {
              "Scene: no element named panel_msg/hide_msg",
@@ -90,7 +92,7 @@ TEST_F(ContractTest, EveryRenamedOrRetypedElementIsNamedAndTheAppDoesNotStart) {
 
 TEST_F(ContractTest, LookupsScopedToAPanelAndTheIthOfRepeatedElements) {
     start();
-    Binder b{Element(rt().view().rootObject())};
+    Binder b = binder();
     // Only the exit prompt has a `close`; a scope without one does not find another panel's.
     EXPECT_EQ(b.in("panel_exit").get<Button>("close").name(), "close");
     EXPECT_TRUE(b.ok());
@@ -113,7 +115,7 @@ TEST_F(ContractTest, LookupsScopedToAPanelAndTheIthOfRepeatedElements) {
 TEST_F(ContractTest, AnActionThatCannotConnectIsLogged) {
     start();
     LogCapture log;
-    Button(host().msg_txt.item()).on_click(host(), [] {});
+    Button(host().msg_txt).on_click(host(), [] {});
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Scene: msg_txt has no signal clicked(); its action is not connected"}));
 }
 
@@ -130,4 +132,17 @@ TEST_F(ContractTest, TheHostStartsAloneOrWithOneComponent) {
     EXPECT_EQ(rt().object("App")->get<App>(), nullptr);
     currency->on_load();
     EXPECT_EQ(currency->txt_icon_fare_currency_name.text(), "USD");
+}
+
+TEST_F(ContractTest, OneThemeForTheWholeSceneSizesTheGlyphs) {
+    start();
+    QQmlEngine* engine = qmlEngine(item_of(scene()));
+    ASSERT_NE(engine, nullptr);
+    auto* theme = engine->singletonInstance<QObject*>(qmlTypeId("Taximeter", 1, 0, "Theme"));
+    ASSERT_NE(theme, nullptr);
+    app().show_digit("12", 0);
+    const auto glyphs = app().digit_control[0].area_digit.children();
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(item_of(glyphs[0])->width(), theme->property("digitWidth").toReal());
+    EXPECT_EQ(item_of(glyphs[0])->height(), theme->property("digitHeight").toReal());
 }

@@ -191,6 +191,65 @@ TEST(Driver, ADataFolderThatIsNotAStoreStopsTheAppWithAnErrorInsteadOfReplacingI
 }
 
 namespace {
+// The app's own status and everything it printed (standard output and error).
+std::pair<int, std::string> run_raw(const std::string& args) {
+    const std::string cmd = std::string(TAXIMETER_BIN) + " " + args + " 2>&1 </dev/null";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, out};
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int st = pclose(p);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+}  // namespace
+
+TEST(Driver, EmptyOptionValuesAndUnknownLocalesStopTheAppWithAMessage) {
+    QTemporaryDir dir;
+    const std::string data = " --data " + dir.path().toStdString();
+    struct Case {
+        std::string args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--headless --data ''", 2, "taximeter: --data needs a value"},
+        {"--headless --script ''" + data, 2, "taximeter: --script needs a value"},
+        {"--headless --locale ''" + data, 2, "taximeter: --locale needs a value"},
+        {"--headless --locale bogus" + data, 1, "taximeter: unknown locale bogus"},
+        {"--headless --locale vi_VN" + data, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto [status, out] = run_raw(c.args);
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+}
+
+TEST(Driver, UnusableConfigurationValuesAreLoggedByName) {
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    const std::string config = data + "/config.json";
+    std::ofstream(config) << R"({"framework": {"color_highlight": [255, 300, 0, 255], "check_lost_internet": "yes"},
+        "meter": {"digit_color_change": ["green"], "p_lot_test": [1, 2, 3], "p_lat_test": [1, 2]},
+        "window": {"width": "wide"}})";
+    AppRun r = run_app(data, "dump\n", "--config " + config);
+    ASSERT_EQ(r.dumps.size(), 1u);
+    for (const char* line : {
+             "Configuration: framework.color_highlight is [255,300,0,255], not a colour [r, g, b, a] of four whole "
+             "numbers 0-255; using [255, 196, 0, 255]",
+             "Configuration: framework.check_lost_internet is \"yes\", not true or false; using false",
+             "Configuration: meter.digit_color_change.0 is \"green\", not a colour [r, g, b, a] of four whole numbers "
+             "0-255; using [0, 230, 118, 255]",
+             "Configuration: meter.p_lot_test has 3 values and meter.p_lat_test 2; the test positions use the first 2 "
+             "of each",
+             "Configuration: window.width is \"wide\", not a number; using 480",
+         })
+        EXPECT_TRUE(logged(r.dumps[0], line)) << line << "\n" << r.dumps[0]["log"].dump();
+}
+
+namespace {
 std::string read_file(const std::string& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -10,6 +10,7 @@
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
+#include "support/answer_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(HostTest, MessageButtonRunsItsActionOnly) {
     frames(0.016f);
     auto buttons = b.panel_msg_btn.children();
     ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_EQ(Text(find_item(buttons[0], "txt_btn_msg")).text(), "Go");
+    EXPECT_EQ(Text(buttons[0].find("txt_btn_msg")).text(), "Go");
     Button(buttons[0]).click();
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(b.panel_msg.active());  // the button closes nothing by itself
@@ -177,8 +178,7 @@ TEST_F(HostTest, ListBoxVariantsShowTheirButtonsAndEmptyTheRows) {
     EXPECT_EQ(b.txt_box_title.text(), "Fixed");
     EXPECT_EQ(b.img_box_icon.color(), (Color{0, 0, 0, 1}));
 
-    Binder binder{Element(rt().view().rootObject())};
-    Template row = binder.tmpl("btn_msg");
+    Template row = binder().tmpl("btn_msg");
     b.area_body_box.add(row);
     b.area_body_box.add(row);
     EXPECT_EQ(b.area_body_box.children().size(), 2u);
@@ -239,10 +239,10 @@ TEST_F(HostTest, BackKeyIgnoredWhileThePromotionTimerRuns) {
 TEST_F(HostTest, ExitPromptButtons) {
     Bramik& b = host();
     b.show_exit();
-    Button(find_item(rt().view().rootObject(), "close")).click();
+    Button(scene().find("close")).click();
     EXPECT_FALSE(b.panel_exit.active());
     b.show_exit();
-    Button(find_item(rt().view().rootObject(), "app_exit")).click();
+    Button(scene().find("app_exit")).click();
     EXPECT_TRUE(rt().quit_requested());
 }
 
@@ -250,41 +250,19 @@ TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
     // The searches go to this test's own server on loopback, which keeps the fields of every post in
     // order (its parsed params would fold two equal fields into one).
     using Fields = std::vector<std::pair<std::string, std::string>>;
-    std::mutex m;
-    std::vector<Fields> sent;
-    httplib::Server server;
-    server.set_keep_alive_max_count(1);  // no idle connection to wait out when the server stops
-    server.Post("/app_action.php", [&](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard lock(m);
+    auto fields_of = [](const std::string& form_body) {
         Fields fields;
-        std::stringstream body(req.body);
+        std::stringstream body(form_body);
         for (std::string pair; std::getline(body, pair, '&');) {
             const auto eq = pair.find('=');
             fields.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
                                 eq == std::string::npos ? "" : httplib::detail::decode_url(pair.substr(eq + 1), true));
         }
-        sent.push_back(std::move(fields));
-        res.set_content("found", "text/plain");
-    });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread listener([&] { server.listen_after_bind(); });
-    struct Stop {
-        httplib::Server& s;
-        std::thread& t;
-        ~Stop() {
-            s.stop();
-            t.join();
-        }
-    } stop{server, listener};
-    while (!server.is_running()) std::this_thread::yield();
-    start([&](Options& o) { o.server = "http://127.0.0.1:" + std::to_string(port); });
-    auto settle = [&] {
-        // Headless frames take microseconds, a loopback round trip far longer: a generous bound.
-        for (int i = 0; i < 1'000'000 && Pending::any_in_flight(); ++i) frames(1.0f / 60);
-        ASSERT_FALSE(Pending::any_in_flight());
-        frames(1.0f / 60);  // the routine that waited goes on
+        return fields;
     };
+    AnswerServer server;
+    server.answer_with("found");
+    start([&](Options& o) { o.server = server.base_url(); });
 
     Bramik& b = host();
     std::vector<std::string> answers;
@@ -301,12 +279,12 @@ TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
     b.inp_done_search();
     settle();
 
-    std::lock_guard lock(m);
+    const auto sent = server.received();
     const Fields first = {{"function", "list_country"}, {"search", " Viet "}};
     const Fields second = {{"function", "list_country"}, {"search", " Viet "}, {"search", " Viet "}};
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], first);
-    EXPECT_EQ(sent[1], second);  // the second post carries two "search" fields
+    EXPECT_EQ(fields_of(sent[0].body), first);
+    EXPECT_EQ(fields_of(sent[1].body), second);  // the second post carries two "search" fields
     EXPECT_EQ(answers, (std::vector<std::string>{"found", "found"}));
 }
 
@@ -366,16 +344,9 @@ TEST_F(HostTest, StoredLanguagePackTextsReplaceSceneTexts) {
     }
     start();
     auto text_with_key = [&](const char* key) {
-        std::string found;
-        std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
-            for (QQuickItem* c : i->childItems()) {
-                if (c->property("langKey").toString() == QString::fromUtf8(key))
-                    found = c->property("text").toString().toStdString();
-                walk(c);
-            }
-        };
-        walk(rt().view().rootObject());
-        return found;
+        for (const auto& [k, text] : binder().texts_with("langKey"))
+            if (k == key) return text.text();
+        return std::string();
     };
     EXPECT_EQ(text_with_key("caption_fare"), "CƯỚC");
     EXPECT_EQ(text_with_key("caption_time"), "TIME");

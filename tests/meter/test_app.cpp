@@ -189,8 +189,8 @@ TEST_F(MeterTest, DrawingTextsAsGlyphs) {
     app().show_digit("h", 2);
     auto glyphs = app().digit_control[2].area_digit.children();
     ASSERT_EQ(glyphs.size(), 1u);
-    EXPECT_EQ(glyphs[0]->width(), 140);
-    EXPECT_EQ(glyphs[0]->height(), 10);
+    EXPECT_EQ(item_of(glyphs[0])->width(), 140);
+    EXPECT_EQ(item_of(glyphs[0])->height(), 10);
 }
 
 // Glyphs are reused from one drawing of an area to the next: nothing an earlier drawing left (a picture,
@@ -205,8 +205,9 @@ TEST_F(MeterTest, RedrawnAreaLooksAsIfDrawnOnce) {
     };
     auto glyphs = [&](int area) {
         std::vector<Glyph> out;
-        for (QQuickItem* g : app().digit_control[static_cast<size_t>(area)].area_digit.children()) {
-            const ImageElement e(g);
+        for (const Element& el : app().digit_control[static_cast<size_t>(area)].area_digit.children()) {
+            const ImageElement e(el);
+            QQuickItem* g = item_of(el);
             out.push_back({e.picture(), g->width(), g->height(), g->scale(), e.color(), g->isVisible()});
         }
         return out;
@@ -255,7 +256,7 @@ TEST_F(MeterTest, RunningTimeColourMarksTheState) {
     const Color white{1, 1, 1, 1};
     auto colours = [&] {
         std::vector<Color> out;
-        for (QQuickItem* g : app().digit_control[0].area_digit.children()) out.push_back(ImageElement(g).color());
+        for (const Element& g : app().digit_control[0].area_digit.children()) out.push_back(ImageElement(g).color());
         return out;
     };
     app().btn_play();

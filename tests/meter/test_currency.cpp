@@ -24,17 +24,17 @@ protected:
         start([&](Options& o) { o.server = url; });
     }
     Currency_list& currency() { return *SceneObject::find_component<Currency_list>("App"); }
-    Button button(const char* name) { return Button(find_item(rt().view().rootObject(), name)); }
+    Button button(const char* name) { return Button(scene().find(name)); }
 
     // Taps the currency button and waits for the answer.
     void open_list() {
         button("btn_show_list_currency").click();
         settle();
     }
-    std::vector<QQuickItem*> rows() { return host().area_body_box.children(); }
+    std::vector<Element> rows() { return host().area_body_box.children(); }
     std::vector<std::pair<std::string, std::string>> row_texts() {
         std::vector<std::pair<std::string, std::string>> out;
-        for (QQuickItem* r : rows()) {
+        for (const Element& r : rows()) {
             const Item_currency* item = row_of<Item_currency>(r);
             if (!item) {
                 ADD_FAILURE() << "a row without its row object";

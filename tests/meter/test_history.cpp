@@ -69,9 +69,9 @@ TEST_F(HistoryTest, ThreeTripsAreListedNewestFirstInAlternatingColours) {
         EXPECT_EQ(rows[i]->txt_text_btn_view.text(), "Quick view");
     }
     // The rows sit under the area in the order shown, so the first row a driver taps is the newest.
-    std::vector<QQuickItem*> visible;
-    for (QQuickItem* c : history().area_body.children())
-        if (c->isVisible()) visible.push_back(c);
+    std::vector<Element> visible;
+    for (const Element& c : history().area_body.children())
+        if (c.active()) visible.push_back(c);
     ASSERT_EQ(visible.size(), 3u);
     EXPECT_EQ(row_of<Item_history>(visible[0])->index, 2);
     EXPECT_EQ(row_of<Item_history>(visible[2])->index, 0);
@@ -298,7 +298,7 @@ TEST_F(HistoryTest, RowsAreMadeOnlyForThePartInViewAndReusedAsItScrolls) {
             ASSERT_EQ(r->index, entry);
             ASSERT_EQ(r->txt_title.text(), hms_text(static_cast<float>(entry)));
             ASSERT_EQ(r->btn_distance.active(), entry % 3 != 0);
-            ASSERT_EQ(rows[i].first->y(), rows[i].second * w.row_height());
+            ASSERT_EQ(w.y_of(rows[i].first), rows[i].second * w.row_height());
         }
     }
     w.scroll_to(w.max_scroll());

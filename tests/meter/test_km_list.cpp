@@ -3,6 +3,7 @@
 
 #include "meter/item_km.h"
 #include "meter/km_list.h"
+#include "platform/ui/element_qt.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
     }
     std::vector<Item_km*> rows() {
         std::vector<Item_km*> out;
-        for (QQuickItem* i : tiers().area_km_body_list.children())
+        for (const Element& i : tiers().area_km_body_list.children())
             if (Item_km* r = row_of<Item_km>(i)) out.push_back(r);
         return out;
     }
@@ -250,7 +251,7 @@ TEST_F(TierTest, ReachedTiersCarryTheMarkerAndTheRowAnimation) {
 }
 
 TEST_F(TierTest, ScreenOpensOverTheMeterAndClosesBackToIt) {
-    Button(find_item(rt().view().rootObject(), "btn_show_list_km")).click();
+    Button(element_of(rt().view().rootObject()).find("btn_show_list_km")).click();
     EXPECT_TRUE(tiers().panel_km.active());
     EXPECT_TRUE(tiers().panel_km_body_list.active());
     EXPECT_FALSE(tiers().panel_km_body_add.active());

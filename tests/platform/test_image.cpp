@@ -3,14 +3,14 @@
 
 #include <QImage>
 
-#include "platform/image.h"
+#include "platform/image_qt.h"
 
 TEST(Image, RowsRunFromTheBottomUpAcrossQtAndPng) {
     QImage q(2, 3, QImage::Format_RGBA8888);
     q.fill(Qt::black);
     q.setPixelColor(0, 0, QColor(255, 0, 0));  // Qt's top-left
     q.setPixelColor(1, 2, QColor(0, 0, 255));  // Qt's bottom-right
-    const Image img = Image::from_qimage(q);
+    const Image img = image_from_qimage(q);
     EXPECT_EQ(img.width(), 2);
     EXPECT_EQ(img.height(), 3);
     EXPECT_EQ(img.pixel(0, 2), (Rgba{255, 0, 0, 255}));  // top row is our last
@@ -21,7 +21,7 @@ TEST(Image, RowsRunFromTheBottomUpAcrossQtAndPng) {
     const auto back = Image::decode(png);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->pixels(), img.pixels());
-    EXPECT_EQ(back->to_qimage().pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(to_qimage(*back).pixelColor(0, 0), QColor(255, 0, 0));
 }
 
 TEST(Image, OutOfRangePixelsAreTransparentAndIgnored) {

@@ -1,6 +1,7 @@
 #include "platform/folder_lock.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -44,18 +45,6 @@ protected:
     QTemporaryDir dir_;
 };
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() : id_(Log::instance().add_listener([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LogCapture() { Log::instance().remove_listener(id_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
 
 TEST_F(PrefsTest, WritesSurviveTheProcessBeingKilledRightAfter) {
     const std::filesystem::path file = path("nested/folder/prefs.db");

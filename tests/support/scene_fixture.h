@@ -12,6 +12,8 @@
 #include "app/runtime.h"
 #include "framework/core/bramik.h"
 #include "meter/app.h"
+#include "platform/binder.h"
+#include "platform/ui/element_qt.h"
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -41,6 +43,9 @@ protected:
         for (int i = 0; i < n; ++i) rt_->step(dt);
     }
     std::string data_dir() const { return dir_.path().toStdString(); }
+    // The running scene's root, and a binder of its own on it (its problems are the test's).
+    Element scene() { return element_of(rt_->view().rootObject()); }
+    Binder binder() { return Binder(scene()); }
     // Actions a test hands to the host, tied to the test (a test outlives every run it starts).
     template <class F>
     Action owned(F f) {

@@ -107,8 +107,6 @@ void Bramik::bind(Binder& b) {
 Bramik_game* Bramik::game() const { return self_.get<Bramik_game>(); }
 
 void Bramik::Load_Bramik() {
-    // The overlay draws over the whole screen, above the app's own screens.
-    if (Canvas_bramik.item()) Canvas_bramik.item()->setZ(1000);
     url = trim_trailing_slash(host_app == Host::Bramikstore ? url_production : url_development);
     // Accounts and passwords travel to the production server: never over plain HTTP.
     if (host_app == Host::Bramikstore && !is_https(url)) {
@@ -219,10 +217,10 @@ void Bramik::show_msg(const std::string& title, const std::string& text, Msg_Ico
 
 void Bramik::add_btn_msg(const std::string& label, Action action) {
     panel_msg_btn.set_active(true);
-    QQuickItem* item = panel_msg_btn.add(msg_btn_template);
-    if (!item) return;
-    Text(find_item(item, "txt_btn_msg")).set_text(label);
-    Button(item).on_click(*this, [action = std::move(action)] { action(); });
+    const Element row = panel_msg_btn.add(msg_btn_template);
+    if (!row) return;
+    Text(row.find("txt_btn_msg")).set_text(label);
+    Button(row).on_click(*this, [action = std::move(action)] { action(); });
 }
 
 void Bramik::hide_msg() { conditional_close(panel_msg); }

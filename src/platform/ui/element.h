@@ -1,22 +1,35 @@
 #pragma once
-// Typed handles on scene items. These wrappers are the only code that speaks to QQuickItem; a handle on
-// an item the scene does not have is empty, and every call on it does nothing, so a component works
-// the same whether or not a screen carries an optional element.
-#include <QPointer>
-#include <QQuickItem>
+// Typed handles on scene items. Components see only these platform types; the Qt backend behind them
+// (element_qt.cpp, widgets_qt.cpp, container_qt.cpp) is the only code that speaks to the scene's items.
+// A handle on an item the scene does not have, or no longer has, is empty, and every call on it does
+// nothing, so a component works the same whether or not a screen carries an optional element.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/image.h"
 
+class QObject;
+class QQuickItem;
+struct ItemLife;
+
 class Element {
 public:
-    Element() = default;
-    explicit Element(QQuickItem* item) : item_(item) {}
+    Element();
+    Element(const Element& o);
+    Element(Element&& o) noexcept;
+    Element& operator=(const Element& o);
+    Element& operator=(Element&& o) noexcept;
+    ~Element();
 
     // What the binder checks a scene item against before handing it out as this kind of handle.
     static constexpr const char* kind = "item";
     static bool fits(const Element&) { return true; }
+
+    bool valid() const;
+    explicit operator bool() const { return valid(); }
+    std::string name() const;
     // The item's type as the scene declares it ("Text", "Button", "Rectangle"), for messages.
     std::string type_name() const;
     // Whether `ancestor` is this element or holds it.
@@ -24,30 +37,30 @@ public:
     bool has_signal(const char* signature) const;  // e.g. "clicked()"
     bool has_property(const char* name) const;
 
-    QQuickItem* item() const { return item_.data(); }
-    bool valid() const { return !item_.isNull(); }
-    explicit operator bool() const { return valid(); }
-    std::string name() const;
-
     // Shows or hides the element itself. active() is the element's own flag, as set here (or by the
     // scene); shown() is whether it is really on screen, i.e. it and all its parents are active.
     void set_active(bool on) const;
     bool active() const;
     bool shown() const;
 
-    // The first descendant with this objectName, in scene order.
-    QQuickItem* find(std::string_view name) const;
+    // The index-th descendant with this objectName, in scene order.
+    Element find(std::string_view name, int index = 0) const;
 
     // Removes the element from the scene at once; its memory goes when control returns to the event loop,
     // so a handler that runs inside it may safely destroy it.
     void destroy() const;
 
-    friend bool operator==(const Element& a, const Element& b) { return a.item_ == b.item_; }
+    friend bool operator==(const Element& a, const Element& b) { return a.get() == b.get(); }
 
 protected:
-    QPointer<QQuickItem> item_;
+    QQuickItem* get() const;  // null once the item is gone
+
+private:
+    friend Element element_of(QQuickItem* item);
+    friend QQuickItem* item_of(const Element& e);
+    // The backend's guarded pointer to the item (a QPointer, which empties itself when the item goes),
+    // kept in place so that handles cost what a QPointer costs.
+    alignas(void*) std::byte ref_[2 * sizeof(void*)];
 };
 
 using Panel = Element;
-
-QQuickItem* find_item(QQuickItem* root, std::string_view name, int index = 0);

@@ -4,9 +4,8 @@
 // positions that came into it, and the shown rows sit under the area in the order they are shown, so
 // the first shown row is the area's first shown child. Opening a list of any length therefore makes
 // only a screenful of rows, and scrolling makes none once the screen is full.
-#include <QPointer>
-#include <QQuickItem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/lifetime.h"
@@ -23,10 +22,10 @@ public:
     // `view` is a Flickable whose content holds `area`; the area's height is set to the whole list's.
     void bind(ScrollView view, Container area, Template row);
 
-    // Called once for every row item made (to attach its C++ row), and every time a row item is given
-    // a position (0 is the top of the list) to show.
-    std::function<void(QQuickItem* row)> on_make;
-    std::function<void(QQuickItem* row, int position)> on_fill;
+    // Called once for every row made (to attach its C++ row), and every time a row is given a
+    // position (0 is the top of the list) to show.
+    std::function<void(const Element& row)> on_make;
+    std::function<void(const Element& row, int position)> on_fill;
 
     // Shows a list of `count` rows from its top; any rows the area held before are gone.
     void show(int count);
@@ -39,16 +38,18 @@ public:
     int count() const { return count_; }
     double row_height() const { return row_h_; }
     // The shown rows, top to bottom, with their positions.
-    std::vector<std::pair<QQuickItem*, int>> rows() const;
-    // Row items made since bind (shown or kept for reuse).
+    std::vector<std::pair<Element, int>> rows() const;
+    // Where a row sits in the list's content, in pixels from the top.
+    double y_of(const Element& row) const;
+    // Rows made since bind (shown or kept for reuse).
     int made() const { return made_; }
 
 private:
     struct Slot {
-        QPointer<QQuickItem> item;
+        Element item;
         int pos = -1;
     };
-    QQuickItem* make();
+    Element make();
 
     ScrollView view_;
     Container area_;

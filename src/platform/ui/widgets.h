@@ -7,10 +7,12 @@
 #include "platform/image.h"
 #include "platform/lifetime.h"
 #include "platform/ui/element.h"
+#include "platform/ui/element.h"
 
 class Text : public Element {
 public:
-    using Element::Element;
+    Text() = default;
+    explicit Text(const Element& e) : Element(e) {}
     static constexpr const char* kind = "text item";
     static bool fits(const Element& e);
     void set_text(std::string_view s) const;
@@ -27,11 +29,13 @@ public:
     void on_done(const Lifetime& owner, std::function<void()> action) const;
     void done() const;  // runs the edit-done action, as the user finishing an edit does
     void focus() const;
+    bool has_focus() const;
 };
 
 class Button : public Element {
 public:
-    using Element::Element;
+    Button() = default;
+    explicit Button(const Element& e) : Element(e) {}
     static constexpr const char* kind = "button";
     static bool fits(const Element& e);
     // Replaces any earlier action; the action does nothing once `owner` is gone.
@@ -45,7 +49,8 @@ public:
 // A picture shown by our PictureItem, with its tint colour.
 class ImageElement : public Element {
 public:
-    using Element::Element;
+    ImageElement() = default;
+    explicit ImageElement(const Element& e) : Element(e) {}
     static constexpr const char* kind = "picture";
     static bool fits(const Element& e);
     void set_picture(PictureRef p) const;
@@ -68,7 +73,8 @@ public:
 
 class ProgressBar : public Element {
 public:
-    using Element::Element;
+    ProgressBar() = default;
+    explicit ProgressBar(const Element& e) : Element(e) {}
     static constexpr const char* kind = "progress bar";
     static bool fits(const Element& e);
     void set_value(float v) const;  // 0..1
@@ -77,7 +83,8 @@ public:
 
 class Slider : public Element {
 public:
-    using Element::Element;
+    Slider() = default;
+    explicit Slider(const Element& e) : Element(e) {}
     static constexpr const char* kind = "slider";
     static bool fits(const Element& e);
     void set_value(float v) const;  // fires the change action, as a user's move does
@@ -87,7 +94,8 @@ public:
 
 class Dropdown : public Element {
 public:
-    using Element::Element;
+    Dropdown() = default;
+    explicit Dropdown(const Element& e) : Element(e) {}
     static constexpr const char* kind = "drop-down";
     static bool fits(const Element& e);
     void set_options(const std::vector<std::string>& options) const;
@@ -98,7 +106,8 @@ public:
 
 class ScrollView : public Element {
 public:
-    using Element::Element;
+    ScrollView() = default;
+    explicit ScrollView(const Element& e) : Element(e) {}
     static constexpr const char* kind = "scroll view";
     static bool fits(const Element& e);
     // Normalized position: x 0 is the left end, y 1 the top.
@@ -108,22 +117,25 @@ public:
 // A filled surface (a QML Rectangle), such as a row's background.
 class Surface : public Element {
 public:
-    using Element::Element;
+    Surface() = default;
+    explicit Surface(const Element& e) : Element(e) {}
+    static constexpr const char* kind = "rectangle";
+    static bool fits(const Element& e);
     void set_color(const Color& c) const;
     Color color() const;
 };
 
-// A scene animation (a QML Animation, which is no visual item), switched on and off by code. Found among
-// the QObject children of an item by its objectName.
+// A scene animation (a QML Animation, which is no visual item) declared inside an element, found by
+// its objectName and switched on and off by code. Empty once the element is gone.
 class Animation {
 public:
     Animation() = default;
-    explicit Animation(QObject* animation) : a_(animation) {}
-    static Animation in(const Element& owner, std::string_view name);
-    bool valid() const { return !a_.isNull(); }
+    Animation(const Element& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    bool valid() const;
     void set_running(bool on) const;
     bool running() const;
 
 private:
-    QPointer<QObject> a_;
+    Element owner_;
+    std::string name_;
 };

@@ -2,6 +2,8 @@
 
 #include <QQuickItem>
 
+#include "platform/ui/element_qt.h"
+
 namespace {
 // Items kept beyond the glyphs shown; a long typed text should not keep its glyphs forever.
 constexpr std::size_t kKeptSpare = 16;
@@ -15,7 +17,7 @@ GlyphRow::Drawing GlyphRow::draw(const Container& area, const Template& glyph) {
         area_ = area;
     }
     template_ = glyph;
-    QQuickItem* parent = area.item();
+    QQuickItem* parent = item_of(area);
     if (!parent) {
         items_.clear();
         shown_ = 0;
@@ -23,21 +25,21 @@ GlyphRow::Drawing GlyphRow::draw(const Container& area, const Template& glyph) {
     }
     const QList<QQuickItem*> children = parent->childItems();
     bool exact = static_cast<std::size_t>(children.size()) == shown_;
-    for (std::size_t i = 0; exact && i < shown_; ++i) exact = children[static_cast<qsizetype>(i)] == items_[i].item();
+    for (std::size_t i = 0; exact && i < shown_; ++i) exact = children[static_cast<qsizetype>(i)] == item_of(items_[i]);
     if (!exact) {
         // Someone else changed the area (the scene's first glyphs, or a clear that destroyed ours): keep
         // only our glyphs still in it and our spares still alive, in order, and destroy anything else.
         std::vector<ImageElement> kept, spare;
         for (std::size_t i = 0; i < items_.size(); ++i) {
-            QQuickItem* it = items_[i].item();
+            QQuickItem* it = item_of(items_[i]);
             if (!it) continue;
             if (i < shown_ && it->parentItem() == parent) kept.push_back(items_[i]);
             else if (i >= shown_ && !it->parentItem()) spare.push_back(items_[i]);
         }
         for (QQuickItem* c : children) {
             bool ours = false;
-            for (const auto& k : kept) ours = ours || k.item() == c;
-            if (!ours) Element(c).destroy();
+            for (const auto& k : kept) ours = ours || item_of(k) == c;
+            if (!ours) element_of(c).destroy();
         }
         shown_ = kept.size();
         items_ = std::move(kept);
@@ -48,13 +50,13 @@ GlyphRow::Drawing GlyphRow::draw(const Container& area, const Template& glyph) {
 
 ImageElement GlyphRow::Drawing::add(const PictureRef& picture) {
     GlyphRow& r = row_;
-    QQuickItem* parent = r.area_.item();
+    QQuickItem* parent = item_of(r.area_);
     if (!parent) return {};
     ImageElement glyph;
     if (taken_ < r.items_.size()) {
         glyph = r.items_[taken_];
         // Past the glyphs still shown the items are spares: they go back in, last, so the order holds.
-        if (taken_ >= r.shown_) glyph.item()->setParentItem(parent);
+        if (taken_ >= r.shown_) item_of(glyph)->setParentItem(parent);
         glyph.set_scale(1);
         glyph.set_size(r.width_, r.height_);
         glyph.set_color(r.color_);
@@ -62,8 +64,8 @@ ImageElement GlyphRow::Drawing::add(const PictureRef& picture) {
         glyph = ImageElement(r.area_.add(r.template_));
         if (!glyph) return {};
         if (!r.look_known_) {
-            r.width_ = static_cast<float>(glyph.item()->width());
-            r.height_ = static_cast<float>(glyph.item()->height());
+            r.width_ = static_cast<float>(item_of(glyph)->width());
+            r.height_ = static_cast<float>(item_of(glyph)->height());
             r.color_ = glyph.color();
             r.look_known_ = true;
         }
@@ -79,7 +81,7 @@ GlyphRow::Drawing::~Drawing() { row_.end(taken_); }
 void GlyphRow::end(std::size_t taken) {
     // The glyphs of the last drawing that this one did not take leave the area, kept for later.
     for (std::size_t i = taken; i < shown_ && i < items_.size(); ++i)
-        if (QQuickItem* it = items_[i].item()) it->setParentItem(nullptr);
+        if (QQuickItem* it = item_of(items_[i])) it->setParentItem(nullptr);
     shown_ = std::min(taken, items_.size());
     while (items_.size() > shown_ + kKeptSpare) {
         items_.back().destroy();

@@ -98,6 +98,13 @@ std::string general_layout(float v) {
 
 }  // namespace
 
+bool Culture::known(std::string_view locale_name) {
+    if (locale_name.empty() || locale_name == "C" || locale_name == "POSIX") return true;
+    // Qt gives the C locale for a name it cannot read.
+    return QLocale(QString::fromUtf8(locale_name.data(), static_cast<qsizetype>(locale_name.size()))).language() !=
+           QLocale::C;
+}
+
 Culture::Culture(std::string_view locale_name) : name_(locale_name) {
     const QLocale loc = locale_of(name_);
     decimal_ = loc.decimalPoint().toStdString();

@@ -1,4 +1,4 @@
-#include "platform/ui/relay.h"
+#include "platform/ui/relay_qt.h"
 
 #include <string>
 

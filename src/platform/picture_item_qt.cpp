@@ -1,11 +1,17 @@
-#include "platform/picture_item.h"
+#include "platform/picture_item_qt.h"
+
+#include "platform/image_qt.h"
 
 #include <QPainter>
 #include <QQmlEngine>
 
 PictureItem::PictureItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-void PictureItem::register_type() { qmlRegisterType<PictureItem>("Taximeter", 1, 0, "Picture"); }
+void register_scene_types() {
+    qmlRegisterType<PictureItem>("Taximeter", 1, 0, "Picture");
+    // One Theme for the whole scene, so a template (the glyph) reads the same sizes as the screens.
+    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Taximeter", 1, 0, "Theme");
+}
 
 void PictureItem::set_source(const QString& s) {
     if (s == source_) return;
@@ -44,7 +50,7 @@ void PictureItem::make_tinted() {
     if (!picture_) {
         tinted_ = QImage();
     } else {
-        tinted_ = picture_->qimage().convertToFormat(QImage::Format_RGBA8888);
+        tinted_ = qimage_of(*picture_).convertToFormat(QImage::Format_RGBA8888);
         if (tint_ != QColor(Qt::white)) {
             const float tr = static_cast<float>(tint_.redF()), tg = static_cast<float>(tint_.greenF());
             const float tb = static_cast<float>(tint_.blueF()), ta = static_cast<float>(tint_.alphaF());

@@ -27,7 +27,6 @@ public:
 
     void paint(QPainter* painter) override;
 
-    static void register_type();  // as Taximeter.Picture 1.0
 
 signals:
     void sourceChanged();
@@ -43,3 +42,6 @@ private:
     QImage tinted_;  // picture times tint, remade only when either changes
     bool stale_ = false;
 };
+
+// The scene's own types, as Taximeter 1.0: Picture, and the Theme singleton (qml/Theme.qml).
+void register_scene_types();

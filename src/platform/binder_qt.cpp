@@ -1,5 +1,7 @@
 #include "platform/binder.h"
 
+#include "platform/ui/element_qt.h"
+
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <cctype>
@@ -34,7 +36,7 @@ void Binder::problem(std::string what) { problems_->push_back(std::move(what)); 
 
 int Binder::count(std::string_view name) const {
     int n = 0;
-    while (root_ && find_item(root_.item(), name, n)) ++n;
+    while (root_ && find_item(item_of(root_), name, n)) ++n;
     return n;
 }
 
@@ -43,7 +45,7 @@ Element Binder::checked(std::string_view name, int index, const char* kind, Fits
         // The scope itself is missing: that problem is already on the list.
         return {};
     }
-    const Element e(find_item(root_.item(), name, index));
+    const Element e = element_of(find_item(item_of(root_), name, index));
     if (!e) {
         if (required) {
             if (index == 0) problem("Scene: no element named " + where(name, index));
@@ -64,7 +66,7 @@ std::vector<Element> Binder::every(std::string_view name, int expected, const ch
     std::vector<Element> out;
     if (!root_) return out;
     for (int i = 0;; ++i) {
-        const Element e(find_item(root_.item(), name, i));
+        const Element e = element_of(find_item(item_of(root_), name, i));
         if (!e) break;
         if (!fits(e)) {
             problem("Scene: " + where(name, i) + " is " + article(kind) + kind + " in the app but " + article(e.type_name()) +
@@ -87,7 +89,7 @@ Binder Binder::in(std::string_view name, int index) {
 
 Template Binder::tmpl(std::string_view name) {
     // Every screen file may carry its own holder named "templates"; the first that has the name wins.
-    QQuickItem* root = root_.item();
+    QQuickItem* root = item_of(root_);
     QQmlComponent* c = nullptr;
     if (root) {
         const std::string prop(name);
@@ -97,15 +99,15 @@ Template Binder::tmpl(std::string_view name) {
         }
     }
     if (!c) problem("Scene: no template named " + std::string(name));
-    return Template(c);
+    return template_of(c);
 }
 
 std::vector<std::pair<std::string, Text>> Binder::texts_with(const char* property) const {
     std::vector<std::pair<std::string, Text>> out;
     if (!root_) return out;
-    walk(root_.item(), [&](QQuickItem* i) {
+    walk(item_of(root_), [&](QQuickItem* i) {
         const QString key = i->property(property).toString();
-        const Text t(i);
+        const Text t = wrap<Text>(i);
         if (!key.isEmpty() && Text::fits(t)) out.emplace_back(key.toStdString(), t);
     });
     return out;

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "platform/log.h"
 
 namespace {
 std::vector<std::string> split(std::string_view path) {
@@ -16,6 +19,14 @@ std::vector<std::string> split(std::string_view path) {
         start = dot + 1;
     }
     return parts;
+}
+void unusable(std::string_view path, const nlohmann::ordered_json& v, std::string_view wanted, std::string_view used) {
+    log_line("Configuration: " + std::string(path) + " is " + v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+             ", not " + std::string(wanted) + "; using " + std::string(used));
+}
+
+std::string color_text(Rgba c) {
+    return "[" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + "]";
 }
 }  // namespace
 
@@ -51,34 +62,61 @@ const nlohmann::ordered_json* Config::at(std::string_view path) const {
 
 std::string Config::text(std::string_view path, std::string_view def) const {
     const auto* v = at(path);
-    return v && v->is_string() ? v->get<std::string>() : std::string(def);
+    if (v && v->is_string()) return v->get<std::string>();
+    if (v && !v->is_null()) unusable(path, *v, "a text", def.empty() ? "none" : "\"" + std::string(def) + "\"");
+    return std::string(def);
 }
 
 double Config::number(std::string_view path, double def) const {
     const auto* v = at(path);
-    return v && v->is_number() ? v->get<double>() : def;
+    if (v && v->is_number()) return v->get<double>();
+    // 480, not 480.0: as the person wrote it in the file.
+    if (v && !v->is_null() && def == std::floor(def) && std::abs(def) < 1e15) {
+        unusable(path, *v, "a number", std::to_string(static_cast<long long>(def)));
+        return def;
+    }
+    if (v && !v->is_null()) unusable(path, *v, "a number", nlohmann::json(def).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return def;
 }
 
 bool Config::flag(std::string_view path, bool def) const {
     const auto* v = at(path);
-    return v && v->is_boolean() ? v->get<bool>() : def;
+    if (v && v->is_boolean()) return v->get<bool>();
+    if (v && !v->is_null()) unusable(path, *v, "true or false", def ? "true" : "false");
+    return def;
 }
 
 Rgba Config::color(std::string_view path, Rgba def) const {
     const auto* v = at(path);
-    if (!v || !v->is_array() || v->size() != 4) return def;
-    auto byte = [&](size_t i) { return static_cast<std::uint8_t>(std::clamp((*v)[i].get<int>(), 0, 255)); };
-    for (const auto& e : *v)
-        if (!e.is_number_integer()) return def;
+    if (!v) return def;
+    bool ok = v->is_array() && v->size() == 4;
+    for (size_t i = 0; ok && i < 4; ++i) {
+        const auto& e = (*v)[i];
+        ok = e.is_number_integer() && e.get<long long>() >= 0 && e.get<long long>() <= 255;
+    }
+    if (!ok) {
+        unusable(path, *v, "a colour [r, g, b, a] of four whole numbers 0-255", color_text(def));
+        return def;
+    }
+    auto byte = [&](size_t i) { return static_cast<std::uint8_t>((*v)[i].get<int>()); };
     return {byte(0), byte(1), byte(2), byte(3)};
 }
 
 std::vector<float> Config::floats(std::string_view path) const {
     std::vector<float> out;
     const auto* v = at(path);
-    if (!v || !v->is_array()) return out;
-    for (const auto& e : *v)
-        if (e.is_number()) out.push_back(e.get<float>());
+    if (!v) return out;
+    if (!v->is_array()) {
+        unusable(path, *v, "a list of numbers", "none");
+        return out;
+    }
+    for (const auto& e : *v) {
+        if (!e.is_number()) {
+            unusable(path, *v, "a list of numbers", "none");
+            return {};
+        }
+        out.push_back(e.get<float>());
+    }
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/image.h"
+#include "platform/image_qt.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,22 +19,24 @@ void Image::set_pixel(int x, int y, Rgba c) {
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
 }
 
-QImage Image::to_qimage() const {
-    QImage out(width_, height_, QImage::Format_RGBA8888);
-    for (int y = 0; y < height_; ++y) {
+QImage to_qimage(const Image& image) {
+    const int w = image.width(), h = image.height();
+    QImage out(w, h, QImage::Format_RGBA8888);
+    for (int y = 0; y < h; ++y) {
         // Our row y (from the bottom) is QImage row height-1-y (from the top).
-        auto* dst = reinterpret_cast<Rgba*>(out.scanLine(height_ - 1 - y));
-        std::copy_n(pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_), width_, dst);
+        auto* dst = reinterpret_cast<Rgba*>(out.scanLine(h - 1 - y));
+        std::copy_n(image.pixels().data() + static_cast<size_t>(y) * static_cast<size_t>(w), w, dst);
     }
     return out;
 }
 
-Image Image::from_qimage(const QImage& src) {
+Image image_from_qimage(const QImage& src) {
     QImage img = src.convertToFormat(QImage::Format_RGBA8888);
     Image out(img.width(), img.height());
-    for (int y = 0; y < out.height_; ++y) {
-        const auto* row = reinterpret_cast<const Rgba*>(img.constScanLine(out.height_ - 1 - y));
-        std::copy_n(row, out.width_, out.pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width_));
+    const int w = out.width();
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* row = reinterpret_cast<const Rgba*>(img.constScanLine(out.height() - 1 - y));
+        std::copy_n(row, w, out.pixels().data() + static_cast<size_t>(y) * static_cast<size_t>(w));
     }
     return out;
 }
@@ -42,29 +44,30 @@ Image Image::from_qimage(const QImage& src) {
 std::optional<Image> Image::decode(const std::vector<std::uint8_t>& bytes) {
     QImage img;
     if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return std::nullopt;
-    return from_qimage(img);
+    return image_from_qimage(img);
 }
 
 std::optional<Image> Image::load(const std::string& path) {
     QImage img;
     if (!img.load(QString::fromStdString(path))) return std::nullopt;
-    return from_qimage(img);
+    return image_from_qimage(img);
 }
 
 std::vector<std::uint8_t> Image::encode_png() const {
     QByteArray data;
     QBuffer buf(&data);
     buf.open(QIODevice::WriteOnly);
-    to_qimage().save(&buf, "PNG");
+    to_qimage(*this).save(&buf, "PNG");
     return {data.begin(), data.end()};
 }
 
 Picture::Picture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
 
-const QImage& Picture::qimage() const {
+const QImage& qimage_of(const Picture& picture) {
     // Built on first draw; a Picture is shared and never changes, so the cache never goes stale.
-    if (!cache_) cache_ = std::make_shared<QImage>(image_.to_qimage());
-    return *cache_;
+    auto& cache = picture.drawing_cache();
+    if (!cache) cache = std::make_shared<const QImage>(to_qimage(picture.image()));
+    return *static_cast<const QImage*>(cache.get());
 }
 
 PictureRef asset_picture(const std::string& name) {

@@ -1,0 +1,86 @@
+// The driver taps only what a user can, types as a user does, and rejects arguments it cannot use; its
+// dump prints whatever the store holds. Driven in process on the real scene.
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/driver.h"
+#include "platform/binder.h"
+#include "support/scene_fixture.h"
+
+namespace {
+class DriverTest : public SceneTest {
+protected:
+    void SetUp() override { start(); }
+    // Runs the lines and returns what the driver printed, one entry per line.
+    std::vector<std::string> run(const std::string& script) {
+        std::ostringstream out;
+        Driver d(rt(), out);
+        std::istringstream in(script);
+        d.run(in);
+        std::vector<std::string> lines;
+        std::istringstream printed(out.str());
+        for (std::string l; std::getline(printed, l);) lines.push_back(l);
+        return lines;
+    }
+};
+using Lines = std::vector<std::string>;
+}  // namespace
+
+TEST_F(DriverTest, ATapReachesOnlyAButtonAUserCouldPress) {
+    // Behind the exit prompt the overlay takes the touch; once it is closed the same tap starts a trip.
+    EXPECT_EQ(run("key Escape\nframe 0.016\ntap btn_obj_play\n"),
+              Lines{"error: tap: button btn_obj_play is under Canvas_bramik"});
+    EXPECT_EQ(app().status_play, 0);
+    EXPECT_EQ(run("tap close\ntap btn_obj_play\n"), Lines{});
+    EXPECT_EQ(app().status_play, 1);
+
+    EXPECT_EQ(run("tap hide_msg\n"), Lines{"error: tap: button hide_msg is hidden"});
+    app().btn_obj_stop.set_interactable(false);
+    EXPECT_EQ(run("tap btn_obj_stop\n"), Lines{"error: tap: button btn_obj_stop is disabled"});
+    EXPECT_EQ(app().status_play, 1);
+    EXPECT_EQ(run("tap nothing_here\ntap btn_obj_play 3\n"),
+              (Lines{"error: tap: no button nothing_here", "error: tap: no button btn_obj_play [3]"}));
+}
+
+TEST_F(DriverTest, TypeFocusesTheFieldAndEndsTheEditAsReturnDoes) {
+    EXPECT_EQ(run("type inp_setting_price_km 7\n"), Lines{"error: type: text field inp_setting_price_km is hidden"});
+    EXPECT_FALSE(rt().prefs().has_key("price_per_km_val"));
+    EXPECT_EQ(run("tap btn_show_setting\ntype inp_setting_price_km 7\n"), Lines{});
+    EXPECT_EQ(rt().prefs().get_float("price_per_km_val"), 7.0f);  // the edit-done action ran, once
+    EXPECT_EQ(app().read_digit(1), "7");
+    EXPECT_TRUE(app().inp_setting_price_km.has_focus());
+    // Leaving by the close button and quitting with the field still focused runs nothing more.
+    EXPECT_EQ(run("tap btn_closer_setting\n"), Lines{});
+    rt_.reset();
+}
+
+TEST_F(DriverTest, ArgumentsItCannotUseAreErrorsAndChangeNothing) {
+    const char* cases[] = {"frame nan", "frame inf", "frame -inf", "frame -1", "frame 0.5 3 junk", "frame 0.5 -2",
+                           "fix nan nan", "fix inf -inf", "fix 1 2 3", "tap btn_obj_play junk", "tap btn_obj_play 0 1",
+                           "key Escape Escape", "settle now", "online yes please", "location running fast", "dump all",
+                           "display x"};
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const Lines out = run(std::string(c) + "\n");
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].rfind("error: ", 0), 0u) << out[0];
+    }
+    EXPECT_EQ(rt().loop().frame(), 0u);
+    EXPECT_EQ(rt().location().fix.latitude, 0.0f);
+    EXPECT_EQ(app().status_play, 0);
+    EXPECT_FALSE(host().panel_exit.active());
+    // The good forms still work.
+    EXPECT_EQ(run("frame 0.5 3\nfix 10.5 106.25\n"), Lines{});
+    EXPECT_EQ(rt().loop().frame(), 3u);
+    EXPECT_EQ(rt().location().fix.longitude, 106.25f);
+}
+
+TEST_F(DriverTest, DumpPrintsStoredTextsAndKeysThatAreNotUtf8) {
+    ASSERT_TRUE(rt().prefs().set_string("name_currency", "US\xff\xfe"));
+    ASSERT_TRUE(rt().prefs().set_int("k\xc3", 1));
+    const Lines out = run("dump\n");
+    ASSERT_EQ(out.size(), 1u);
+    const auto j = nlohmann::json::parse(out[0]);
+    EXPECT_EQ(j["prefs"]["name_currency"], "US\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(j["prefs"]["k\xef\xbf\xbd"], 1);
+}
