@@ -16,6 +16,7 @@
 #include "alloc_count.h"
 #include "app/runtime.h"
 #include "meter/app.h"
+#include "meter/manager_location.h"
 
 namespace {
 
@@ -25,11 +26,12 @@ constexpr float kFrame = 1.0f / 60;
 struct Meter {
     QTemporaryDir dir;
     std::unique_ptr<Runtime> rt;
-    explicit Meter(bool develop = false) {
+    explicit Meter(bool develop = false, const std::string& location = {}) {
         Options o;
         o.headless = true;
         o.develop = develop;
         o.data_dir = dir.path().toStdString();
+        o.location = location;
         rt = std::make_unique<Runtime>(o, true);
     }
 };
@@ -44,8 +46,8 @@ void between_frames() {
 
 // A meter that is running, warmed up by a few counted seconds and fares so the first redraw's one-off
 // work (compiling the glyph template, loading its pictures) is not timed.
-std::unique_ptr<Meter> running_meter(bool develop = false) {
-    auto m = std::make_unique<Meter>(develop);
+std::unique_ptr<Meter> running_meter(bool develop = false, const std::string& location = {}) {
+    auto m = std::make_unique<Meter>(develop, location);
     m->rt->app().btn_play();
     for (int i = 0; i < 600; ++i) m->rt->step(kFrame);
     return m;
@@ -228,3 +230,53 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartUpToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The tracker's sampling in a frame of a running trip while the fix stays where it is (at 60 frames a
+// second and one fix a second, nearly every frame): read the service, compare, nothing more. Once on the
+// scripted service, once on a recorded drive through the real NMEA source, which first catches up with
+// the frame's time.
+void BM_TrackerSampleFrame(benchmark::State& state) {
+    const bool nmea = state.range(0) != 0;
+    auto m = running_meter(false, nmea ? std::string("nmea:" TAXI_SOURCE_DIR "/assets/city-drive.nmea") : std::string());
+    if (!nmea) m->rt->scripted_location()->set_fix(10.5f, 106.25f);
+    Manager_location& t = m->rt->tracker();
+    t.update(kFrame);
+    const float total = t.overallDistance;
+    AllocCounters allocs;
+    allocs.begin();
+    for (auto _ : state) t.update(kFrame);
+    allocs.end();
+    allocs.report(state);
+    if (!t.holds_fix()) state.SkipWithError("the tracker holds no fix");
+    if (t.overallDistance != total) state.SkipWithError("a leg was added: the fix moved");
+}
+BENCHMARK(BM_TrackerSampleFrame)->Arg(0)->Arg(1)->ArgName("nmea")->Unit(benchmark::kNanosecond);
+
+// One leg as the meter takes it: a new fix 11 m away, the haversine leg, its report to the meter and the
+// distance redrawn (the redraw is most of it).
+void BM_TrackerLeg(benchmark::State& state) {
+    auto m = running_meter();
+    ScriptedLocation& loc = *m->rt->scripted_location();
+    Manager_location& t = m->rt->tracker();
+    loc.set_fix(10.5f, 106.25f);
+    t.update(kFrame);
+    loc.set_fix(10.5001f, 106.25f);
+    for (int i = 0; i < 200; ++i) m->rt->step(kFrame);  // the first leg's late report is behind us
+    std::int64_t n = 0;
+    AllocCounters allocs;
+    for (auto _ : state) {
+        loc.set_fix(n % 2 ? 10.5001f : 10.5f, 106.25f);
+        allocs.begin();
+        t.update(kFrame);
+        allocs.end();
+        if (++n % 64 == 0) {
+            state.PauseTiming();
+            between_frames();
+            state.ResumeTiming();
+        }
+    }
+    between_frames();
+    allocs.report(state, "leg");
+    if (t.lastDistance < 10.0f || t.lastDistance > 12.0f) state.SkipWithError("the legs were not 11 m");
+}
+BENCHMARK(BM_TrackerLeg)->Unit(benchmark::kMicrosecond);

@@ -55,6 +55,16 @@ Item {
                     elide: Text.ElideRight
                 }
                 IconButton {
+                    objectName: "show_map_locations"
+                    iconSource: "icon_map"
+                    iconTint: Theme.accent
+                    iconSize: 32
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                }
+                IconButton {
                     objectName: "btn_show_history"
                     iconSource: "icon_history"
                     iconTint: Theme.text

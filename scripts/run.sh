@@ -2,13 +2,19 @@
 # Installs what is missing, builds the app and the development server, starts the server on a free
 # loopback port and runs the app against it; the server stops when the app ends. With a display it opens
 # the meter's window (any arguments go to the app). Without one it runs a short scripted trip headless,
-# prints the readings and writes screenshots to run-data/.
+# prints the readings and writes screenshots to run-data/. Unless
+# another position source is given (--location, or --develop's test positions), the meter follows the
+# bundled recorded drive, so distance and fare grow on their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target taximeter taximeter-devserver
 app=build/release/src/taximeter
+drive=(--location nmea:assets/city-drive.nmea)
+for a in "$@"; do
+  case "$a" in --location|--develop) drive=() ;; esac
+done
 srv=build/release/server/taximeter-devserver
 
 # The development server lives exactly as long as this script: stopped on any exit, Ctrl-C included.
@@ -41,11 +47,12 @@ fi
 echo "Development server: $url (requests in run-data/server/requests.log)"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--headless" ]; then
-  "$app" --server "$url" "$@"
+  "$app" --server "$url" "${drive[@]}" "$@"
   exit
 fi
 
 mkdir -p run-data
 echo "No display: running a scripted trip headless (data in run-data/demo)."
-"$app" --headless --develop --data run-data/demo --server "$url" --script examples/demo-trip.txt | grep -v '^{' || true
+"$app" --headless --data run-data/demo --server "$url" --location nmea:assets/city-drive.nmea \
+  --script examples/drive-trip.txt | grep -v '^{' || true
 echo "Screenshots: run-data/meter-running.png, run-data/meter-stopped.png"

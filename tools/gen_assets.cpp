@@ -256,6 +256,19 @@ QImage icon_pause() {
     return fill_icon(path);
 }
 
+// A map pin: a drop with a round hole.
+QImage icon_map() {
+    QPainterPath pin;
+    pin.moveTo(64, 118);
+    pin.cubicTo(44, 88, 26, 70, 26, 50);
+    pin.arcTo(QRectF(26, 12, 76, 76), 180, -180);
+    pin.cubicTo(102, 70, 84, 88, 64, 118);
+    pin.closeSubpath();
+    pin.addEllipse(QPointF(64, 50), 15, 15);
+    pin.setFillRule(Qt::OddEvenFill);
+    return fill_icon(pin);
+}
+
 QImage icon_stop() { return fill_icon(rounded_rect({24, 24, 80, 80}, 14)); }
 
 QImage icon_close() {
@@ -553,6 +566,7 @@ int main(int argc, char** argv) {
     ok &= save(icon_currency(), dir, "icon_currency");
     ok &= save(icon_exit(), dir, "icon_exit");
     ok &= save(icon_taxi(), dir, "icon_taxi");
+    ok &= save(icon_map(), dir, "icon_map");
 
     ok &= write_click(dir + "/click.wav");
     std::printf("%s: assets written to %s\n", ok ? "ok" : "FAILED", qPrintable(dir));

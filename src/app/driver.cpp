@@ -269,14 +269,18 @@ bool Driver::command(const std::string& line) {
         float lat = 0, lon = 0;
         if (!parse_num(a, lat) || !parse_num(b, lon)) return error("fix: bad position " + a + " " + b);
         if (!done_args(cmd)) return false;
-        rt_.location().fix = {lat, lon};
+        ScriptedLocation* loc = rt_.scripted_location();
+        if (!loc) return error("fix: the position comes from --location, not from the script");
+        loc->set_fix(lat, lon);
         return true;
     }
     if (cmd == "location") {
         std::string s;
         in >> s;
         if (!done_args(cmd)) return false;
-        auto& loc = rt_.location();
+        ScriptedLocation* scripted = rt_.scripted_location();
+        if (!scripted) return error("location: the position comes from --location, not from the script");
+        auto& loc = *scripted;
         if (s == "off") {
             loc.enabled = false;
         } else if (s == "initializing") {

@@ -4,14 +4,16 @@
 
 const char* usage_text() {
     return "usage: taximeter [--headless] [--script FILE|-] [--data DIR] [--server URL] [--locale NAME]\n"
-           "                 [--develop] [--config FILE]\n"
+           "                 [--develop] [--config FILE] [--location SOURCE]\n"
            "  --headless     run offscreen with stepped time, reading driver commands from the script\n"
            "  --script FILE  the driver script (default: standard input)\n"
            "  --data DIR     the persistent data folder (preferences, log)\n"
            "  --server URL   the development server's base URL, used instead of the configured server\n"
            "  --locale NAME  the phone's culture, e.g. en_US or vi_VN\n"
            "  --develop      development mode: framework log lines and the meter's test positions\n"
-           "  --config FILE  a configuration file to use instead of the shipped one\n";
+           "  --config FILE  a configuration file to use instead of the shipped one\n"
+           "  --location SOURCE  the position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE (a recorded\n"
+           "                 drive; headless it plays by the stepped time)\n";
 }
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
@@ -44,6 +46,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--config") {
             if (!value(o.config)) return std::nullopt;
+        } else if (a == "--location") {
+            if (!value(o.location)) return std::nullopt;
         } else {
             error = "unknown option " + std::string(a);
             return std::nullopt;

@@ -12,6 +12,9 @@ struct Options {
     std::string script = "-";  // headless: script file, "-" for standard input
     std::string config;        // another configuration file instead of the shipped one
     std::string scene;         // another scene (a Main.qml file) instead of the shipped one; for tests
+    // The position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE. Empty: the system source, and in
+    // the headless driver its scripted stand-in.
+    std::string location;
     bool help = false;
 };
 

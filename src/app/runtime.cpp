@@ -9,6 +9,7 @@
 
 #include "framework/core/bramik.h"
 #include "meter/app.h"
+#include "meter/manager_location.h"
 #include "platform/binder.h"
 #include "platform/log.h"
 #include "platform/picture_item_qt.h"
@@ -73,8 +74,19 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             sound_maker_ = make_qt_sounds();
         }
         http_ = make_qt_http();
+        if (headless_ && options.location.empty()) {
+            auto l = std::make_unique<ScriptedLocation>();
+            scripted_location_ = l.get();
+            location_ = std::move(l);
+        } else {
+            std::string error;
+            std::function<double()> clock;
+            if (headless_) clock = [this] { return loop_.time(); };  // a recorded drive plays by stepped time
+            location_ = make_qt_location(options.location.empty() ? "system" : options.location, clock, error);
+            if (!location_) throw std::runtime_error(error);
+        }
         services_ = std::make_unique<Services>(
-            Services{loop_, *prefs_, culture_, *device_, config_, *http_, location_, *sound_maker_});
+            Services{loop_, *prefs_, culture_, *device_, config_, *http_, *location_, *sound_maker_});
 
         register_scene_types();
         view_ = std::make_unique<QQuickView>();
@@ -150,6 +162,13 @@ Bramik& Runtime::bramik() {
     return *b;
 }
 
+Manager_location& Runtime::tracker() {
+    SceneObject* o = object("App");
+    Manager_location* t = o ? o->get<Manager_location>() : nullptr;
+    if (!t) throw std::logic_error("this run has no location tracker (Manager_location)");
+    return *t;
+}
+
 void Runtime::step(float dt) {
     loop_.step(dt);
     // Rows destroyed in this frame leave memory now, and bindings and layouts catch up.
@@ -195,5 +214,15 @@ nlohmann::ordered_json Runtime::dump() {
     auto prefs = nlohmann::ordered_json::object();
     for (const auto& [k, v] : prefs_->all()) prefs[k] = pref_json(v, culture_);
     out["prefs"] = prefs;
+    // The tracker, in the float values it keeps: what the meter's distance is made of.
+    if (SceneObject* o = object("App"); o && o->get<Manager_location>()) {
+        static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
+        const Manager_location& t = *o->get<Manager_location>();
+        nlohmann::ordered_json loc;
+        loc["status"] = kStatus[static_cast<int>(location_->status())];
+        loc["held"] = {t.latA, t.lonA};
+        loc["overallDistance"] = t.overallDistance;
+        out["location"] = loc;
+    }
     return out;
 }

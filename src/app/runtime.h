@@ -24,6 +24,7 @@
 
 class App;
 class Bramik;
+class Manager_location;
 
 class Runtime {
 public:
@@ -46,12 +47,15 @@ public:
     const Culture& culture() const { return culture_; }
     Config& config() { return config_; }
     ScriptedDevice* scripted_device() { return scripted_device_; }
-    ScriptedLocation& location() { return location_; }
+    Location& location() { return *location_; }
+    // The stand-in, when no position source was given to the headless driver.
+    ScriptedLocation* scripted_location() { return scripted_location_; }
     std::vector<std::string>& sounds_played() { return sounds_; }
 
     // The components on the scene objects "App" and "Bramik"; these throw when that run has none.
     App& app();
     Bramik& bramik();
+    Manager_location& tracker();
     SceneObject* object(std::string_view name);
 
     // The state as one JSON object (see the README's driver section); links, log lines and sounds are
@@ -72,7 +76,8 @@ private:
     std::unique_ptr<Prefs> prefs_;
     std::unique_ptr<Device> device_;
     ScriptedDevice* scripted_device_ = nullptr;
-    ScriptedLocation location_;
+    std::unique_ptr<Location> location_;
+    ScriptedLocation* scripted_location_ = nullptr;
     std::unique_ptr<Http> http_;
     std::vector<std::string> sounds_;
     std::unique_ptr<Sounds> sound_maker_;

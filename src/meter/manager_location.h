@@ -1,24 +1,57 @@
 #pragma once
-// The location tracker's state that the meter reads and resets: the position held and the trip's
-// totals. Following the location service arrives with the tracker itself.
+// The location tracker: follows the location service while a trip runs, adds the haversine leg between
+// successive fixes to the trip's total in metres and reports the total to the meter. It also holds the
+// position the meter records as a trip's start and end, and opens it in the web map.
+#include <memory>
+#include <string>
+
+#include "platform/binder.h"
 #include "platform/frame_loop.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 
+class App;
+
 class Manager_location : public Component {
 public:
-    Manager_location(Services& services, SceneObject& /*self*/) : Component(&services.loop) {}
+    Manager_location(Services& services, SceneObject& self);
 
     float latA = 0;  // the position held (the last fix taken), degrees
     float lonA = 0;
     float overallDistance = 0;  // metres
     float lastDistance = 0;
-    bool firstTime = true;
-    bool enabled = true;  // development mode switches it off: it takes no samples at all
+    bool firstTime = true;  // until the first leg since start-up has been handled
+    bool enabled = true;    // development mode switches it off: it takes no samples at all
 
+    void bind(Binder& b) override;
+    // Start-up, after the meter's: the start-up routine, unless the meter switched the tracker off.
+    void begin() override;
+    void update(float dt) override;  // sampling
+
+    void re_start();
+    void CalculateDistances(float firstLon, float firstLat, float secondLon, float secondLat);
+    static float Radians(float x);
     void reset_location() {
         overallDistance = 0;
         lastDistance = 0;
     }
+    void show_map_locations();
     void set_enabled(bool on) { enabled = on; }
+
+    // Whether the position held came from a fix. Legs are only measured from one that did.
+    bool holds_fix() const { return held_from_fix_; }
+
+private:
+    Routine start_up(unsigned run);
+    Routine report();
+    void take_fix();
+
+    Services& services_;
+    SceneObject& self_;
+    App* meter();  // the meter beside it, while there is one
+    App* app_ = nullptr;
+    std::string map_url_;  // the web map's address (meter.map_url)
+    std::weak_ptr<const void> app_alive_;
+    bool held_from_fix_ = false;
+    unsigned run_ = 0;  // a newer start-up run ends the older one at its next wait
 };

@@ -66,13 +66,13 @@ TEST_F(DriverTest, ArgumentsItCannotUseAreErrorsAndChangeNothing) {
         EXPECT_EQ(out[0].rfind("error: ", 0), 0u) << out[0];
     }
     EXPECT_EQ(rt().loop().frame(), 0u);
-    EXPECT_EQ(rt().location().fix.latitude, 0.0f);
+    EXPECT_FALSE(rt().scripted_location()->has_fix());
     EXPECT_EQ(app().status_play, 0);
     EXPECT_FALSE(host().panel_exit.active());
     // The good forms still work.
     EXPECT_EQ(run("frame 0.5 3\nfix 10.5 106.25\n"), Lines{});
     EXPECT_EQ(rt().loop().frame(), 3u);
-    EXPECT_EQ(rt().location().fix.longitude, 106.25f);
+    EXPECT_EQ(rt().scripted_location()->fix.longitude, 106.25f);
 }
 
 TEST_F(DriverTest, DumpPrintsStoredTextsAndKeysThatAreNotUtf8) {

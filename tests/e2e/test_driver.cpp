@@ -190,6 +190,45 @@ TEST(Driver, ADataFolderThatIsNotAStoreStopsTheAppWithAnErrorInsteadOfReplacingI
     EXPECT_EQ(first, "these are someone's notes, not a preferences store");
 }
 
+TEST(Driver, TheRunCommandsDriveShowsDistanceAndFareGrowing) {
+    // The very script and source the run command uses headless, minus its screenshots.
+    const std::string src = TAXI_SOURCE_DIR;
+    std::ifstream in(src + "/examples/drive-trip.txt");
+    ASSERT_TRUE(in) << "examples/drive-trip.txt";
+    std::string script, line;
+    while (std::getline(in, line))
+        if (line.rfind("shot ", 0) != 0) script += line + "\n";
+    QTemporaryDir dir;
+    const AppRun r = run_app(dir.path().toStdString(), script, "--location nmea:" + src + "/assets/city-drive.nmea");
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    std::vector<std::string> shown;
+    for (const auto& l : r.other)
+        if (l.rfind("display: ", 0) == 0) shown.push_back(l);
+    ASSERT_GE(shown.size(), 3u);
+    auto reading = [](const std::string& l, const std::string& what) {
+        const size_t p = l.find("| " + what + " ") + what.size() + 3;
+        return std::stof(l.substr(p, l.find(' ', p) - p));
+    };
+    // After half a minute and after a minute: a distance that grows, and a fare computed from it.
+    EXPECT_GT(reading(shown[0], "km"), 0.05f);
+    EXPECT_GT(reading(shown[1], "km"), reading(shown[0], "km"));
+    EXPECT_GT(reading(shown[1], "fare"), 0.0f);
+    EXPECT_GT(reading(shown[2], "km"), reading(shown[1], "km"));
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["location"]["status"], "running");
+}
+
+TEST(Driver, TheScriptedPositionIsRefusedWhenARealSourceIsGiven) {
+    QTemporaryDir dir;
+    const AppRun r = run_app(dir.path().toStdString(), "fix 1 2\nlocation off\ndump\n",
+                             "--location nmea:" + std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea");
+    ASSERT_EQ(r.errors.size(), 2u);
+    EXPECT_EQ(r.errors[0], "error: fix: the position comes from --location, not from the script");
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["location"]["status"], "running");
+    EXPECT_NEAR(r.dumps[0]["location"]["held"][0].get<double>(), 10.7769, 0.001);  // the drive's first fix
+}
+
 namespace {
 // The app's own status and everything it printed (standard output and error).
 std::pair<int, std::string> run_raw(const std::string& args) {

@@ -1,0 +1,13 @@
+# The bundled drive is exactly what its generator writes: run it into OUT and compare with SRC.
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${GEN}" "${OUT}" RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "gen_drive failed: ${rc}")
+endif()
+foreach(f city-drive.nmea city-drive.json)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUT}/${f}" "${SRC}/${f}" RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "assets/${f} is not what tools/gen_drive writes; run gen_drive and commit its output")
+  endif()
+endforeach()

@@ -1,0 +1,258 @@
+// The tracker on the real Qt Positioning backends: recorded receivers' logs replayed by stepped time, a
+// real gpsd fed by gpsfake, and the sources that cannot deliver.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGeoCoordinate>
+#include <QNmeaPositionInfoSource>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "meter/manager_location.h"
+#include "support/scene_fixture.h"
+
+namespace {
+std::string capture(const std::string& name) {
+    const char* env = std::getenv("TAXI_SOURCE_DIR");
+    return std::string(env && *env ? env : TAXI_SOURCE_DIR) + "/../shared/data/nmea/" + name;
+}
+
+// The fixes of a log as Qt's NMEA reader gives them, read from a pipe in real time.
+std::vector<QGeoPositionInfo> qt_fixes(const std::string& file) {
+    std::vector<QGeoPositionInfo> out;
+    QProcess cat;
+    QNmeaPositionInfoSource reader(QNmeaPositionInfoSource::RealTimeMode);
+    reader.setDevice(&cat);
+    QObject::connect(&reader, &QGeoPositionInfoSource::positionUpdated, [&out](const QGeoPositionInfo& i) {
+        if (i.coordinate().isValid()) out.push_back(i);
+    });
+    cat.start(QStringLiteral("cat"), {QString::fromStdString(file)}, QIODevice::ReadOnly);
+    reader.startUpdates();
+    cat.waitForStarted();
+    QElapsedTimer t;
+    t.start();
+    while ((cat.state() != QProcess::NotRunning || cat.bytesAvailable() > 0) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // The reader hands on the last time's fix after a short delay of its own.
+    QEventLoop wait;
+    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    wait.exec();
+    return out;
+}
+
+// The haversine leg in 32-bit floats, as a meter of this kind measures it.
+float leg(float lat0, float lon0, float lat1, float lon1) {
+    const float pi = 3.1415927f;
+    const float dlat = (lat1 - lat0) * pi / 180.0f, dlon = (lon1 - lon0) * pi / 180.0f;
+    const float s1 = std::sin(dlat * 0.5f), s2 = std::sin(dlon * 0.5f);
+    const float a = s1 * s1 + std::cos(lat0 * pi / 180.0f) * std::cos(lat1 * pi / 180.0f) * s2 * s2;
+    return std::atan2(std::sqrt(a), std::sqrt(1.0f - a)) * 2.0f * 6371.0f * 1000.0f;
+}
+
+struct Expected {
+    size_t fixes = 0, passed = 0;
+    float metres = 0;
+    double seconds = 0;  // from the first fix to the last
+};
+
+// The distance of a log: the sum of legs between successive fixes that lie at least 1 m apart.
+Expected expected_distance(const std::string& file) {
+    Expected e;
+    const auto fixes = qt_fixes(file);
+    e.fixes = fixes.size();
+    if (!fixes.empty()) e.seconds = fixes.front().timestamp().msecsTo(fixes.back().timestamp()) / 1000.0;
+    QGeoCoordinate last;
+    for (const QGeoPositionInfo& i : fixes) {
+        const QGeoCoordinate c = i.coordinate();
+        if (last.isValid() && last.distanceTo(c) < 1.0) continue;
+        if (last.isValid()) {
+            e.metres += leg(static_cast<float>(last.latitude()), static_cast<float>(last.longitude()),
+                            static_cast<float>(c.latitude()), static_cast<float>(c.longitude()));
+        }
+        last = c;
+        ++e.passed;
+    }
+    return e;
+}
+
+quint16 free_port() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+class SourcesTest : public SceneTest {
+protected:
+    Manager_location& tracker() { return rt().tracker(); }
+    bool logged(const std::string& prefix) {
+        const auto d = rt().dump();
+        for (const auto& l : d["log"])
+            if (l.get<std::string>().rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    // Frames in step with the wall clock, for sources that deliver in real time.
+    template <class Done>
+    void run_until(Done done, int ms) {
+        QElapsedTimer t;
+        t.start();
+        qint64 last = 0;
+        while (!done() && t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            const qint64 now = t.elapsed();
+            frames(static_cast<float>(now - last) / 1000.0f);
+            last = now;
+        }
+    }
+};
+}  // namespace
+
+TEST_F(SourcesTest, RecordedLogsGiveTheSumOfTheirLegs) {
+    for (const char* name : {"haicom-305N.log", "nmea-rtk.log"}) {
+        SCOPED_TRACE(name);
+        const std::string file = capture(name);
+        ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(file))) << file;
+        const Expected e = expected_distance(file);
+        ASSERT_GT(e.passed, 5u);
+        ASSERT_GT(e.metres, 1.0f);
+
+        start([&](Options& o) { o.location = "nmea:" + file; });
+        EXPECT_EQ(rt().location().status(), LocationStatus::Running);
+        EXPECT_TRUE(tracker().holds_fix());  // the log's first fix, at start-up
+        app().btn_play();
+        // Frames finer than the fixes (10 Hz at most), for longer than the log lasts (the RTK log
+        // has a gap of ten minutes).
+        frames(0.05f, static_cast<int>(e.seconds / 0.05) + 40);
+        EXPECT_FLOAT_EQ(tracker().overallDistance, e.metres);
+        EXPECT_EQ(app().read_digit(3), Culture("C").f2(e.metres / 1000.0f));
+    }
+}
+
+TEST_F(SourcesTest, ARecordedDriveFollowsSteppedTimeNotTheClock) {
+    const std::string file = capture("haicom-305N.log");
+    start([&](Options& o) { o.location = "nmea:" + file; });
+    app().btn_play();
+    frames(0.1f, 300);
+    const float first_run = tracker().overallDistance;
+    EXPECT_GT(first_run, 0.0f);
+
+    start([&](Options& o) { o.location = "nmea:" + file; });
+    app().btn_play();
+    QEventLoop wait;  // wall-clock time alone plays nothing
+    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    wait.exec();
+    frames(0.1f);
+    EXPECT_EQ(tracker().overallDistance, 0.0f);
+    frames(0.1f, 299);
+    EXPECT_EQ(tracker().overallDistance, first_run);
+}
+
+TEST_F(SourcesTest, ASourceThatCannotDeliverReadsAsFailed) {
+    struct Case {
+        std::string source, reason;
+    };
+    const Case cases[] = {
+        {"nmea:/nonexistent/drive.nmea", "Location: cannot read the recorded drive /nonexistent/drive.nmea"},
+        {"nmea:" + data_dir() + "/empty.nmea", "Location: the recorded drive"},
+        {"nmea:/dev/zero", "Location: the recorded drive /dev/zero is not a plain file"},
+        {"gpsd://127.0.0.1:" + std::to_string(free_port()), "Location: gpsd at 127.0.0.1:"},
+    };
+    std::ofstream(data_dir() + "/empty.nmea") << "# nothing but a comment\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        start([&](Options& o) { o.location = c.source; });
+        run_until([&] { return rt().location().status() == LocationStatus::Failed; }, 5000);
+        frames(1.0f, 2);
+        EXPECT_EQ(rt().location().status(), LocationStatus::Failed);
+        const auto log = rt().dump()["log"];
+        bool reason = false, line = false;
+        for (const auto& l : log) {
+            reason |= l.get<std::string>().rfind(c.reason, 0) == 0;
+            line |= l == "Unable to determine device location";
+        }
+        EXPECT_TRUE(reason) << log.dump();
+        EXPECT_TRUE(line) << log.dump();
+        EXPECT_FALSE(tracker().holds_fix());
+    }
+}
+
+TEST_F(SourcesTest, AnUnknownSourceStopsTheAppWithItsReason) {
+    for (const char* bad : {"galileo", "gpsd://", "gpsd://host:99999", "nmea:"}) {
+        SCOPED_TRACE(bad);
+        try {
+            start([&](Options& o) { o.location = bad; });
+            ADD_FAILURE() << "started";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("--location: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST_F(SourcesTest, GpsdFedByGpsfake) {
+    const QString gpsfake = QStandardPaths::findExecutable(QStringLiteral("gpsfake"));
+    const QString gpsd = QStandardPaths::findExecutable(QStringLiteral("gpsd"), {"/usr/sbin", "/usr/bin", "/sbin"});
+    if (gpsfake.isEmpty() || gpsd.isEmpty())
+        GTEST_SKIP() << "gpsd cannot start: gpsd or gpsfake is not installed (Debian: gpsd, gpsd-tools, gpsd-clients)";
+    const quint16 port = free_port();
+    QProcess fake;
+    // Its own process group, so gpsd, which gpsfake starts, goes with it.
+    fake.setChildProcessModifier([] { setsid(); });
+    fake.start(gpsfake, {"-q", "-P", QString::number(port), "-c", "0.02", QString::fromStdString(capture("haicom-305N.log"))});
+    struct Stop {
+        QProcess& p;
+        ~Stop() {
+            if (p.processId() > 0) ::kill(-static_cast<pid_t>(p.processId()), SIGTERM);
+            p.waitForFinished(5000);
+        }
+    } stop{fake};
+    bool listening = false;
+    QElapsedTimer t;
+    t.start();
+    while (!listening && fake.state() != QProcess::NotRunning && t.elapsed() < 15000) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        listening = probe.waitForConnected(200);
+        if (!listening) fake.waitForFinished(200);
+    }
+    if (!listening)
+        GTEST_SKIP() << "gpsd cannot start under gpsfake: " << fake.readAllStandardError().toStdString();
+
+    start([&](Options& o) { o.location = "gpsd://127.0.0.1:" + std::to_string(port); });
+    app().btn_play();
+    run_until([&] { return tracker().holds_fix() && tracker().overallDistance > 0; }, 20000);
+    EXPECT_EQ(rt().location().status(), LocationStatus::Running);
+    ASSERT_TRUE(tracker().holds_fix());
+    // The log was recorded near 27.21 S, 153.05 E.
+    EXPECT_NEAR(tracker().latA, -27.21f, 0.01f);
+    EXPECT_NEAR(tracker().lonA, 153.05f, 0.01f);
+    EXPECT_GT(tracker().overallDistance, 0.0f);
+    EXPECT_FALSE(logged("Unable to determine device location"));
+}
+
+TEST_F(SourcesTest, InTheWindowARecordedDrivePlaysThroughQtsSimulation) {
+    // Without a stepped clock the drive plays at its timestamps' pace; its first fix comes at once.
+    std::string error;
+    auto loc = make_qt_location("nmea:" + std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea", {}, error);
+    ASSERT_TRUE(loc) << error;
+    EXPECT_EQ(loc->status(), LocationStatus::Stopped);
+    loc->start(1.0f, 1.0f);
+    QElapsedTimer t;
+    t.start();
+    while (!loc->has_fix() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(loc->has_fix());
+    EXPECT_EQ(loc->status(), LocationStatus::Running);
+    std::string read_error;
+    const auto fixes = read_recorded_fixes(std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea", read_error);
+    ASSERT_FALSE(fixes.empty()) << read_error;
+    EXPECT_EQ(loc->last_fix().latitude, static_cast<float>(fixes.front().latitude));
+    EXPECT_EQ(loc->last_fix().longitude, static_cast<float>(fixes.front().longitude));
+}
