@@ -36,14 +36,16 @@ Item {
             }
 
             RowLayout {
-                anchors { fill: parent; leftMargin: Theme.margin; rightMargin: 8; bottomMargin: 3 }
-                spacing: 12
+                anchors { fill: parent; leftMargin: Theme.margin; rightMargin: 4; bottomMargin: 3 }
+                // Four header buttons beside the title: close together, so the title keeps its room.
+                spacing: 4
 
                 Picture {
                     source: "icon_taxi"
                     preserveAspect: true
                     Layout.preferredWidth: 70
                     Layout.preferredHeight: 42
+                    Layout.rightMargin: 8
                 }
                 Text {
                     property string langKey: "app_title"
@@ -61,7 +63,7 @@ Item {
                     iconSize: 32
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 60
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
                 IconButton {
@@ -71,7 +73,7 @@ Item {
                     iconSize: 32
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 60
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
                 IconButton {
@@ -81,7 +83,7 @@ Item {
                     iconSize: 32
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 60
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
                 IconButton {
@@ -92,7 +94,7 @@ Item {
                     iconSize: 34
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 60
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
             }

@@ -304,8 +304,7 @@ std::vector<std::string> texts_named(const nlohmann::json& d, const std::string&
 
 TEST(Driver, TiersATripPastBothAndTheHistoryWithItsInvoiceAndRoute) {
     QTemporaryDir dir;
-    const AppRun r = run_app(dir.path().toStdString(), read_file(std::string(TAXI_E2E_DIR) + "/tiers-and-history.txt"),
-                             "--develop");
+    const AppRun r = run_app(dir.path().toStdString(), read_file(std::string(TAXI_E2E_DIR) + "/tiers-and-history.txt"));
     EXPECT_TRUE(r.errors.empty()) << r.errors.front();
     ASSERT_EQ(r.dumps.size(), 7u);
 
@@ -313,47 +312,50 @@ TEST(Driver, TiersATripPastBothAndTheHistoryWithItsInvoiceAndRoute) {
     EXPECT_EQ(tiers["prefs"]["leng_km"], 2);
     EXPECT_EQ(tiers["prefs"]["km_item_distance_0"], 1);
     EXPECT_EQ(tiers["prefs"]["km_item_price_1"], 6.0);
+    EXPECT_EQ(tiers["prefs"]["price_per_km_val"], 10.0);
     EXPECT_EQ(texts_named(tiers, "txt_title"),
               (std::vector<std::string>{"Add promotional price corresponding to the distance",
                                         "Default price of each route when not specifically set",
                                         "Distance >= 1 kilometro", "Distance >= 2 kilometro"}));
     EXPECT_EQ(texts_named(tiers, "txt_tip")[1], "10 $");
 
-    // Below the first threshold the default is in force; past both, the second tier's price.
-    EXPECT_EQ(area(r.dumps[1], 1), "10");
-    EXPECT_EQ(area(r.dumps[2], 1), "6");
-    EXPECT_EQ(area(r.dumps[2], 3), "2.00");
+    // Past the first threshold the first tier's price makes the fare (1.06 km / 8, not / 10); past the
+    // second, the second's (2.11 km x 6).
+    EXPECT_EQ(area(r.dumps[1], 3), "1.06");
+    EXPECT_EQ(area(r.dumps[1], 2), "0.13");
+    EXPECT_EQ(area(r.dumps[2], 3), "2.11");
+    EXPECT_EQ(area(r.dumps[2], 2), "12.68");
 
+    // The pickup trip and the guest's, newest first.
     const auto& list = r.dumps[3];
     EXPECT_TRUE(list["panels"]["panel_history"]);
     EXPECT_FALSE(list["panels"]["panel_main"]);
-    EXPECT_EQ(texts_named(list, "txt_title"), std::vector<std::string>{"00:00:10"});
+    EXPECT_EQ(texts_named(list, "txt_title"), (std::vector<std::string>{"00:00:12", "00:00:00"}));
     EXPECT_TRUE(has_button(list, "btn_distance"));
-    EXPECT_EQ(list["prefs"]["h_price_km_0"], 6.0);
+    const auto& p = list["prefs"];
+    EXPECT_EQ(p["h_price_km_1"], 6.0);
+    EXPECT_EQ(p["h_price_km_Promotional_1"], 6.0);
+    EXPECT_EQ(p["h_lat_start_1"], 10.77);
+    EXPECT_EQ(p["h_lat_end_1"], 10.789);
 
     const auto view = texts_named(r.dumps[4], "txt_quick_view");
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view[0].rfind("Invoice Summary\n-------------------\nInvoice Date:", 0), 0u) << view[0];
-    EXPECT_NE(view[0].find("\nKilometro:2.00\nRunning time:00:00:10\nPromotional price of the road:6 $\n"
-                           "-------------------\nTotal amount:12.00 $\n"),
+    EXPECT_NE(view[0].find("\nKilometro:2.11\nRunning time:00:00:12\nPromotional price of the road:6 $\n"
+                           "-------------------\nTotal amount:12.68 $\n"),
               std::string::npos)
         << view[0];
 
+    // Print: the invoice percent-encoded into the body; the route: start and end of the guest's trip.
     const auto& links = r.dumps[5]["links"];
     ASSERT_EQ(links.size(), 2u);
     const std::string sms = links[0];
     EXPECT_EQ(sms.rfind("sms:+1?body=Invoice%20Summary%0A-------------------%0AInvoice%20Date%3A", 0), 0u) << sms;
-    EXPECT_NE(sms.find("%0AKilometro%3A2.00%0ARunning%20time%3A00%3A00%3A10%0A"), std::string::npos) << sms;
-    EXPECT_NE(sms.find("Total%20amount%3A12.00%20%24%0A"), std::string::npos) << sms;
-    const std::string route = links[1];
-    const auto& p = r.dumps[5]["prefs"];
-    auto coord = [](const nlohmann::json& v) {
-        std::ostringstream s;
-        s << v.get<double>();
-        return s.str();
-    };
-    EXPECT_EQ(route, "https://www.google.com/maps/dir/" + coord(p["h_lat_start_0"]) + "," + coord(p["h_lon_start_0"]) +
-                         "/" + coord(p["h_lat_end_0"]) + "," + coord(p["h_lon_end_0"]) + "/");
+    EXPECT_NE(sms.find("%0AKilometro%3A2.11%0ARunning%20time%3A00%3A00%3A12%0APromotional%20price%20of%20the%20road"
+                       "%3A6%20%24%0A-------------------%0ATotal%20amount%3A12.68%20%24%0A"),
+              std::string::npos)
+        << sms;
+    EXPECT_EQ(links[1], "https://www.google.com/maps/dir/10.77,106.7/10.789,106.7/");
 
     // Back on the tier screen after the trip: the list is rebuilt and both tiers are listed again.
     EXPECT_EQ(texts_named(r.dumps[6], "txt_title").size(), 4u);
