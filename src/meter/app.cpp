@@ -221,6 +221,7 @@ void App::btn_play() {
     } else if (status_play == 0) {
         show_digit("0.0", 2);
         status_play = 1;
+        if (Manager_location* t = tracker()) t->begin_trip();
         const distance_data start = current_position();
         p_location_lon_start = start.lon;
         p_location_lat_start = start.lat;

@@ -78,6 +78,10 @@ void Manager_location::take_fix() {
     held_from_fix_ = true;
 }
 
+void Manager_location::begin_trip() {
+    if (enabled) take_fix();
+}
+
 void Manager_location::update(float /*dt*/) {
     if (!enabled) return;
     const App* a = meter();

@@ -37,6 +37,9 @@ public:
     }
     void show_map_locations();
     void set_enabled(bool on) { enabled = on; }
+    // A new trip begins where the car is now: the held position takes the current fix without a leg, so
+    // a guest is never charged the empty drive since the last trip ended.
+    void begin_trip();
 
     // Whether the position held came from a fix. Legs are only measured from one that did.
     bool holds_fix() const { return held_from_fix_; }

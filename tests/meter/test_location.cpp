@@ -150,6 +150,20 @@ TEST_F(TrackerTest, NewGuestResetsTheTotalsButKeepsThePosition) {
     EXPECT_EQ(tracker().latA, 0.001f);
 }
 
+TEST_F(TrackerTest, TheNextTripBeginsWhereTheCarIsNotWhereTheLastEnded) {
+    trip_from(0.0f, 10.0f);
+    move_to(0.001f, 10.0f);
+    app().btn_stop();
+    app().btn_new_guest();
+    loc().set_fix(0.05f, 10.0f);  // about 5.4 km driven empty to the next guest
+    frames(0.1f, 5);
+    app().btn_play();
+    EXPECT_EQ(app().p_location_lat_start, 0.05f);
+    EXPECT_EQ(app().p_location_lon_start, 10.0f);
+    move_to(0.051f, 10.0f);
+    EXPECT_NEAR(tracker().overallDistance, 111.2f, 0.1f);
+}
+
 TEST_F(TrackerTest, LocationOffAsksAndRetriesEveryFiveSeconds) {
     loc().enabled = false;
     loc().starts = 0;
