@@ -37,6 +37,9 @@ ColumnLayout {
         Layout.minimumHeight: Theme.digitHeight * 0.6 + 12
         radius: 10
         color: Theme.glass
+        // The digits read left to right in every language, the currency beside them as well.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         border.color: Theme.glassEdge
         border.width: 2
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Taximeter 1.0
 
@@ -9,6 +10,11 @@ Item {
     id: root
     width: 480
     height: 854
+
+    // Set from C++ for a right-to-left language: the layout mirrors, but for what keeps its order.
+    property bool rightToLeft: false
+    LayoutMirroring.enabled: rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     MeterScreen {
         anchors.fill: parent
@@ -87,6 +93,77 @@ Item {
                     font.pixelSize: 20
                     font.bold: true
                     elide: Text.ElideRight
+                }
+            }
+        }
+
+        // A list box row (Bramik_item_app): icon, name and, for the maker's apps, three actions. The
+        // row itself is the button; C++ fills the texts and pictures and hides what a kind lacks.
+        property Component item_app: Component {
+            Button {
+                id: itemRow
+                objectName: "click"
+                width: parent ? parent.width : 400
+                height: 80
+                focusPolicy: Qt.NoFocus
+                leftPadding: 18
+                rightPadding: 12
+                topPadding: 6
+                bottomPadding: 6
+                background: Item {
+                    Picture {
+                        objectName: "img_bg"
+                        source: "row_bg"
+                        tint: itemRow.down ? "#5a5e69" : "#3a3d46"
+                        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
+                    }
+                }
+                contentItem: RowLayout {
+                    spacing: 14
+                    Picture {
+                        objectName: "img_icon"
+                        source: "icon_lang"
+                        preserveAspect: true
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 40
+                        Layout.leftMargin: 8
+                    }
+                    Text {
+                        objectName: "txt_name"
+                        color: "#f4f4f5"
+                        font.pixelSize: 20
+                        font.bold: true
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    IconButton {
+                        objectName: "btn_share"
+                        iconSource: "icon_share"
+                        iconSize: 26
+                        fill: "transparent"
+                        edge: "transparent"
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 52
+                    }
+                    IconButton {
+                        objectName: "btn_link"
+                        iconSource: "icon_link"
+                        iconSize: 26
+                        fill: "transparent"
+                        edge: "transparent"
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 52
+                    }
+                    IconButton {
+                        objectName: "btn_download"
+                        iconSource: "icon_download"
+                        iconSize: 26
+                        fill: "transparent"
+                        edge: "transparent"
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 52
+                        Layout.rightMargin: 8
+                    }
                 }
             }
         }

@@ -56,6 +56,32 @@ Item {
                     Layout.fillWidth: true
                     elide: Text.ElideRight
                 }
+                // Shown while the network is away (the connectivity watch).
+                Picture {
+                    objectName: "emp_offline"
+                    visible: false
+                    source: "icon_lost_internet"
+                    tint: Theme.danger
+                    preserveAspect: true
+                    Layout.preferredWidth: 30
+                    Layout.preferredHeight: 30
+                }
+                // The language list needs the server: shown while online.
+                Item {
+                    objectName: "emp_online"
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                    IconButton {
+                        objectName: "btn_show_sel_lang"
+                        anchors.fill: parent
+                        iconSource: "icon_lang"
+                        iconObjectName: "img_change_icon_lang"
+                        iconTint: Theme.accent
+                        iconSize: 34
+                        fill: "transparent"
+                        edge: "transparent"
+                    }
+                }
                 IconButton {
                     objectName: "show_map_locations"
                     iconSource: "icon_map"

@@ -437,6 +437,83 @@ QImage icon_msg_success() {
     return badge(QColor(0x4C, 0xC2, 0x6A), QColor(0x23, 0x94, 0x45), QColor(0x1B, 0x75, 0x36), tick);
 }
 
+QImage icon_lang() {
+    // A globe: the rim, the equator, two meridian arcs and the axis.
+    const QPointF c(64, 64);
+    constexpr double r = 46, line = 9;
+    QPainterPath shape = circle(c, r).subtracted(circle(c, r - line));
+    shape = shape.united(stroke_line({{c.x() - r, c.y()}, {c.x() + r, c.y()}}, line, Qt::FlatCap));
+    shape = shape.united(stroke_line({{c.x(), c.y() - r}, {c.x(), c.y() + r}}, line, Qt::FlatCap));
+    QPainterPath meridian;
+    meridian.addEllipse(QRectF(c.x() - r * 0.5, c.y() - r, r, 2 * r));
+    QPainterPathStroker stroker;
+    stroker.setWidth(line);
+    shape = shape.united(stroker.createStroke(meridian));
+    for (double dy : {-r * 0.5, r * 0.5}) {
+        const double half = std::sqrt(r * r - dy * dy) - 2;
+        shape = shape.united(stroke_line({{c.x() - half, c.y() + dy}, {c.x() + half, c.y() + dy}}, line * 0.8, Qt::FlatCap));
+    }
+    return fill_icon(shape.intersected(circle(c, r + 1)));
+}
+
+QImage icon_lost_internet() {
+    // Three signal arcs over a dot, struck through.
+    const QPointF c(64, 96);
+    QPainterPath shape = circle(c, 9);
+    QPainterPathStroker stroker;
+    stroker.setWidth(11);
+    stroker.setCapStyle(Qt::RoundCap);
+    for (double r : {28.0, 50.0, 72.0}) {
+        QPainterPath arc;
+        const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+        arc.arcMoveTo(box, 45);
+        arc.arcTo(box, 45, 90);
+        shape = shape.united(stroker.createStroke(arc));
+    }
+    shape = shape.subtracted(stroke_line({{18, 18}, {110, 110}}, 26));
+    shape = shape.united(stroke_line({{22, 22}, {106, 106}}, 11));
+    return fill_icon(shape);
+}
+
+QImage icon_share() {
+    const QPointF a(38, 64), b(92, 32), d(92, 96);
+    QPainterPath shape = stroke_line({b, a, d}, 9);
+    for (QPointF p : {a, b, d}) shape = shape.united(circle(p, 17));
+    return fill_icon(shape);
+}
+
+QImage icon_link() {
+    // Two rounded chain links, crossed at 45 degrees.
+    QPainterPath link = rounded_rect({14, 46, 62, 36}, 18).subtracted(rounded_rect({24, 56, 42, 16}, 8));
+    QPainterPath other = link;
+    other.translate(38, 0);
+    QTransform t;
+    t.translate(64, 64);
+    t.rotate(-45);
+    t.translate(-64, -64);
+    return fill_icon(t.map(link.united(other)));
+}
+
+QImage icon_download() {
+    QPainterPath shape = stroke_line({{64, 16}, {64, 80}}, 14);
+    shape = shape.united(stroke_line({{36, 54}, {64, 82}, {92, 54}}, 14));
+    shape = shape.united(stroke_line({{20, 100}, {20, 112}, {108, 112}, {108, 100}}, 12));
+    return fill_icon(shape);
+}
+
+// A list row's background: a faint fill inside a full-strength rim, both white, so the row's tint
+// colours it (the template's grey, or the theme colour for the row in force).
+QImage row_bg() {
+    constexpr int w = 256, h = 96;
+    QImage img = blank(w, h);
+    QPainter p(&img);
+    smooth(p);
+    p.setPen(QPen(QColor(255, 255, 255, 255), 3));
+    p.setBrush(QColor(255, 255, 255, 40));
+    p.drawRoundedRect(QRectF(2, 2, w - 4, h - 4), 16, 16);
+    return img;
+}
+
 QImage icon_taxi() {
     // A roof sign: a yellow lamp with black letters over a black-and-yellow checker band.
     constexpr int w = 192, h = 112;
@@ -566,6 +643,12 @@ int main(int argc, char** argv) {
     ok &= save(icon_currency(), dir, "icon_currency");
     ok &= save(icon_exit(), dir, "icon_exit");
     ok &= save(icon_taxi(), dir, "icon_taxi");
+    ok &= save(icon_lang(), dir, "icon_lang");
+    ok &= save(icon_lost_internet(), dir, "icon_lost_internet");
+    ok &= save(icon_share(), dir, "icon_share");
+    ok &= save(icon_link(), dir, "icon_link");
+    ok &= save(icon_download(), dir, "icon_download");
+    ok &= save(row_bg(), dir, "row_bg");
     ok &= save(icon_map(), dir, "icon_map");
 
     ok &= write_click(dir + "/click.wav");

@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "framework/core/bramik.h"
+#include "framework/core/bramik_lost_internet.h"
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "meter/app.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr ComponentEntry kComponents[] = {
     component_on<Bramik>("Bramik"),
     component_on<Bramik_lang>("Bramik"),
+    component_on<Bramik_lost_internet>("Bramik"),
     component_on<Bramik_game>("Bramik"),
     component_on<App>("App"),
     component_on<Manager_location>("App"),

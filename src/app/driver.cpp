@@ -256,11 +256,15 @@ bool Driver::command(const std::string& line) {
         if (!done_args(cmd)) return false;
         QElapsedTimer t;
         t.start();
-        do {
+        // A routine whose request finished goes on in the frame after; what it starts (a list's icon
+        // downloads) is waited for too.
+        bool quiet = false;
+        while (!quiet && t.elapsed() < 10000 && !rt_.quit_requested()) {
             rt_.step(1.0f / 60.0f);
-        } while (Pending::any_in_flight() && t.elapsed() < 10000 && !rt_.quit_requested());
-        // A routine whose request has just finished goes on in the frame after.
-        if (!rt_.quit_requested()) rt_.step(1.0f / 60.0f);
+            if (Pending::any_in_flight()) continue;
+            rt_.step(1.0f / 60.0f);
+            quiet = !Pending::any_in_flight();
+        }
         return true;
     }
     if (cmd == "fix") {

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/runtime.h"
 #include "platform/log.h"
+#include "platform/audio.h"
 
 namespace {
 // Keys of the window go to the frame loop, which hands them to the components in the next frame.
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QUICK_BACKEND", "software");
     }
+    prefer_ffmpeg_media_backend();
     QGuiApplication qapp(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("taximeter"));
     QGuiApplication::setOrganizationName(QStringLiteral("bramik"));

@@ -67,6 +67,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             // The scripted phone speaks the language of the culture it was given.
             if (!options.locale.empty()) d->language = language_name_of(options.locale);
             scripted_device_ = d.get();
+            d->online = !options.offline;
             device_ = std::move(d);
             sound_maker_ = std::make_unique<RecordedSounds>(&sounds_);
         } else {
@@ -85,8 +86,9 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             location_ = make_qt_location(options.location.empty() ? "system" : options.location, clock, error);
             if (!location_) throw std::runtime_error(error);
         }
+        files_ = std::make_unique<Files>(data_dir_);
         services_ = std::make_unique<Services>(
-            Services{loop_, *prefs_, culture_, *device_, config_, *http_, *location_, *sound_maker_});
+            Services{loop_, *prefs_, culture_, *device_, config_, *http_, *location_, *sound_maker_, *files_});
 
         register_scene_types();
         view_ = std::make_unique<QQuickView>();

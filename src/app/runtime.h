@@ -79,6 +79,7 @@ private:
     std::unique_ptr<Location> location_;
     ScriptedLocation* scripted_location_ = nullptr;
     std::unique_ptr<Http> http_;
+    std::unique_ptr<Files> files_;
     std::vector<std::string> sounds_;
     std::unique_ptr<Sounds> sound_maker_;
     std::unique_ptr<Services> services_;

@@ -1,6 +1,7 @@
 #include "meter/app.h"
 
 #include "framework/core/bramik.h"
+#include "framework/services/bramik_lang.h"
 #include "meter/currency_list.h"
 #include "meter/fare.h"
 #include "meter/history.h"
@@ -99,6 +100,7 @@ void App::bind(Binder& b) {
     btn_obj_print.on_click(*this, [this] { btn_print_invoice_printing(); });
     b.get<Button>("btn_show_setting").on_click(*this, [this] { btn_show_setting(); });
     b.get<Button>("btn_closer_setting").on_click(*this, [this] { btn_closer_setting(); });
+    b.get<Button>("btn_show_sel_lang").on_click(*this, [this] { btn_show_sel_lang(); });
     b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
 
@@ -120,6 +122,8 @@ void App::play_click() {
 }
 
 void App::begin() {
+    // The play button's label is set from code, so it follows a new language pack here.
+    if (bramik->lang) bramik->lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
     bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
     panel_main.set_active(true);
     panel_setting.set_active(false);
@@ -184,19 +188,26 @@ void App::check_statu_play() {
     switch (status_play) {
         case 0:
             img_btn_play.set_picture(sp_taxi_play);
-            txt_btn_play.set_text(tr("begin", "Begin"));
             digit_control[0].reset_color();
             break;
         case 1:
             img_btn_play.set_picture(sp_taxi_pause);
-            txt_btn_play.set_text(tr("pause", "Pause"));
             digit_control[0].change_color();
             break;
         case 2:
             img_btn_play.set_picture(sp_taxi_play);
-            txt_btn_play.set_text(tr("keep_running", "Keep Running"));
             digit_control[0].change_color();
             break;
+        default: break;
+    }
+    show_play_label();
+}
+
+void App::show_play_label() {
+    switch (status_play) {
+        case 0: txt_btn_play.set_text(tr("begin", "Begin")); break;
+        case 1: txt_btn_play.set_text(tr("pause", "Pause")); break;
+        case 2: txt_btn_play.set_text(tr("keep_running", "Keep Running")); break;
         default: break;
     }
 }
@@ -287,6 +298,8 @@ void App::btn_closer_setting() {
     panel_main.set_active(true);
     play_click();
 }
+
+void App::btn_show_sel_lang() { bramik->show_list_lang(); }
 
 void App::on_done_update_price_km() {
     const std::string typed = inp_setting_price_km.text();

@@ -69,6 +69,7 @@ public:
     void btn_new_guest();
     void btn_show_setting();
     void btn_closer_setting();
+    void btn_show_sel_lang();
     void btn_show_list_currency();
     void on_done_update_price_km();
     void btn_show_history();
@@ -91,6 +92,7 @@ public:
 
 private:
     void check_statu_play();
+    void show_play_label();
     // Where the trip begins or ends: the tracker's held position, or a test position in development mode.
     distance_data current_position();
     void cal_bill();

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QNetworkInformation>
+#include <QNetworkInterface>
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
@@ -90,9 +91,27 @@ void QtDevice::open_link(const std::string& url) {
 }
 
 bool QtDevice::internet_reachable() const {
-    if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
-    auto* info = QNetworkInformation::instance();
-    if (!info) return true;  // no backend to ask: assume reachable and let requests tell
-    return info->reachability() == QNetworkInformation::Reachability::Online ||
-           info->reachability() == QNetworkInformation::Reachability::Unknown;
+    // The system's own reading where Qt has a backend for it (NetworkManager, GLib); once is enough to
+    // try loading one.
+    static const bool have_backend = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    if (auto* info = QNetworkInformation::instance(); have_backend && info) {
+        switch (info->reachability()) {
+            case QNetworkInformation::Reachability::Online:
+            case QNetworkInformation::Reachability::Site:
+            case QNetworkInformation::Reachability::Local:
+                return true;
+            case QNetworkInformation::Reachability::Disconnected:
+                return false;
+            case QNetworkInformation::Reachability::Unknown:
+                break;  // the backend cannot tell: look at the interfaces
+        }
+    }
+    // No usable network: no interface but loopback is up and running.
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        const auto f = i.flags();
+        if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning) &&
+            !f.testFlag(QNetworkInterface::IsLoopBack))
+            return true;
+    }
+    return false;
 }

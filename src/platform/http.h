@@ -31,6 +31,9 @@ public:
     // either direction for `idle_timeout_s` seconds of real time (the network keeps no app time); 0
     // waits for ever.
     virtual std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form, float idle_timeout_s = 0) = 0;
+    // A download (GET) of the bytes at `url`, which text() then holds, under the same size limit and
+    // timeout; "file://" addresses are read too.
+    virtual std::unique_ptr<HttpRequest> get(const std::string& url, float idle_timeout_s = 0) = 0;
 };
 
 // Qt Network's client.

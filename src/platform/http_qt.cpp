@@ -68,6 +68,14 @@ public:
             const auto limit = static_cast<qint64>(Http::kMaxAnswerBytes);
             if (got > limit || total > limit) abort("The answer is larger than " + std::to_string(Http::kMaxAnswerBytes >> 20) + " MiB");
         });
+        // Qt holds downloadProgress back to one signal per 100 ms and sends none in the first 100 ms, so
+        // a download that stalls early would never move its bar: the bytes waiting to be read tell it.
+        on_ready_ = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] {
+            const qint64 total = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            const qint64 got = reply_->bytesAvailable();
+            received_ = static_cast<std::size_t>(std::max<qint64>(got, 0));
+            if (total > 0) progress_ = static_cast<float>(std::min(1.0, static_cast<double>(got) / static_cast<double>(total)));
+        });
     }
 
     ~QtHttpRequest() override {
@@ -76,6 +84,7 @@ public:
         // Disconnected first: abort() emits finished() at once, and this object is going away.
         QObject::disconnect(on_finished_);
         QObject::disconnect(on_progress_);
+        QObject::disconnect(on_ready_);
         if (!done_) reply->abort();
         reply->deleteLater();
     }
@@ -97,6 +106,7 @@ public:
         if (!reply) return;
         QObject::disconnect(on_finished_);
         QObject::disconnect(on_progress_);
+        QObject::disconnect(on_ready_);
         // Drops the connection, so a server that never answers is let go. Queued: this may run inside
         // one of the reply's own signals, which goes on reading from it after we return.
         QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
@@ -107,7 +117,9 @@ private:
         if (done_) return;
         const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool network_ok = reply_->error() == QNetworkReply::NoError;
-        ok_ = network_ok && status >= 200 && status < 300;
+        // A local file has no HTTP status: reading it without error is its success.
+        const bool has_status = reply_->url().scheme().startsWith(QLatin1String("http"));
+        ok_ = network_ok && (!has_status || (status >= 200 && status < 300));
         if (reply_->isOpen()) text_ = reply_->readAll().toStdString();  // an aborted reply is closed
         received_ = text_.size();
         const auto err = reply_->error();
@@ -127,7 +139,7 @@ private:
 
     QPointer<QNetworkReply> reply_;
     float idle_timeout_s_;
-    QMetaObject::Connection on_finished_, on_progress_;
+    QMetaObject::Connection on_finished_, on_progress_, on_ready_;
     bool done_ = false;
     bool ok_ = false;
     std::string text_, error_;
@@ -150,6 +162,12 @@ public:
             multi->setParent(reply);  // the body must live as long as the upload
         }
         return std::make_unique<QtHttpRequest>(reply, idle_timeout_s);
+    }
+
+    std::unique_ptr<HttpRequest> get(const std::string& url, float idle_timeout_s) override {
+        QNetworkRequest request(QUrl(QString::fromStdString(url)));
+        if (idle_timeout_s > 0) request.setTransferTimeout(std::max(1, static_cast<int>(idle_timeout_s * 1000)));
+        return std::make_unique<QtHttpRequest>(manager().get(request), idle_timeout_s);
     }
 
 private:

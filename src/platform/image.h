@@ -35,7 +35,11 @@ public:
     const std::vector<Rgba>& pixels() const { return pixels_; }
     std::vector<Rgba>& pixels() { return pixels_; }
 
-    static std::optional<Image> decode(const std::vector<std::uint8_t>& bytes);  // PNG or JPEG
+    // PNG or JPEG. Nothing, with a log line, for other data, a cut-off file, or a picture larger than
+    // kMaxPixels (or kMaxSide on a side), which is refused from its header before anything is decoded.
+    static std::optional<Image> decode(const std::vector<std::uint8_t>& bytes);
+    static constexpr int kMaxSide = 16384;
+    static constexpr std::int64_t kMaxPixels = 50'000'000;  // a 48-megapixel photo still decodes
     static std::optional<Image> load(const std::string& path_or_resource);     // a file or ":/..." resource
     std::vector<std::uint8_t> encode_png() const;
 

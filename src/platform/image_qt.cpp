@@ -3,7 +3,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <algorithm>
 #include <map>
+
+#include "platform/log.h"
 
 Image::Image(int width, int height, Rgba fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
@@ -41,9 +45,60 @@ Image image_from_qimage(const QImage& src) {
     return out;
 }
 
+namespace {
+constexpr std::uint8_t kPngEnd[] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+
+bool contains(const std::uint8_t* from, const std::uint8_t* to, std::initializer_list<std::uint8_t> seq) {
+    return std::search(from, to, seq.begin(), seq.end()) != to;
+}
+
+// Both decoders hand back a partly grey or partly empty picture for a cut-off file rather than fail;
+// a download that broke off must not show as a picture, so the end of the data is checked first.
+bool complete(const std::vector<std::uint8_t>& bytes, const QByteArray& format) {
+    const std::uint8_t* b = bytes.data();
+    const std::uint8_t* e = b + bytes.size();
+    if (format == "png") return std::search(b, e, std::begin(kPngEnd), std::end(kPngEnd)) != e;
+    // JPEG: the end-of-image marker after the start of the last scan (a thumbnail ends earlier).
+    const std::uint8_t sos[] = {0xFF, 0xDA};
+    const std::uint8_t* last_scan = std::find_end(b, e, std::begin(sos), std::end(sos));
+    if (last_scan == e) return false;
+    return contains(last_scan, e, {0xFF, 0xD9});
+}
+}  // namespace
+
 std::optional<Image> Image::decode(const std::vector<std::uint8_t>& bytes) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg") {
+        log_line("Image: not a PNG or JPEG picture");
+        return std::nullopt;
+    }
+    // The header tells the size before any pixel is decoded: refuse what would not fit in memory.
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        log_line("Image: the picture data is damaged or cut off");
+        return std::nullopt;
+    }
+    if (size.width() > kMaxSide || size.height() > kMaxSide ||
+        static_cast<std::int64_t>(size.width()) * size.height() > kMaxPixels) {
+        log_line("Image: refused a picture of " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                 " pixels, too large to decode");
+        return std::nullopt;
+    }
+    if (!complete(bytes, format)) {
+        log_line("Image: the picture data is damaged or cut off");
+        return std::nullopt;
+    }
     QImage img;
-    if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return std::nullopt;
+    if (!reader.read(&img)) {
+        log_line("Image: cannot decode the picture: " + reader.errorString().toStdString());
+        return std::nullopt;
+    }
     return image_from_qimage(img);
 }
 

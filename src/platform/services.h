@@ -2,6 +2,7 @@
 // What a component gets from the platform: every component is made as T(Services&, SceneObject&).
 #include "platform/config.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
 #include "platform/location.h"
@@ -18,4 +19,5 @@ struct Services {
     Http& http;
     Location& location;
     Sounds& sounds;
+    Files& files;
 };

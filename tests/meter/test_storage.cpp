@@ -12,21 +12,13 @@
 #include "meter/manager_location.h"
 #include "platform/log.h"
 #include "support/scene_fixture.h"
+#include "support/store_sql.h"
 #include "support/small_disk.h"
 
 namespace {
 
 // Runs raw SQL on a store file from a connection of its own, the way another tool would.
-void sql(const std::filesystem::path& file, const std::string& statement) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err);
-    const std::string message = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+void sql(const std::filesystem::path& file, const std::string& statement) { taxi_test::run_sql(file, statement); }
 
 std::string integrity(const std::filesystem::path& file) {
     sqlite3* db = nullptr;

@@ -1,5 +1,6 @@
 #include "framework/core/bramik.h"
 
+#include "framework/core/bramik_lost_internet.h"
 #include "framework/media/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
@@ -100,8 +101,12 @@ void Bramik::bind(Binder& b) {
     exit.get<Button>("close").on_click(*this, [this] { close(); });
     inp_search.on_done(*this, [this] { inp_done_search(); });
 
+    item_app = b.tmpl("item_app");
+    icon_lost_internet = asset_picture("icon_lost_internet");
+
     lang = self_.get<Bramik_lang>();
     emp_show_lang = lang ? &lang->app_texts : nullptr;
+    bramik_lost_internet = self_.get<Bramik_lost_internet>();
 }
 
 Bramik_game* Bramik::game() const { return self_.get<Bramik_game>(); }
@@ -128,6 +133,7 @@ void Bramik::Load_Bramik() {
     s_password_user_login.clear();
     hide_all_panel();
     change_emp_color(color_highlight);
+    if (check_lost_internet) check_connect_internet();
 }
 
 void Bramik::Load_Bramik(Action check_exit_app) {
@@ -386,6 +392,14 @@ void Bramik::hide_gamepad() {
         g->close_setting_gamepad();
         g->panel_gamepad.set_active(false);
     }
+}
+
+void Bramik::show_list_lang() {
+    if (lang) lang->show_list_lang();
+}
+
+void Bramik::show_list_lang(ActionText call_func) {
+    if (lang) lang->show_list_lang(std::move(call_func));
 }
 
 void Bramik::update(float /*dt*/) {

@@ -3,6 +3,7 @@
 // box, grid box, search panel, loading panel), the back key with the exit prompt, and the theme colour.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,16 @@
 class Bramik_lang;
 class Bramik_game;
 class Bramik_camera;
+class Bramik_lost_internet;
 
 // Actions the host keeps for later (close actions, hooks, callbacks) are tied to the component that
 // gave them: once it is gone they do nothing.
 using Action = Owned<>;
 using ActionText = Owned<const std::string&>;
+// A downloaded picture, or none when the download failed.
+using ActionImage = Owned<const std::optional<Image>&>;
+// A finished audio download; what the receiver needs it takes during the call.
+using ActionAudio = Owned<const HttpRequest&>;
 
 class Bramik : public Component {
 public:
@@ -66,6 +72,7 @@ public:
     Button button_box_close, button_box_search;
     Container area_body_box;
     ScrollView scroll_box;
+    Template item_app;  // the list box's row template, carrying a Bramik_item_app
 
     ProgressBar slider_loading;
     InputField inp_search;
@@ -88,7 +95,6 @@ public:
     Bramik_lang_show* emp_show_lang = nullptr;
     Bramik_camera* camera_photo = nullptr;
     bool is_show_ads = false;
-    bool is_online_internet = true;
     std::string s_data_user_login, s_id_user_login, s_password_user_login;
 
     // Start-up and panels.
@@ -157,6 +163,37 @@ public:
     // Runs the action once after the given seconds of app time; at the earliest in the next frame.
     void delay_function(float seconds_to_wait, Action action);
 
+    // Connectivity watch.
+    bool is_online_internet = true;
+    PictureRef icon_lost_internet;
+    Bramik_lost_internet* bramik_lost_internet = nullptr;
+    void check_connect_internet();
+    bool is_offline();      // reads reachability again
+    bool is_online() const;  // the last reading
+
+    // File cache in the data folder, and downloads. A name is one of the framework's own
+    // ("avatar", "lang_icon", "music_bk", "img_photo_" + N); any other is refused with a log line.
+    ActionImage act_server_download_img;
+    ActionAudio act_server_download;
+    void save_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    void delete_file(const std::string& name);
+    bool check_file_exist(const std::string& name) const;
+    void load_file_img(const std::string& name, const ImageElement& element);
+    void load_file_img(const std::string& name, const RawImage& picture_object);
+    void load_file_img(const std::string& name, const ImageElement& element, int crop_size);
+    static Image ResampleAndCrop(const Image& source, int target_width, int target_height);
+    static PictureRef to_picture(Image image);  // a picture covering the whole image
+    void get_img(const std::string& url, const ImageElement& element);
+    void get_img(const std::string& url, ActionImage action);
+    // Started by the caller (start(get_img_form_url(...))): shows the picture and stores it as PNG.
+    Routine get_img_form_url(std::string url, ImageElement element, std::string file_name);
+    void get_mp3(const std::string& url, ActionAudio action);
+    void delete_all_data();
+
+    // Language list (the language-pack manager's).
+    void show_list_lang();
+    void show_list_lang(ActionText call_func);
+
     // Fills the exit prompt's strip of the maker's other apps; installed by the app list.
     Action fill_exit_app_strip;
 
@@ -166,8 +203,22 @@ public:
     void update(float dt) override;
 
 private:
+    void act_try_connect_internet();
+    Routine get_img_form_url(std::string url, ImageElement element);
+    Routine download_img_form_url(std::string url);
+    Routine get_mp3_form_url(std::string url);
+    std::optional<Image> read_cached_image(const std::string& name) const;
     void hide_all_panel();
-    struct LoadingRequest;
+    // A request the loading panel waits for: the back key that closes the panel gives up on it.
+    struct LoadingRequest {
+        LoadingRequest(Bramik& h, HttpRequest& r) : host(h), request(r) { host.loading_requests_.push_back(this); }
+        ~LoadingRequest() { std::erase(host.loading_requests_, this); }
+        LoadingRequest(const LoadingRequest&) = delete;
+        LoadingRequest& operator=(const LoadingRequest&) = delete;
+        Bramik& host;
+        HttpRequest& request;
+        bool cancelled = false;
+    };
     Routine act_send(Form form);
     Routine act_send_hide(Form form);
     Routine act_request(Form form, bool with_panel);

@@ -32,16 +32,6 @@ std::vector<std::string> typed_secrets(const Form& form, const std::string& stor
 
 // A request the loading panel waits for, on the host's list while it is in flight, so that the back key
 // can give up on it.
-struct Bramik::LoadingRequest {
-    LoadingRequest(Bramik& h, HttpRequest& r) : host(h), request(r) { host.loading_requests_.push_back(this); }
-    ~LoadingRequest() { std::erase(host.loading_requests_, this); }
-    LoadingRequest(const LoadingRequest&) = delete;
-    LoadingRequest& operator=(const LoadingRequest&) = delete;
-    Bramik& host;
-    HttpRequest& request;
-    bool cancelled = false;
-};
-
 std::string Bramik::get_url() const { return url + "/" + path_php_file_action; }
 
 std::string Bramik::get_url_host() const { return url; }

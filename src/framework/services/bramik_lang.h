@@ -1,36 +1,71 @@
 #pragma once
-// The language-pack manager: puts the stored pack's texts into the screen texts bound to it.
+// The language-pack manager: the language list from the server, choosing a language (its pack written
+// into the preferences store, its icon kept as the file "lang_icon"), the by-key download after a
+// login, and the screen texts and icon images that follow the pack in force.
 #include <string>
 #include <vector>
 
+#include "framework/core/bramik.h"
+#include "framework/core/bramik_event.h"
 #include "framework/services/bramik_lang_show.h"
-#include "platform/frame_loop.h"
-#include "platform/prefs.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
+#include "platform/ui/element.h"
 #include "platform/ui/widgets.h"
-
-class Bramik;
 
 class Bramik_lang : public Component {
 public:
-    Bramik_lang(Services& services, SceneObject& /*self*/) : Component(&services.loop), prefs_(services.prefs) {}
+    Bramik_lang(Services& services, SceneObject& self);
     // Screen texts that follow the language pack carry their key in the scene (langKey): the overlay's
     // belong to the framework, the rest to the app.
     void bind(Binder& b) override;
 
-    PictureRef icon;
-    ImageElement img_icon_lang_login;
+    PictureRef icon;                    // the language list box's icon
+    ImageElement img_icon_lang_login;   // the current language's icon on the login panel
     Bramik* cr = nullptr;
     std::string s_lang_name;
+    std::string s_lang_name_temp;
     std::vector<std::string> key;  // keys of the framework's own screen texts
     std::vector<Text> emp_val;     // those texts, parallel to key
-    Bramik_lang_show app_texts;    // the app's own texts, shown to the host as its emp_show_lang
+    PictureRef icon_lang_temp;
+    ActionText act_after_selecting_lang;
+    Element scene_root;  // laid out right to left for a right-to-left language
+    Bramik_lang_show app_texts;  // the app's own texts, shown to the host as its emp_show_lang
 
-    void load_lang(Bramik& host);
+    // Raised after the texts on screen have taken a pack (or gone back to English), for screens that
+    // set some of their texts from code.
+    On_event_change act_after_texts_change;
+
+    void load_lang(Bramik& bramik);
+    void load_icon_lang();
     void load_lang_emp();
+    void show_list_lang();
+    void show_list_lang(ActionText fnc_after_sel_lang);
+    void act_list_lang(const std::string& data);
+    void load_data_lang(const std::string& s_data, const std::string& lang_name, PictureRef icon);
+    void act_load_data_lang(const std::string& data);
+    // Writes one pack (a JSON object of key/text pairs) in one store transaction, then refreshes the
+    // screen. False, with nothing written, when the text is not a JSON object or the store refused.
+    bool save_data_lang(const std::string& s_data_lang_app);
+    void dowwnload_lang_by_key(const std::string& s_key_lang);
+    void act_dowwnload_lang_by_key(const std::string& s_data_lang);
+    void act_download_img_lang(const std::optional<Image>& tex);
+    void none_func(const std::string& s_data);
     const std::string& get_name_lang() const { return s_lang_name; }
 
+    // After all data is wiped: the screen texts and icon images as the scene first showed them.
+    void restore_default_texts();
+    // Right to left for languages written so (Arabic, Hebrew, Persian, Urdu ...), else left to right.
+    void apply_direction(const std::string& lang_key);
+
 private:
+    void remember_defaults();
+    void restore_default_icons();
+
+    Services& services_;
     Prefs& prefs_;
+    std::vector<std::string> default_val_, default_show_;
+    std::vector<std::pair<PictureRef, Color>> default_icons_;
+    bool defaults_taken_ = false;
+    std::string s_key_lang_temp_;  // the language asked for by key, until its answer
 };

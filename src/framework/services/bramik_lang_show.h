@@ -1,5 +1,6 @@
 #pragma once
-// A group of the app's own screen texts that follow the language pack: element i shows key i.
+// A group of the app's own screen texts that follow the language pack: element i shows key i; and the
+// images that show the current language's icon.
 #include <string>
 #include <vector>
 

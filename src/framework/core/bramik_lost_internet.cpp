@@ -1,0 +1,68 @@
+// The connectivity watch: the host's check with its lost-connection message, and the indicator.
+#include "framework/core/bramik_lost_internet.h"
+
+#include "framework/core/bramik.h"
+#include "platform/binder.h"
+#include "platform/text.h"
+
+Bramik_lost_internet::Bramik_lost_internet(Services& services, SceneObject& self)
+    : Component(&services.loop), self_(self) {}
+
+void Bramik_lost_internet::bind(Binder& b) {
+    emp_online = b.all<Element>("emp_online");
+    emp_offline = b.all<Element>("emp_offline");
+    bramik = self_.get<Bramik>();
+}
+
+void Bramik_lost_internet::set_model_by_status_internet(bool is_offline) {
+    if (is_offline) {
+        for (const auto& e : emp_offline) e.set_active(true);
+        for (const auto& e : emp_online) e.set_active(false);
+        act_when_offline.invoke();
+    } else {
+        for (const auto& e : emp_offline) e.set_active(false);
+        for (const auto& e : emp_online) e.set_active(true);
+        act_when_online.invoke();
+    }
+}
+
+void Bramik_lost_internet::try_connect() { start(act_try_connect()); }
+
+Routine Bramik_lost_internet::act_try_connect() {
+    co_await seconds(kRetrySeconds);
+    if (!bramik) co_return;
+    if (bramik->is_offline()) {
+        start(act_try_connect());  // the test repeats every 5 seconds
+        co_return;
+    }
+    // The first loop that sees the network back ends every other loop an earlier check started, so
+    // the online event is raised once.
+    stop_routines();
+    set_model_by_status_internet(false);
+    bramik->hide_msg();
+}
+
+bool Bramik::is_offline() {
+    is_online_internet = services_.device.internet_reachable();
+    return !is_online_internet;
+}
+
+bool Bramik::is_online() const { return is_online_internet; }
+
+void Bramik::act_try_connect_internet() { hide_msg(); }
+
+void Bramik::check_connect_internet() {
+    const bool offline = is_offline();
+    if (offline) {
+        if (bramik_lost_internet) bramik_lost_internet->bramik = this;
+        show_msg(tr_text(services_.prefs, "lost_connect", "Lost Internet connection"),
+                 tr_text(services_.prefs, "lost_connect_msg",
+                         "Please check your network connection, currently the app cannot access the Internet"));
+        icon_msg_img.set_picture(icon_lost_internet);
+        clear_contain(panel_msg_btn);
+        add_btn_msg(tr_text(services_.prefs, "lost_connect_try", "Try checking again!"),
+                    Action(*this, [this] { act_try_connect_internet(); }));
+        if (bramik_lost_internet) bramik_lost_internet->try_connect();
+    }
+    if (bramik_lost_internet) bramik_lost_internet->set_model_by_status_internet(offline);
+}

@@ -1,0 +1,425 @@
+// Language packs on the real scene against a loopback server: the list, choosing a language, the packs'
+// order, empty values, the after-selection callback, the by-key download, bad packs, right to left.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/ui/element_qt.h"
+#include <nlohmann/json.hpp>
+
+#include "framework/services/bramik_item_app.h"
+#include "framework/services/bramik_lang.h"
+#include "media_support.h"
+#include "support/loopback_server.h"
+
+using namespace media_test;
+using Json = nlohmann::ordered_json;
+
+namespace {
+const Image kFlagVi = gradient(30, 20);
+const Image kFlagAr = gradient(36, 24);
+
+class LangTest : public SceneTest {
+protected:
+    void SetUp() override {
+        server_.serve("/flags/en.png", as_text(gradient(12, 8).encode_png()), "image/png");
+        server_.serve("/flags/vi.png", as_text(kFlagVi.encode_png()), "image/png");
+        server_.serve("/flags/ar.png", as_text(kFlagAr.encode_png()), "image/png");
+        list_ = Json::array({
+            {{"name", "English"}, {"key", "en"}, {"sel", "1"}, {"icon", server_.url("/flags/en.png")}},
+            {{"name", "Tiếng Việt"}, {"key", "vi"}, {"sel", 0}, {"icon", server_.url("/flags/vi.png")}},
+            {{"name", "العربية"}, {"key", "ar"}, {"sel", "0"}, {"icon", server_.url("/flags/ar.png")}},
+        });
+        packs_["en"] = pack("en", {{"ok", "OK"}}, {{"caption_fare", "FARE"}, {"begin", "Begin"}});
+        packs_["vi"] = pack("vi", {{"ok", "Đồng ý"}, {"exit_app_ask", "Bạn muốn thoát?"}, {"begin", "Bắt đầu (khung)"},
+                                   {"sel_lang_app", "Chọn ngôn ngữ"}},
+                            {{"caption_fare", "CƯỚC PHÍ"}, {"begin", "Bắt đầu"}, {"caption_time", ""}});
+        packs_["ar"] = pack("ar", {{"ok", "حسنا"}}, {{"caption_fare", "الأجرة"}, {"begin", "ابدأ"}});
+        server_.on_action("list_country", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(list_text_.empty() ? list_.dump() : list_text_, "application/json");
+        });
+        server_.on_action("download_lang", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string key = req.get_param_value("key");
+            res.set_content(answer_override_.empty() ? packs_[key] : answer_override_, "application/json");
+        });
+        server_.on_action("dowwnload_lang_by_key", [this](const httplib::Request& req, httplib::Response& res) {
+            auto j = Json::parse(packs_[req.get_param_value("key")]);
+            j["lang_key"] = j["key"].get<std::string>() == "vi" ? "Tiếng Việt" : "?";
+            j["lang_icon"] = by_key_icon_.empty() ? server_.url("/flags/" + j["key"].get<std::string>() + ".png")
+                                                  : server_.url(by_key_icon_);
+            res.set_content(j.dump(), "application/json");
+        });
+        start_app();
+    }
+    void TearDown() override {
+        rt_.reset();
+        server_.stop();
+    }
+    void start_app() {
+        start([this](Options& o) { o.server = server_.base(); });
+    }
+    static std::string pack(const std::string& key, const Json& framework, const Json& app) {
+        return Json{{"key", key}, {"lang_framework", framework.dump()}, {"lang_app", app.dump()}}.dump();
+    }
+
+    Bramik_lang& lang() { return *host().lang; }
+    Prefs& prefs() { return rt().prefs(); }
+    std::vector<Element> rows() { return host().area_body_box.children(); }
+    Bramik_item_app* row(size_t i) { return row_of<Bramik_item_app>(rows().at(i)); }
+    void open_list() {
+        Button(scene().find("btn_show_sel_lang")).click();
+        settle_requests(rt());
+    }
+    void choose(size_t i) {
+        Button(rows().at(i)).click();
+        settle_requests(rt());
+    }
+    // The text on screen under a language key: the app's group first, then the framework's.
+    std::string shown(const std::string& key) {
+        const auto& g = *host().emp_show_lang;
+        for (size_t i = 0; i < g.key.size(); ++i)
+            if (g.key[i] == key) return g.emp[i].text();
+        for (size_t i = 0; i < lang().key.size(); ++i)
+            if (lang().key[i] == key) return lang().emp_val[i].text();
+        return "(no text " + key + ")";
+    }
+    ImageElement lang_button_icon() { return host().emp_show_lang->List_img_change_icon_lang.at(0); }
+    Element named(const char* name) { return scene().find(name); }
+
+    LoopbackServer server_;
+    Json list_;
+    std::string list_text_, answer_override_, by_key_icon_;
+    std::map<std::string, std::string> packs_;
+};
+}  // namespace
+
+TEST_F(LangTest, AFreshInstallShowsEnglishAndTheScenesIcon) {
+    EXPECT_TRUE(prefs().all().empty());
+    EXPECT_EQ(shown("caption_fare"), "FARE");
+    EXPECT_EQ(shown("ok"), "OK");
+    EXPECT_EQ(shown("exit_app_ask"), "Do you want to exit?");
+    EXPECT_EQ(app().txt_btn_play.text(), "Begin");
+    EXPECT_EQ(lang().get_name_lang(), "English");
+    EXPECT_EQ(lang_button_icon().picture(), asset_picture("icon_lang"));
+    EXPECT_FALSE(rt().view().rootObject()->property("rightToLeft").toBool());
+}
+
+TEST_F(LangTest, TheMetersButtonOpensTheListWithTheLanguageInForceHighlighted) {
+    open_list();
+    Bramik& b = host();
+    EXPECT_TRUE(b.panel_box.active());
+    EXPECT_EQ(b.txt_box_title.text(), "Choose your language and country");
+    EXPECT_EQ(b.img_box_icon.picture(), asset_picture("icon_lang"));
+    EXPECT_FALSE(b.button_box_close.active());
+    EXPECT_FALSE(b.button_box_search.active());
+    const auto forms = server_.forms();
+    ASSERT_FALSE(forms.empty());
+    EXPECT_EQ(forms[0].find("function")->second, "list_country");
+    EXPECT_EQ(forms[0].find("lang")->second, "en");
+
+    ASSERT_EQ(rows().size(), 3u);
+    const char* names[] = {"English", "Tiếng Việt", "العربية"};
+    const char* keys[] = {"en", "vi", "ar"};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        Bramik_item_app* r = row(i);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->txt_name.text(), names[i]);
+        EXPECT_EQ(r->s_data, keys[i]);
+        EXPECT_EQ(r->type, 2);
+        EXPECT_FALSE(r->btn_share.active());
+        EXPECT_FALSE(r->btn_link.active());
+        EXPECT_FALSE(r->btn_download.active());
+    }
+    EXPECT_EQ(row(0)->img_bg.color(), Color::from_bytes(b.color_highlight));
+    EXPECT_NE(row(1)->img_bg.color(), Color::from_bytes(b.color_highlight));  // "sel" 0 as a number
+    EXPECT_EQ(row(1)->img_icon.picture()->image().pixels(), kFlagVi.pixels());
+    EXPECT_EQ(row(2)->img_icon.picture()->image().pixels(), kFlagAr.pixels());
+    EXPECT_FALSE(b.check_file_exist("lang_icon"));  // the list's icons are not stored
+}
+
+TEST_F(LangTest, ChoosingALanguageTurnsTheMeterAndTheFrameworkIntoIt) {
+    open_list();
+    choose(1);
+    Bramik& b = host();
+    const auto forms = server_.forms();
+    EXPECT_EQ(forms.back().find("function")->second, "download_lang");
+    EXPECT_EQ(forms.back().find("key")->second, "vi");
+
+    EXPECT_EQ(prefs().get_string("lang"), "vi");
+    EXPECT_EQ(prefs().get_string("lang_name"), "Tiếng Việt");
+    EXPECT_EQ(lang().get_name_lang(), "Tiếng Việt");
+    EXPECT_FALSE(b.panel_box.active());
+    EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
+    EXPECT_EQ(shown("ok"), "Đồng ý");
+    EXPECT_EQ(shown("exit_app_ask"), "Bạn muốn thoát?");
+    EXPECT_EQ(app().txt_btn_play.text(), "Bắt đầu");
+    EXPECT_EQ(prefs().get_string("begin"), "Bắt đầu");  // in both packs: the app's text wins
+    // An empty value is stored empty; the screen keeps its text, a lookup gives the empty text.
+    ASSERT_TRUE(prefs().has_key("caption_time"));
+    EXPECT_EQ(prefs().get_string("caption_time", "x"), "");
+    EXPECT_EQ(shown("caption_time"), "TIME");
+    EXPECT_EQ(tr_text(prefs(), "caption_time", "TIME"), "");
+
+    // The row's icon is kept as "lang_icon" and shown on the language button in its own colours.
+    auto stored = Image::decode(file_bytes(std::filesystem::path(data_dir()) / "lang_icon"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->pixels(), kFlagVi.pixels());
+    EXPECT_EQ(lang_button_icon().picture()->image().pixels(), kFlagVi.pixels());
+    EXPECT_EQ(lang_button_icon().color(), (Color{1, 1, 1, 1}));
+
+    // The list in the new language, with the new language in force at the server.
+    server_.serve("/x", "");
+    open_list();
+    EXPECT_EQ(b.txt_box_title.text(), "Chọn ngôn ngữ");
+    EXPECT_EQ(server_.forms().back().find("lang")->second, "vi");
+    EXPECT_EQ(server_.forms().back().find("lang_name")->second, "Tiếng Việt");
+
+    // The next start-up applies the stored pack and icon.
+    start_app();
+    EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
+    EXPECT_EQ(shown("ok"), "Đồng ý");
+    EXPECT_EQ(app().txt_btn_play.text(), "Bắt đầu");
+    EXPECT_EQ(lang().get_name_lang(), "Tiếng Việt");
+    EXPECT_EQ(lang_button_icon().picture()->image().pixels(), kFlagVi.pixels());
+}
+
+TEST_F(LangTest, AListOpenedWithACallbackCallsItOnceAfterTheBoxCloses) {
+    std::vector<std::string> calls;
+    bool box_open_in_call = true;
+    host().show_list_lang(owned_text([&](const std::string& answer) {
+        calls.push_back(answer);
+        box_open_in_call = host().panel_box.active();
+    }));
+    settle_requests(rt());
+    choose(2);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], packs_["ar"]);
+    EXPECT_FALSE(box_open_in_call);
+
+    open_list();  // the meter's button, without a callback
+    choose(1);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(prefs().get_string("lang"), "vi");
+}
+
+TEST_F(LangTest, ARightToLeftLanguageMirrorsTheScreensButNotTheDigits) {
+    QQuickItem* root = rt().view().rootObject();
+    auto scene_x = [](const Element& e) { return item_of(e)->mapToScene(QPointF(0, 0)).x(); };
+    auto x_of = [&](const char* name) { return scene_x(named(name)); };
+    auto glyph_order_ok = [&] {
+        // The time area: eight glyphs, left to right.
+        auto glyphs = Container(scene().find("area_digit")).children();
+        if (glyphs.size() < 2) return false;
+        for (size_t i = 1; i < glyphs.size(); ++i)
+            if (scene_x(glyphs[i]) <= scene_x(glyphs[i - 1])) return false;
+        return true;
+    };
+    frames(1.0f / 60, 2);
+    ASSERT_GT(x_of("btn_show_setting"), x_of("btn_show_sel_lang"));  // the gear at the right end
+    EXPECT_TRUE(glyph_order_ok());
+
+    open_list();
+    choose(2);
+    frames(1.0f / 60, 2);
+    EXPECT_TRUE(root->property("rightToLeft").toBool());
+    EXPECT_LT(x_of("btn_show_setting"), x_of("btn_show_sel_lang"));  // now at the left end
+    EXPECT_TRUE(glyph_order_ok());
+    EXPECT_EQ(app().txt_btn_play.text(), "ابدأ");
+
+    start_app();  // kept across a restart
+    frames(1.0f / 60, 2);
+    EXPECT_TRUE(rt().view().rootObject()->property("rightToLeft").toBool());
+    open_list();
+    choose(0);
+    EXPECT_FALSE(rt().view().rootObject()->property("rightToLeft").toBool());
+}
+
+TEST_F(LangTest, APackThatIsNotAnObjectStopsTheHandlingThere) {
+    struct Case {
+        const char* name;
+        std::string framework, app;
+        bool framework_stored, app_stored;
+    };
+    const Case cases[] = {
+        {"framework pack not JSON", "{not json", R"({"caption_fare":"X"})", false, false},
+        {"framework pack an array", "[1,2]", R"({"caption_fare":"X"})", false, false},
+        {"app pack not JSON", R"({"ok":"Y"})", "<html>", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_app();
+        ASSERT_TRUE(prefs().delete_all());
+        const std::string name_before = lang().get_name_lang();
+        answer_override_ = Json{{"key", "vi"}, {"lang_framework", c.framework}, {"lang_app", c.app}}.dump();
+        open_list();
+        choose(1);
+        // What came before the bad pack stays; nothing after it happens.
+        EXPECT_EQ(prefs().get_string("lang"), "vi");
+        EXPECT_EQ(prefs().has_key("ok"), c.framework_stored);
+        EXPECT_EQ(prefs().has_key("caption_fare"), c.app_stored);
+        EXPECT_EQ(shown("ok"), c.framework_stored ? "Y" : "OK");
+        EXPECT_TRUE(host().panel_box.active());
+        EXPECT_FALSE(host().check_file_exist("lang_icon"));
+        EXPECT_EQ(lang().get_name_lang(), name_before);
+        EXPECT_FALSE(host().panel_msg.active());
+    }
+}
+
+TEST_F(LangTest, AnswersOfTheWrongShapeStoreNothingOrTheirValuesAsText) {
+    for (const char* bad : {"[]", "\"text\"", "not json at all", " "}) {
+        SCOPED_TRACE(bad);
+        answer_override_ = bad;
+        open_list();
+        if (!rows().empty()) choose(1);
+        EXPECT_TRUE(prefs().all().empty());
+        EXPECT_EQ(shown("caption_fare"), "FARE");
+    }
+    // Values that are not texts are stored in their text form; a pack member given as an object.
+    answer_override_ = Json{{"key", "vi"},
+                            {"lang_framework", Json{{"n", 12}, {"f", true}, {"nested", {{"a", 1}}}}},
+                            {"lang_app", R"({"caption_fare":"CƯỚC", "z": null})"}}
+                           .dump();
+    open_list();
+    choose(1);
+    EXPECT_EQ(prefs().get_string("n"), "12");
+    EXPECT_EQ(prefs().get_string("f"), "true");
+    EXPECT_EQ(prefs().get_string("nested"), R"({"a":1})");
+    EXPECT_EQ(prefs().get_string("z", "x"), "");
+    EXPECT_EQ(shown("caption_fare"), "CƯỚC");
+
+    // A list that is not an array opens nothing; records that are not objects make no row.
+    start_app();
+    list_text_ = R"({"name":"English"})";
+    open_list();
+    EXPECT_FALSE(host().panel_box.active());
+    list_text_ = R"([1, "x", null, {"name":"Tiếng Việt","key":"vi","sel":"1","icon":""}])";
+    open_list();
+    EXPECT_TRUE(host().panel_box.active());
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(row(0)->txt_name.text(), "Tiếng Việt");
+}
+
+TEST_F(LangTest, MegabytesOfValuesAreStoredWholeAndTheAppGoesOn) {
+    Json app = Json::object();
+    for (int i = 0; i < 2000; ++i) app["k_" + std::to_string(i)] = std::string(1000, static_cast<char>('a' + i % 26));
+    app["caption_fare"] = std::string(4'000'000, 'F');
+    answer_override_ = pack("vi", {{"ok", "Đồng ý"}}, app);
+    open_list();
+    choose(1);
+    EXPECT_EQ(prefs().get_string("k_1999"), std::string(1000, static_cast<char>('a' + 1999 % 26)));
+    EXPECT_EQ(prefs().get_string("caption_fare").size(), 4'000'000u);
+    EXPECT_EQ(shown("ok"), "Đồng ý");
+    frames(1.0f / 60, 3);
+    EXPECT_FALSE(host().panel_box.active());
+    // And they are on disk, not only in memory.
+    start_app();
+    EXPECT_EQ(prefs().get_string("k_0"), std::string(1000, 'a'));
+}
+
+TEST_F(LangTest, DownloadByKeyAppliesThePackAndIconButNotTheLanguageInForce) {
+    lang().dowwnload_lang_by_key("vi");
+    settle_requests(rt());
+    EXPECT_EQ(server_.forms().back().find("function")->second, "dowwnload_lang_by_key");
+    EXPECT_EQ(server_.forms().back().find("key")->second, "vi");
+    EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
+    EXPECT_EQ(lang().get_name_lang(), "Tiếng Việt");
+    EXPECT_FALSE(prefs().has_key("lang"));
+    EXPECT_FALSE(prefs().has_key("lang_name"));
+    EXPECT_FALSE(host().panel_box.active());
+    auto stored = Image::decode(file_bytes(std::filesystem::path(data_dir()) / "lang_icon"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->pixels(), kFlagVi.pixels());
+
+    // A failed icon download keeps the stored icon.
+    by_key_icon_ = "/flags/missing.png";
+    lang().dowwnload_lang_by_key("ar");
+    settle_requests(rt());
+    EXPECT_EQ(shown("caption_fare"), "الأجرة");
+    EXPECT_EQ(Image::decode(file_bytes(std::filesystem::path(data_dir()) / "lang_icon"))->pixels(), kFlagVi.pixels());
+}
+
+TEST_F(LangTest, AFailedListRequestOpensNothing) {
+    server_.on_action("list_country", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    open_list();
+    EXPECT_FALSE(host().panel_box.active());
+    EXPECT_TRUE(prefs().all().empty());
+}
+
+TEST_F(LangTest, WhileAPackDownloadHangsTheBackKeyStillAnswers) {
+    open_list();
+    server_.close_gate();
+    Button(rows().at(1)).click();
+    step_until([&] { return server_.arrived >= 5; });  // the list, three icons, then the pack
+    EXPECT_TRUE(host().panel_loading.active());
+    frames(1.0f / 60, 30);
+    rt().loop().keys().press(Key::Escape);
+    frames(1.0f / 60);
+    EXPECT_FALSE(host().panel_loading.active());
+    EXPECT_FALSE(host().panel_box.active());
+    EXPECT_FALSE(prefs().has_key("lang"));
+    server_.open_gate();
+    settle_requests(rt());
+    // Backing out gave up on the request: its late answer changes nothing.
+    EXPECT_FALSE(prefs().has_key("lang"));
+    EXPECT_EQ(shown("caption_fare"), "FARE");
+    EXPECT_FALSE(host().panel_box.active());
+}
+
+TEST_F(LangTest, APackTheStoreRefusesHalfWayLeavesNoneOfItStored) {
+    refuse_writes(std::filesystem::path(data_dir()) / "prefs.sqlite", "caption_time");
+    open_list();
+    choose(1);
+    // The framework's pack landed whole; the app's, refused at its third text, not at all.
+    EXPECT_EQ(prefs().get_string("ok"), "Đồng ý");
+    EXPECT_FALSE(prefs().has_key("caption_fare"));
+    EXPECT_EQ(prefs().get_string("begin"), "Bắt đầu (khung)");
+    EXPECT_EQ(shown("caption_fare"), "FARE");
+    EXPECT_TRUE(host().panel_box.active());  // the handling stopped there
+}
+
+TEST_F(LangTest, RequestsCarryTheCommonFieldsAndTheByKeyOneShowsNoPanel) {
+    open_list();
+    const auto list = server_.forms().at(0);
+    for (const char* field : {"function", "lang", "lang_name", "lang_sys", "id_device", "os", "store"})
+        EXPECT_EQ(list.count(field), 1u) << field;
+    lang().dowwnload_lang_by_key("vi");
+    host().hide_box();
+    EXPECT_FALSE(host().panel_loading.active());  // quiet: no loading panel
+    settle_requests(rt());
+    EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
+}
+
+TEST_F(LangTest, ARowChosenBeforeItsIconArrivedKeepsNoIcon) {
+    open_list();
+    choose(1);  // Vietnamese, with its flag
+    ASSERT_TRUE(host().check_file_exist("lang_icon"));
+    const Color scene_tint = Color::from_bytes({255, 196, 0, 255});
+    // The list again, but Arabic's icon hangs: its row still shows the template's placeholder.
+    std::atomic<bool> let_go{false};
+    struct LetGo {
+        std::atomic<bool>& flag;
+        ~LetGo() { flag = true; }  // also when an assertion ends the test early
+    } let_go_at_end{let_go};
+    server_.on("/flags/ar.png", [&](const httplib::Request&, httplib::Response& res) {
+        while (!let_go) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        res.status = 404;
+    });
+    const int before = server_.arrived;
+    Button(scene().find("btn_show_sel_lang")).click();
+    step_until([&] { return server_.arrived >= before + 4 && rows().size() == 3 && host().panel_box.active(); });
+    frames(1.0f / 60, 5);
+    Bramik_item_app* arabic = row_of<Bramik_item_app>(rows().at(2));
+    ASSERT_EQ(arabic->img_icon.picture(), asset_picture("icon_lang"));
+    Button(rows().at(2)).click();
+    step_until([&] { return prefs().get_string("lang") == "ar"; });
+    frames(1.0f / 60, 2);
+    EXPECT_FALSE(host().check_file_exist("lang_icon"));  // neither the placeholder nor Vietnam's flag
+    EXPECT_EQ(lang_button_icon().picture(), asset_picture("icon_lang"));
+    EXPECT_EQ(lang_button_icon().color(), scene_tint);  // as the scene first showed it
+    let_go = true;
+    settle_requests(rt());
+}
