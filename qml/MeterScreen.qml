@@ -93,26 +93,6 @@ Item {
                     Layout.preferredHeight: 60
                 }
                 IconButton {
-                    objectName: "btn_show_history"
-                    iconSource: "icon_history"
-                    iconTint: Theme.text
-                    iconSize: 32
-                    fill: "transparent"
-                    edge: "transparent"
-                    Layout.preferredWidth: 56
-                    Layout.preferredHeight: 60
-                }
-                IconButton {
-                    objectName: "btn_show_list_km"
-                    iconSource: "icon_currency"
-                    iconTint: Theme.text
-                    iconSize: 32
-                    fill: "transparent"
-                    edge: "transparent"
-                    Layout.preferredWidth: 56
-                    Layout.preferredHeight: 60
-                }
-                IconButton {
                     objectName: "btn_show_setting"
                     iconSource: "icon_settings"
                     iconObjectName: "emp_change_color"
@@ -294,6 +274,35 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 92
+                    }
+                }
+
+                // The trip history and the price tiers, under the trip's own controls.
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    IconButton {
+                        objectName: "btn_show_history"
+                        iconSource: "icon_history"
+                        iconSize: 28
+                        label: "Invoice history"
+                        labelKey: "driving_history"
+                        labelSize: 16
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 64
+                    }
+                    IconButton {
+                        objectName: "btn_show_list_km"
+                        iconSource: "icon_currency"
+                        iconSize: 28
+                        label: "Price per kilometer"
+                        labelKey: "price_per_km"
+                        labelSize: 16
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 64
                     }
                 }
             }
