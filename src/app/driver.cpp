@@ -257,13 +257,14 @@ bool Driver::command(const std::string& line) {
         QElapsedTimer t;
         t.start();
         // A routine whose request finished goes on in the frame after; what it starts (a list's icon
-        // downloads) is waited for too.
+        // downloads) is waited for too, even when loopback answers it within that frame: quiet is a
+        // frame that began and ended with nothing in flight and made no request.
         bool quiet = false;
         while (!quiet && t.elapsed() < 10000 && !rt_.quit_requested()) {
+            const bool before = Pending::any_in_flight();
+            const auto made = Pending::made();
             rt_.step(1.0f / 60.0f);
-            if (Pending::any_in_flight()) continue;
-            rt_.step(1.0f / 60.0f);
-            quiet = !Pending::any_in_flight();
+            quiet = !before && made == Pending::made() && !Pending::any_in_flight();
         }
         return true;
     }
