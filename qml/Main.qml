@@ -25,6 +25,16 @@ Item {
         visible: false
     }
 
+    TierScreen {
+        anchors.fill: parent
+        visible: false
+    }
+
+    HistoryScreen {
+        anchors.fill: parent
+        visible: false
+    }
+
     // The framework's boxes: messages, lists, loading, search and the exit prompt, over everything.
     Overlay {
         anchors.fill: parent

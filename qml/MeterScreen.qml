@@ -36,14 +36,16 @@ Item {
             }
 
             RowLayout {
-                anchors { fill: parent; leftMargin: Theme.margin; rightMargin: 8; bottomMargin: 3 }
-                spacing: 12
+                anchors { fill: parent; leftMargin: Theme.margin; rightMargin: 4; bottomMargin: 3 }
+                // Four header buttons beside the title: close together, so the title keeps its room.
+                spacing: 4
 
                 Picture {
                     source: "icon_taxi"
                     preserveAspect: true
                     Layout.preferredWidth: 70
                     Layout.preferredHeight: 42
+                    Layout.rightMargin: 8
                 }
                 Text {
                     property string langKey: "app_title"
@@ -87,7 +89,7 @@ Item {
                     iconSize: 32
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 60
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
                 IconButton {
@@ -98,7 +100,7 @@ Item {
                     iconSize: 34
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 60
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
             }
@@ -280,6 +282,35 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 92
+                    }
+                }
+
+                // The trip history and the price tiers, under the trip's own controls.
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    IconButton {
+                        objectName: "btn_show_history"
+                        iconSource: "icon_history"
+                        iconSize: 28
+                        label: "Invoice history"
+                        labelKey: "driving_history"
+                        labelSize: 16
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 64
+                    }
+                    IconButton {
+                        objectName: "btn_show_list_km"
+                        iconSource: "icon_currency"
+                        iconSize: 28
+                        label: "Price per kilometer"
+                        labelKey: "price_per_km"
+                        labelSize: 16
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: 64
                     }
                 }
             }

@@ -94,9 +94,18 @@ std::string unreachable(QQuickItem* root, QQuickItem* item) {
     return hit ? "is under " + label_of(hit) : "takes no touch";
 }
 
+// Lays out what changed since the last frame (positioners and layouts place their children when polished),
+// so the scene is where a person would see it before the next frame is drawn.
+void lay_out(QQuickItem* item) {
+    item->ensurePolished();
+    for (QQuickItem* c : item->childItems())
+        if (c->isVisible()) lay_out(c);
+}
+
 // The I-th shown element named `name` of a kind, and that a user could reach it; else an error text.
 QQuickItem* reachable(QQuickItem* root, const std::string& cmd, const std::string& what, const std::string& name, int index,
                       Accept accept, std::string& err) {
+    lay_out(root);
     const std::string which = name + (index ? " [" + std::to_string(index) + "]" : "");
     QQuickItem* item = named_item(root, name, index, accept, true);
     if (!item) item = named_item(root, name, index, accept, false);
@@ -218,6 +227,19 @@ bool Driver::command(const std::string& line) {
         }
         return true;
     }
+    if (cmd == "scroll") {
+        std::string name, v;
+        in >> name >> v;
+        float f = 0;
+        if (!parse_num(v, f) || f < 0 || f > 1) return error("scroll: bad position " + v + " (0 top to 1 bottom)");
+        if (!done_args(cmd)) return false;
+        std::string err;
+        QQuickItem* item = reachable(root, cmd, "scroll view", name, 0,
+                                     [](QQuickItem* x) { return x->property("contentY").isValid(); }, err);
+        if (!item) return error(err);
+        wrap<ScrollView>(item).set_normalized(0, 1 - f);
+        return true;
+    }
     if (cmd == "key") {
         std::string name;
         in >> name;
@@ -243,13 +265,14 @@ bool Driver::command(const std::string& line) {
         QElapsedTimer t;
         t.start();
         // A routine whose request finished goes on in the frame after; what it starts (a list's icon
-        // downloads) is waited for too.
+        // downloads) is waited for too, even when loopback answers it within that frame: quiet is a
+        // frame that began and ended with nothing in flight and made no request.
         bool quiet = false;
         while (!quiet && t.elapsed() < 10000 && !rt_.quit_requested()) {
+            const bool before = Pending::any_in_flight();
+            const auto made = Pending::made();
             rt_.step(1.0f / 60.0f);
-            if (Pending::any_in_flight()) continue;
-            rt_.step(1.0f / 60.0f);
-            quiet = !Pending::any_in_flight();
+            quiet = !before && made == Pending::made() && !Pending::any_in_flight();
         }
         return true;
     }

@@ -17,8 +17,6 @@
 namespace {
 constexpr float kCountedSecond = 1.4f;  // real seconds per counted second, strictly more than
 constexpr float kBillPeriod = 8.0f;
-constexpr const char* kInvoiceLink = "sms:{0}?body={1}";
-constexpr const char* kInvoiceRecipient = "+1";
 
 // Index into the glyph pictures for one character, -1 when the display has no glyph for it. Every
 // culture's decimal sign is the point: "." and ",", and the Arabic decimal separator of Arabic-script
@@ -106,12 +104,9 @@ void App::bind(Binder& b) {
     b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
 
-    if (Km_list* k = km_list()) {
-        k->on_close = Owned<>(*this, [this] {
-            panel_main.set_active(true);
-            play_click();
-        });
-    }
+    b.get<Button>("btn_show_history").on_click(*this, [this] { btn_show_history(); });
+    b.get<Button>("btn_close_history").on_click(*this, [this] { btn_close_history(); });
+    b.get<Button>("btn_del_log_Invoice").on_click(*this, [this] { btn_del_log_Invoice(); });
 }
 
 Km_list* App::km_list() const { return self_.get<Km_list>(); }
@@ -363,6 +358,11 @@ void App::on_check_exit_app() {
     if (closed) bramik->set_no_check_exit_app();
 }
 
+void App::btn_show_history() {
+    if (history) history->show_history();
+    play_click();
+}
+
 void App::btn_close_history() {
     if (history) history->close();
     panel_main.set_active(true);
@@ -381,7 +381,7 @@ void App::btn_print_invoice_printing() {
         text += tr("km_promotional_price", "Promotional price of the road") + ":" + c.f2(k->get_price_by_km(km)) + "\n";
     const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
     text += tr("total_amount", "Total amount") + ":" + c.f2(bill_price) + " " + symbol + "\n";
-    services_.device.open_link(replace_first(replace_first(kInvoiceLink, "{0}", kInvoiceRecipient), "{1}", text));
+    services_.device.open_link(invoice_sms_link(text));
 }
 
 void App::btn_del_log_Invoice() {

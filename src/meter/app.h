@@ -72,6 +72,7 @@ public:
     void btn_show_sel_lang();
     void btn_show_list_currency();
     void on_done_update_price_km();
+    void btn_show_history();
     void btn_close_history();
     void btn_print_invoice_printing();
     void btn_del_log_Invoice();

@@ -1,30 +1,51 @@
 #pragma once
-// The trip history: every stopped trip is stored as one entry of eleven keys.
+// The trip history: every stopped trip is stored as one entry of eleven keys. The history screen lists
+// them newest first, making rows only for the part of the list in view, so it opens at once however
+// many trips are stored; from a row an entry's invoice is viewed, handed to the messaging app, or its
+// route opened in the web map.
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
-#include "platform/frame_loop.h"
+#include "platform/image.h"
 #include "platform/binder.h"
-#include "platform/prefs.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
+#include "platform/ui/container.h"
 #include "platform/ui/element.h"
+#include "platform/ui/row_window.h"
+
+class App;
+class Bramik;
+
+// The link that hands an invoice to the messaging app: "sms:+1?body=" and the text percent-encoded, so
+// line breaks and characters such as "&", "#", "%" or "?" of a localized text reach the body intact.
+std::string invoice_sms_link(std::string_view text);
 
 class History : public Component {
 public:
-    History(Services& services, SceneObject& /*self*/) : Component(&services.loop), prefs_(services.prefs) {}
-    // The store side alone, without a scene.
+    History(Services& services, SceneObject& self);
+    // The store side alone, without a scene (its screen operations then do nothing).
     History(FrameLoop& loop, Prefs& prefs) : Component(&loop), prefs_(prefs) {}
     // Trips the store did not take yet get one more try before the app goes.
     ~History() override;
     History(const History&) = delete;
     History& operator=(const History&) = delete;
-    // The history screen arrives with the history screen component.
-    void bind(Binder& b) override { panel_history = b.opt<Panel>("panel_history"); }
 
+    // Scene wiring.
     Panel panel_history;
+    Template obj_item_history;  // one history row
+    Template obj_quick_view;    // the text element shown in the quick-view box
+    Container area_body;
     int length_history = 0;
+    Rgba color_nomal{28, 29, 34, 255};       // rows with an even entry number
+    Rgba color_hightlight{42, 44, 52, 255};  // rows with an odd entry number
+    PictureRef sp_icon_history;
+    ScrollView scroll_history;
+    std::string map_url;  // the web map service's address, without a trailing "/"
+
+    void bind(Binder& b) override;
 
     // Reads the number of entries; a stored count that does not fit the entries present is recovered
     // from them, logged and stored back.
@@ -37,7 +58,18 @@ public:
                       const std::string& s_date_time, float p_lon_start, float p_lat_start, float p_lon_end,
                       float p_lat_end, const std::string& s_currency);
     Prefs::Result delete_all_history();
+
+    void show_history();
     void close() { panel_history.set_active(false); }
+    void print_item(int index_history);
+    void quick_view_item(int index_history);
+    // The invoice text of stored entry N, line by line.
+    std::string invoice_text(int index_history) const;
+    // Opens the route of a trip in the web map.
+    void open_route(float lat_start, float lon_start, float lat_end, float lon_end);
+
+    // The list of rows on the screen: which rows are made, and scrolling it.
+    RowWindow& rows() { return rows_; }
 
     // Trips stopped but not yet stored, oldest first.
     std::size_t pending_count() const { return pending_.size(); }
@@ -53,6 +85,10 @@ public:
     static constexpr float kRetrySeconds = 5.0f;
 
 private:
+    void fill_row(const Element& row, int position);
+    std::string tr(std::string_view key, std::string_view english) const;
+    App* app() const;
+    Bramik* bramik() const;
     struct Entry {
         float time, km, price_km, price_km_promotional, bill;
         std::string date_time;
@@ -64,7 +100,12 @@ private:
     std::int32_t stored_count();
     bool entry_present(std::int32_t n) const;
 
+    Services* services_ = nullptr;  // null for the store side alone
+    SceneObject* self_ = nullptr;
     Prefs& prefs_;
     std::deque<Entry> pending_;
     float since_retry_ = 0;
+    RowWindow rows_;
+    // Row labels, looked up once each time the screen opens rather than for every row made.
+    std::string label_print_, label_view_, label_distance_;
 };

@@ -1,36 +1,85 @@
 #pragma once
-// The distance price tiers as far as the meter uses them: the number of tier slots ever used and the
-// price in force, which is the stored default price per kilometre while no tier is in force.
+// The distance price tiers: from a threshold of whole kilometres on, a promotional price per kilometre
+// replaces the default one for the whole trip. The tiers live in numbered storage slots that are never
+// renumbered; the tier screen lists them with the default price and edits them; the meter asks which
+// price is in force at its distance.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/bramik_enums.h"
 #include "platform/binder.h"
-#include "platform/prefs.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
-#include "platform/frame_loop.h"
-#include "platform/ui/element.h"
+#include "platform/ui/container.h"
+#include "platform/ui/widgets.h"
 
-#include "platform/lifetime.h"
+class App;
+class Bramik;
+class Item_km;
+
+// One tier in memory.
+struct val_km {
+    std::int32_t km = 0;   // threshold, whole kilometres
+    float price = 0;       // price per kilometre from the threshold on
+    bool is_check = false;  // put in force since the list was last rebuilt
+    int slot = 0;          // the storage slot it was read from
+};
 
 class Km_list : public Component {
 public:
-    Km_list(Services& services, SceneObject& /*self*/) : Component(&services.loop), prefs_(services.prefs) {}
-    // The tier screen arrives with the tiers themselves.
-    void bind(Binder& b) override { panel_km = b.opt<Panel>("panel_km"); }
+    Km_list(Services& services, SceneObject& self);
 
+    // Scene wiring.
     Panel panel_km;
-    int leng_km = 0;
-    int index_point_check = -1;
+    Panel panel_km_body_add;
+    Panel panel_km_body_list;
+    Template obj_item_km;      // the default-price row and the tier rows
+    Template obj_item_km_add;  // the add row
+    Container area_km_body_list;
+    PictureRef sp_icon_km_default;
+    InputField inp_km_price;
+    InputField inp_km_distance;
+    Panel panel_km_add_distance;
 
-    void load() { leng_km = prefs_.get_int("leng_km", 0); }
-    float get_price_by_km(float /*km*/) const { return prefs_.get_float("price_per_km_val", 1.0f); }
+    std::int32_t leng_km = 0;
+    std::int32_t index_edit_km = -1;  // -1 a new tier, -2 the default price, otherwise the slot edited
+    std::vector<val_km> list_val_km;
+    std::int32_t index_point_check = -1;
+
+    void bind(Binder& b) override;
+
+    void load();
+    float get_price_by_km(float km);
     void reset_list_km() { index_point_check = -1; }
-    int get_length() const { return leng_km; }
-    // Closing the tier screen; the meter screen's part of it is the caller's.
-    Owned<> on_close;
-    void btn_close_list_km() {
-        if (on_close) on_close();
-        panel_km.set_active(false);
-    }
+    std::int32_t get_length() const { return leng_km; }
+
+    // Bound to the screen.
+    void btn_show_list_km();
+    void btn_close_list_km();
+    void show_panel_add_km();
+    void show_panel_add_km_price_default();
+    void btn_add_km();
+    void btn_close_km_add();
+    // Called by rows.
+    void delete_km(int index_km);
+    void show_edit_km(int index_km);
+
+    void play_click() const;
 
 private:
-    Prefs& prefs_;
+    bool validate_inp_price_distance();
+    void add_km(float price, int km);
+    void update_km(float price, int km);
+    void rebuild_list();
+    Item_km* make_row(const Template& t);
+    void msg(const std::string& text, Msg_Icon icon) const;
+    void not_saved(const Prefs::Result& failed) const;
+    std::string tr(std::string_view key, std::string_view english) const;
+    std::string symbol() const;
+    App* app() const;
+    Bramik* bramik() const;
+
+    Services& services_;
+    SceneObject& self_;
 };

@@ -41,7 +41,7 @@ public:
     // this binder's problem list and names its problems by the path.
     Binder in(std::string_view name, int index = 0);
 
-    // A template declared in the scene's `templates` object.
+    // A template declared in a `templates` object of the scene (Main.qml's, or a screen file's own).
     Template tmpl(std::string_view name);
 
     // The text items carrying a non-empty string property `property` (e.g. "langKey"), in scene order.

@@ -88,10 +88,16 @@ Binder Binder::in(std::string_view name, int index) {
 }
 
 Template Binder::tmpl(std::string_view name) {
+    // Every screen file may carry its own holder named "templates"; the first that has the name wins.
     QQuickItem* root = item_of(root_);
-    QObject* holder = root ? root->findChild<QObject*>(QStringLiteral("templates")) : nullptr;
-    const QVariant v = holder ? holder->property(std::string(name).c_str()) : QVariant();
-    auto* c = v.value<QQmlComponent*>();
+    QQmlComponent* c = nullptr;
+    if (root) {
+        const std::string prop(name);
+        for (QObject* holder : root->findChildren<QObject*>(QStringLiteral("templates"))) {
+            c = holder->property(prop.c_str()).value<QQmlComponent*>();
+            if (c) break;
+        }
+    }
     if (!c) problem("Scene: no template named " + std::string(name));
     return template_of(c);
 }

@@ -25,7 +25,15 @@ std::vector<const Pending*>& live_pending() {
 }
 }  // namespace
 
-Pending::Pending() { live_pending().push_back(this); }
+namespace {
+std::uint64_t pending_made = 0;
+}
+
+Pending::Pending() {
+    live_pending().push_back(this);
+    ++pending_made;
+}
+std::uint64_t Pending::made() { return pending_made; }
 Pending::~Pending() {
     std::erase(live_pending(), this);
     FrameLoop::drop_pending(this);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Timed routines: C++20 coroutines owned by a component. A routine waits for the next frame, the end of
 // the frame, a number of seconds of app time, or until a request has finished, and then goes on in the
 // main thread. Stopping an owner's routines destroys their frames, so whatever they would have called
@@ -23,6 +24,9 @@ public:
     virtual bool finished() const = 0;
 
     static bool any_in_flight();
+    // How many have ever been made: a frame that made none and ended with none in flight has no
+    // request left for a routine to go on from.
+    static std::uint64_t made();
 };
 
 class Routine {

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -289,6 +291,10 @@ TEST(Driver, UnusableConfigurationValuesAreLoggedByName) {
 }
 
 namespace {
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 // The [name, text] pairs of the dump's texts whose name is `name`, in scene order.
 std::vector<std::string> texts_named(const nlohmann::json& d, const std::string& name) {
     std::vector<std::string> out;
@@ -314,6 +320,91 @@ TEST(Driver, EveryRowOfAShortListJustOpenedCanBeTapped) {
         ASSERT_EQ(r.dumps.size(), 1u);
         EXPECT_EQ(r.dumps[0]["prefs"]["name_currency"], codes[i]);
     }
+}
+
+TEST(Driver, TiersATripPastBothAndTheHistoryWithItsInvoiceAndRoute) {
+    QTemporaryDir dir;
+    const AppRun r = run_app(dir.path().toStdString(), read_file(std::string(TAXI_E2E_DIR) + "/tiers-and-history.txt"));
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    ASSERT_EQ(r.dumps.size(), 7u);
+
+    const auto& tiers = r.dumps[0];
+    EXPECT_EQ(tiers["prefs"]["leng_km"], 2);
+    EXPECT_EQ(tiers["prefs"]["km_item_distance_0"], 1);
+    EXPECT_EQ(tiers["prefs"]["km_item_price_1"], 6.0);
+    EXPECT_EQ(tiers["prefs"]["price_per_km_val"], 10.0);
+    EXPECT_EQ(texts_named(tiers, "txt_title"),
+              (std::vector<std::string>{"Add promotional price corresponding to the distance",
+                                        "Default price of each route when not specifically set",
+                                        "Distance >= 1 kilometro", "Distance >= 2 kilometro"}));
+    EXPECT_EQ(texts_named(tiers, "txt_tip")[1], "10 $");
+
+    // Past the first threshold the first tier's price makes the fare (1.06 km / 8, not / 10); past the
+    // second, the second's (2.11 km x 6).
+    EXPECT_EQ(area(r.dumps[1], 3), "1.06");
+    EXPECT_EQ(area(r.dumps[1], 2), "0.13");
+    EXPECT_EQ(area(r.dumps[2], 3), "2.11");
+    EXPECT_EQ(area(r.dumps[2], 2), "12.68");
+
+    const auto& list = r.dumps[3];
+    EXPECT_TRUE(list["panels"]["panel_history"]);
+    EXPECT_FALSE(list["panels"]["panel_main"]);
+    EXPECT_EQ(texts_named(list, "txt_title"), std::vector<std::string>{"00:00:11"});
+    EXPECT_TRUE(has_button(list, "btn_distance"));
+    const auto& p = list["prefs"];
+    EXPECT_EQ(p["h_price_km_0"], 6.0);
+    EXPECT_EQ(p["h_price_km_Promotional_0"], 6.0);
+    EXPECT_EQ(p["h_lat_start_0"], 10.77);
+    EXPECT_EQ(p["h_lat_end_0"], 10.789);
+
+    const auto view = texts_named(r.dumps[4], "txt_quick_view");
+    ASSERT_EQ(view.size(), 1u);
+    EXPECT_EQ(view[0].rfind("Invoice Summary\n-------------------\nInvoice Date:", 0), 0u) << view[0];
+    EXPECT_NE(view[0].find("\nKilometro:2.11\nRunning time:00:00:11\nPromotional price of the road:6 $\n"
+                           "-------------------\nTotal amount:12.68 $\n"),
+              std::string::npos)
+        << view[0];
+
+    // Print: the invoice percent-encoded into the body; the route: start and end of the guest's trip.
+    const auto& links = r.dumps[5]["links"];
+    ASSERT_EQ(links.size(), 2u);
+    const std::string sms = links[0];
+    EXPECT_EQ(sms.rfind("sms:+1?body=Invoice%20Summary%0A-------------------%0AInvoice%20Date%3A", 0), 0u) << sms;
+    EXPECT_NE(sms.find("%0AKilometro%3A2.11%0ARunning%20time%3A00%3A00%3A11%0APromotional%20price%20of%20the%20road"
+                       "%3A6%20%24%0A-------------------%0ATotal%20amount%3A12.68%20%24%0A"),
+              std::string::npos)
+        << sms;
+    EXPECT_EQ(links[1], "https://www.google.com/maps/dir/10.77,106.7/10.789,106.7/");
+
+    // Back on the tier screen after the trip: the list is rebuilt and both tiers are listed again.
+    EXPECT_EQ(texts_named(r.dumps[6], "txt_title").size(), 4u);
+}
+
+TEST(Driver, HistoryRowsComeIntoViewAsTheListScrolls) {
+    QTemporaryDir dir;
+    std::string script;
+    for (int i = 0; i < 12; ++i)  // trip i runs i + 1 counted seconds
+        script += "tap btn_obj_play\nframe 1.5 " + std::to_string(i + 1) + "\ntap btn_obj_stop\ntap btn_obj_new_guest\n";
+    script += "tap btn_show_history\ndump\nscroll scroll_history 1\ndump\nscroll scroll_history 2\ntap click 0\ndump\n";
+    const AppRun r = run_app(dir.path().toStdString(), script);
+    ASSERT_EQ(r.dumps.size(), 3u);
+    ASSERT_EQ(r.errors.size(), 1u);  // the scroll past the end
+    const auto top = texts_named(r.dumps[0], "txt_title");
+    const auto bottom = texts_named(r.dumps[1], "txt_title");
+    ASSERT_GE(top.size(), 3u);
+    ASSERT_LT(top.size(), 12u);  // a screenful, not every trip
+    EXPECT_EQ(top[0], "00:00:12");
+    EXPECT_EQ(top[1], "00:00:11");
+    ASSERT_GE(bottom.size(), 3u);
+    EXPECT_EQ(bottom.back(), "00:00:01");
+    EXPECT_EQ(bottom[bottom.size() - 2], "00:00:02");
+    // The first shown print button is the top row's, now an older trip.
+    const std::string link = r.dumps[2]["links"][0];
+    const std::string first_shown = bottom[0];
+    EXPECT_NE(link.find("Running%20time%3A" + first_shown.substr(0, 2) + "%3A" + first_shown.substr(3, 2) + "%3A" +
+                        first_shown.substr(6, 2)),
+              std::string::npos)
+        << link;
 }
 
 TEST(Driver, ACurrencyChosenFromTheServersListShowsBesideTheFareAndGoesIntoTheTrip) {

@@ -60,12 +60,15 @@ constexpr int kMaxFrames = 1'000'000;
 // Frames until no request is in flight, and two more, in which the routines that waited go on; again
 // while those started more requests (a list whose rows fetch their icons).
 inline void settle_requests(Runtime& rt) {
-    int frames = 0;
-    do {
-        for (; frames < kMaxFrames && Pending::any_in_flight(); ++frames) rt.step(1.0f / 60);
+    // A routine whose request finished goes on in the frame after, and may start more requests (a
+    // list's icons), which loopback can answer within that same frame: quiet is a frame that began
+    // and ended with nothing in flight and made no request.
+    for (int frames = 0; frames < kMaxFrames; ++frames) {
+        const bool before = Pending::any_in_flight();
+        const auto made = Pending::made();
         rt.step(1.0f / 60);
-        rt.step(1.0f / 60);
-    } while (frames < kMaxFrames && Pending::any_in_flight());
+        if (!before && made == Pending::made() && !Pending::any_in_flight()) break;
+    }
     ASSERT_FALSE(Pending::any_in_flight());
 }
 

@@ -71,7 +71,7 @@ TEST_F(LangServerTest, ChoosingVietnameseTurnsTheMeterAndTheFrameworksBoxesIntoI
     EXPECT_EQ(app().txt_btn_play.text(), "Bắt đầu");
     app().btn_play();
     EXPECT_EQ(app().txt_btn_play.text(), "Tạm dừng");
-    EXPECT_TRUE(host().check_file_exist("lang_icon"));
+    ASSERT_TRUE(host().check_file_exist("lang_icon"));
     ASSERT_TRUE(host().emp_show_lang->List_img_change_icon_lang.at(0).picture());
     EXPECT_EQ(host().emp_show_lang->List_img_change_icon_lang.at(0).picture()->image().pixels(),
               Image::decode(file_bytes(std::filesystem::path(data_dir()) / "lang_icon"))->pixels());

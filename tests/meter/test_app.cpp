@@ -321,21 +321,6 @@ TEST_F(MeterTest, BackKeyClosesOnlyTheSettingsFirst) {
     EXPECT_TRUE(rt().quit_requested());
 }
 
-TEST_F(MeterTest, InvoiceOfTheTripJustFinished) {
-    set_price("10");
-    app().btn_play();
-    app().show_digit_price_bill(2000);
-    frames(0.5f, 17);
-    app().btn_stop();
-    app().btn_print_invoice_printing();
-    ASSERT_EQ(rt().scripted_device()->links.size(), 1u);
-    const std::string link = rt().scripted_device()->links[0];
-    const std::string head = "sms:+1?body=Invoice Summary\n-------------------\nInvoice Date:";
-    EXPECT_EQ(link.substr(0, head.size()), head);
-    EXPECT_NE(link.find("\nKilometro:2.00\nRunning time:00:00:05\nTotal amount:20.00 $\n"), std::string::npos) << link;
-    EXPECT_EQ(link.find("Promotional"), std::string::npos);  // no tier slot was ever used
-}
-
 TEST_F(MeterTest, ClearingTheHistory) {
     app().btn_play();
     app().btn_stop();

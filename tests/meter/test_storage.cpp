@@ -2,6 +2,8 @@
 // writes (a trigger, and a real full disk), the price texts of each culture, and fares that stay numbers.
 #include <sqlite3.h>
 
+#include <QByteArray>
+
 #include <cmath>
 #include <optional>
 
@@ -380,7 +382,9 @@ TEST_F(PriceTest, FaresStayNumbersWhateverThePrice) {
         EXPECT_EQ(std::signbit(rt().prefs().get_float("h_bill_0", -1)), std::signbit(c.stored));
         app().btn_print_invoice_printing();
         ASSERT_FALSE(rt().scripted_device()->links.empty());
-        const std::string& link = rt().scripted_device()->links.back();
+        // The invoice goes percent-encoded into the link; read it back as the messaging app does.
+        const std::string link =
+            QByteArray::fromPercentEncoding(QByteArray::fromStdString(rt().scripted_device()->links.back())).toStdString();
         EXPECT_NE(link.find(std::string("Total amount:") + c.fare + " $"), std::string::npos) << link;
     }
 }

@@ -66,10 +66,19 @@ protected:
         while (!done() && t.elapsed() < 60'000) rt_->step(1.0f / 60);
         ASSERT_TRUE(done());
     }
-    // Frames until no request is in flight, and one more, in which the routine that waited goes on.
+    // A finished request's routine goes on in the next frame and may start more requests (a list's
+    // icons), which loopback can answer within that frame: quiet is a frame that began and ended with
+    // nothing in flight and made no request.
     void settle() {
-        step_until([] { return !Pending::any_in_flight(); });
-        rt_->step(1.0f / 60);
+        bool quiet = false;
+        step_until([&] {
+            if (quiet) return true;
+            const bool before = Pending::any_in_flight();
+            const auto made = Pending::made();
+            rt_->step(1.0f / 60);
+            quiet = !before && made == Pending::made() && !Pending::any_in_flight();
+            return quiet;
+        });
     }
 
     QTemporaryDir dir_;

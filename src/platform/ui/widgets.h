@@ -113,3 +113,29 @@ public:
     // Normalized position: x 0 is the left end, y 1 the top.
     void set_normalized(float x, float y) const;
 };
+
+// A filled surface (a QML Rectangle), such as a row's background.
+class Surface : public Element {
+public:
+    Surface() = default;
+    explicit Surface(const Element& e) : Element(e) {}
+    static constexpr const char* kind = "rectangle";
+    static bool fits(const Element& e);
+    void set_color(const Color& c) const;
+    Color color() const;
+};
+
+// A scene animation (a QML Animation, which is no visual item) declared inside an element, found by
+// its objectName and switched on and off by code. Empty once the element is gone.
+class Animation {
+public:
+    Animation() = default;
+    Animation(const Element& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    bool valid() const;
+    void set_running(bool on) const;
+    bool running() const;
+
+private:
+    Element owner_;
+    std::string name_;
+};

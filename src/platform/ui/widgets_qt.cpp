@@ -127,3 +127,30 @@ void ScrollView::set_normalized(float x, float y) const {
     get()->setProperty("contentX", x * std::max(0.0, cw - w));
     get()->setProperty("contentY", (1.0 - y) * std::max(0.0, ch - h));
 }
+
+bool Surface::fits(const Element& e) { return e.has_property("color") && !Text::fits(e); }
+void Surface::set_color(const Color& c) const {
+    if (get()) get()->setProperty("color", qcolor(c));
+}
+Color Surface::color() const {
+    if (!get()) return {};
+    const QColor c = get()->property("color").value<QColor>();
+    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
+            static_cast<float>(c.alphaF())};
+}
+
+namespace {
+QObject* animation_in(const Element& owner, const std::string& name) {
+    QQuickItem* item = item_of(owner);
+    return item ? item->findChild<QObject*>(qs(name)) : nullptr;
+}
+}  // namespace
+
+bool Animation::valid() const { return animation_in(owner_, name_) != nullptr; }
+void Animation::set_running(bool on) const {
+    if (QObject* a = animation_in(owner_, name_)) a->setProperty("running", on);
+}
+bool Animation::running() const {
+    QObject* a = animation_in(owner_, name_);
+    return a && a->property("running").toBool();
+}

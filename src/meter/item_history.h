@@ -1,0 +1,38 @@
+#pragma once
+// One row of the history screen. Rows are reused as the list scrolls: each time a row shows another
+// entry, the history fills these fields again.
+#include <cstdint>
+
+#include "platform/lifetime.h"
+#include "platform/ui/widgets.h"
+
+class History;
+
+// Its buttons' actions die with it.
+class Item_history : public Lifetime {
+public:
+    // Binds the row's named elements and its buttons.
+    explicit Item_history(const Element& row);
+
+    Surface background;  // the row itself
+    Text txt_title;
+    Text txt_tip;
+    Text txt_text_btn_print;
+    Text txt_text_btn_view;
+    Text txt_text_btn_distance;
+    Button btn_distance;
+    Button btn_print;
+    Button btn_view;
+    std::int32_t index = 0;  // the entry number
+    float p_lat_start = 0;
+    float p_lon_start = 0;
+    float p_lat_end = 0;
+    float p_lon_end = 0;
+
+    void click();         // prints the row's entry
+    void quick_view();    // shows its invoice
+    void show_distance(); // opens its route
+
+private:
+    static History* history();
+};

@@ -1,0 +1,286 @@
+#include "meter/km_list.h"
+
+#include "framework/core/bramik.h"
+#include "meter/app.h"
+#include "meter/currency_list.h"
+#include "meter/item_km.h"
+#include "platform/image.h"
+#include "platform/text.h"
+
+namespace {
+std::string slot_key(const char* prefix, int n) { return prefix + std::to_string(n); }
+constexpr const char* kPrice = "km_item_price_";
+constexpr const char* kDistance = "km_item_distance_";
+
+bool is_blank(std::string_view s) {
+    for (char ch : s)
+        if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r' && ch != '\f' && ch != '\v') return false;
+    return true;
+}
+}  // namespace
+
+Km_list::Km_list(Services& services, SceneObject& self)
+    : Component(&services.loop), services_(services), self_(self) {}
+
+App* Km_list::app() const { return self_.get<App>(); }
+Bramik* Km_list::bramik() const {
+    App* a = app();
+    return a ? a->bramik : nullptr;
+}
+std::string Km_list::tr(std::string_view key, std::string_view english) const {
+    return tr_text(services_.prefs, key, english);
+}
+std::string Km_list::symbol() const {
+    const Currency_list* c = self_.get<Currency_list>();
+    return c ? c->sel_symbol_currency : std::string("$");
+}
+void Km_list::play_click() const {
+    if (App* a = app()) a->play_click();
+}
+void Km_list::msg(const std::string& text, Msg_Icon icon) const {
+    if (Bramik* b = bramik()) b->show_msg(tr("price_per_km", "Price per kilometer"), text, icon);
+}
+
+void Km_list::bind(Binder& b) {
+    panel_km = b.get<Panel>("panel_km");
+    panel_km_body_add = b.get<Panel>("panel_km_body_add");
+    panel_km_body_list = b.get<Panel>("panel_km_body_list");
+    obj_item_km = b.tmpl("obj_item_km");
+    obj_item_km_add = b.tmpl("obj_item_km_add");
+    area_km_body_list = b.get<Container>("area_km_body_list");
+    sp_icon_km_default = asset_picture("icon_currency");
+    inp_km_price = b.get<InputField>("inp_km_price");
+    inp_km_distance = b.get<InputField>("inp_km_distance");
+    panel_km_add_distance = b.get<Panel>("panel_km_add_distance");
+
+    b.get<Button>("btn_show_list_km").on_click(*this, [this] { btn_show_list_km(); });
+    b.get<Button>("btn_close_list_km").on_click(*this, [this] { btn_close_list_km(); });
+    b.get<Button>("btn_add_km").on_click(*this, [this] { btn_add_km(); });
+    b.get<Button>("btn_close_km_add").on_click(*this, [this] { btn_close_km_add(); });
+}
+
+void Km_list::load() {
+    leng_km = services_.prefs.get_int("leng_km", 0);
+    panel_km.set_active(false);
+    panel_km_body_add.set_active(false);
+    panel_km_body_list.set_active(true);
+    rebuild_list();
+}
+
+void Km_list::rebuild_list() {
+    // The tier in force is a position in the list; it follows its slot, so a deletion before it
+    // neither moves it onto another tier nor past the end. A deleted tier in force leaves none.
+    const int slot_in_force = index_point_check >= 0 && index_point_check < static_cast<int>(list_val_km.size())
+                                  ? list_val_km[static_cast<size_t>(index_point_check)].slot
+                                  : -1;
+    const bool had = index_point_check >= 0;
+    list_val_km.clear();
+    const Prefs& p = services_.prefs;
+    for (int n = 0; n < leng_km; ++n) {
+        const float price = p.get_float(slot_key(kPrice, n), 0.0f);
+        if (price == 0.0f) continue;  // an empty (deleted) slot
+        list_val_km.push_back({p.get_int(slot_key(kDistance, n), 0), price, false, n});
+    }
+    if (!had) return;
+    index_point_check = -1;
+    for (size_t i = 0; i < list_val_km.size(); ++i)
+        if (list_val_km[i].slot == slot_in_force) index_point_check = static_cast<int>(i);
+}
+
+float Km_list::get_price_by_km(float km) {
+    const bool in_force = index_point_check >= 0 && index_point_check < static_cast<int>(list_val_km.size());
+    const float fallback = in_force ? list_val_km[static_cast<size_t>(index_point_check)].price
+                                    : services_.prefs.get_float("price_per_km_val", 1.0f);
+    // One newly reached tier per call, in list order (the order they were added).
+    for (size_t i = 0; i < list_val_km.size(); ++i) {
+        val_km& t = list_val_km[i];
+        if (km >= static_cast<float>(t.km) && !t.is_check) {
+            index_point_check = static_cast<int>(i);
+            t.is_check = true;
+            return t.price;
+        }
+    }
+    return fallback;
+}
+
+Item_km* Km_list::make_row(const Template& t) {
+    const Element item = area_km_body_list.add(t);
+    return item ? attach_row(item, std::make_unique<Item_km>(item)) : nullptr;
+}
+
+void Km_list::btn_show_list_km() {
+    if (Bramik* b = bramik()) b->clear_contain(area_km_body_list);
+    play_click();
+    const Culture& c = services_.culture;
+    const std::string sym = symbol();
+
+    if (Item_km* add = make_row(obj_item_km_add)) {
+        add->type = 0;
+        add->txt_title.set_text(tr("km_price_add", "Add promotional price corresponding to the distance"));
+        add->txt_tip.set_text(tr("km_price_add_tip", "Click here to add promotional prices by route"));
+    }
+    if (Item_km* def = make_row(obj_item_km)) {
+        def->type = 2;
+        def->txt_title.set_text(tr("km_price_default", "Default price of each route when not specifically set"));
+        def->txt_tip.set_text(c.general(services_.prefs.get_float("price_per_km_val", 1.0f)) + " " + sym);
+        def->icon.set_picture(sp_icon_km_default);
+        def->btn_delete.set_active(false);
+        def->txt_label_edit.set_text(tr("edit", "Edit"));
+        def->obj_check_point.set_active(false);
+        def->anim_row.set_running(false);
+    }
+
+    rebuild_list();
+    const float km_now = app() ? app()->get_km() : 0.0f;
+    const std::string distance = tr("distance", "Distance"), unit = tr("kilometro", "kilometro");
+    const std::string del = tr("del", "Delete"), edit = tr("edit", "Edit");
+    for (const val_km& t : list_val_km) {
+        Item_km* row = make_row(obj_item_km);
+        if (!row) break;
+        row->type = 1;
+        row->index = t.slot;
+        row->txt_tip.set_text(c.general(t.price) + " " + sym);
+        row->txt_title.set_text(distance + " >= " + std::to_string(t.km) + " " + unit);
+        row->txt_label_del.set_text(del);
+        row->txt_label_edit.set_text(edit);
+        // Every tier the trip has reached is marked, whether or not it is the one in force.
+        const bool reached = km_now >= static_cast<float>(t.km);
+        row->obj_check_point.set_active(reached);
+        row->anim_row.set_running(reached);
+    }
+
+    if (App* a = app()) a->panel_main.set_active(false);
+    panel_km_body_list.set_active(true);
+    panel_km_body_add.set_active(false);
+    panel_km.set_active(true);
+}
+
+void Km_list::btn_close_list_km() {
+    if (App* a = app()) {
+        a->panel_main.set_active(true);
+        a->play_click();
+    }
+    panel_km.set_active(false);
+}
+
+void Km_list::show_panel_add_km() {
+    index_edit_km = -1;
+    inp_km_distance.set_text("0");
+    inp_km_price.set_text("0");
+    panel_km_body_list.set_active(false);
+    panel_km_body_add.set_active(true);
+    panel_km.set_active(true);
+    panel_km_add_distance.set_active(true);
+}
+
+void Km_list::show_panel_add_km_price_default() {
+    index_edit_km = -2;
+    inp_km_distance.set_text("0");
+    inp_km_price.set_text(services_.culture.general(services_.prefs.get_float("price_per_km_val", 1.0f)));
+    panel_km_body_list.set_active(false);
+    panel_km_body_add.set_active(true);
+    panel_km.set_active(true);
+    panel_km_add_distance.set_active(false);
+    play_click();
+}
+
+void Km_list::show_edit_km(int index_km) {
+    index_edit_km = index_km;
+    panel_km_body_add.set_active(true);
+    const Prefs& p = services_.prefs;
+    inp_km_distance.set_text(std::to_string(p.get_int(slot_key(kDistance, index_km), 0)));
+    inp_km_price.set_text(services_.culture.general(p.get_float(slot_key(kPrice, index_km), 0.0f)));
+    panel_km_add_distance.set_active(true);
+}
+
+void Km_list::btn_add_km() {
+    play_click();
+    const Culture& c = services_.culture;
+    if (index_edit_km == -2) {
+        // Any number is taken for the default price; a text that is no number stores nothing.
+        const auto price = c.parse_float(inp_km_price.text());
+        if (!price) return;
+        if (const Prefs::Result r = services_.prefs.set_float("price_per_km_val", *price); !r) return not_saved(r);
+        if (App* a = app()) a->set_price_per_km(*price);
+        msg(tr("km_price_edit_success", "Promotional price has been successfully updated!"), Msg_Icon::Success);
+        return;
+    }
+    if (!validate_inp_price_distance()) return;
+    const auto price = c.parse_float(inp_km_price.text());
+    const auto km = c.parse_int(inp_km_distance.text());
+    if (index_edit_km == -1) add_km(*price, *km);
+    else update_km(*price, *km);
+}
+
+bool Km_list::validate_inp_price_distance() {
+    const Culture& c = services_.culture;
+    const std::string price_text = inp_km_price.text(), km_text = inp_km_distance.text();
+    if (is_blank(price_text) || is_blank(km_text)) {
+        msg("Input distance and price must be greater than 0", Msg_Icon::Error);
+        return false;
+    }
+    const auto km = c.parse_int(km_text);
+    const auto price = c.parse_float(price_text);
+    // A distance that is no whole number or a price that is no number: nothing stored, no message.
+    if (!km || !price) return false;
+    if (*km <= 0 || *price <= 0) {
+        msg(tr("km_price_error", "Value input error , Distance and price must be greater than 0 !"), Msg_Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void Km_list::add_km(float price, int km) {
+    Prefs& p = services_.prefs;
+    {
+        // The tier and the slot count land together, so a failed write never leaves a slot half made.
+        Prefs::Transaction tx(p);
+        Prefs::Result r = p.set_float(slot_key(kPrice, leng_km), price);
+        if (r) r = p.set_int(slot_key(kDistance, leng_km), km);
+        if (r) r = p.set_int("leng_km", leng_km + 1);
+        if (r) r = tx.commit();
+        if (!r) return not_saved(r);
+    }
+    leng_km += 1;
+    msg(tr("km_price_add_success", "Successfully added the corresponding promotional price!"), Msg_Icon::Success);
+    btn_show_list_km();
+}
+
+void Km_list::update_km(float price, int km) {
+    Prefs& p = services_.prefs;
+    {
+        Prefs::Transaction tx(p);
+        Prefs::Result r = p.set_float(slot_key(kPrice, index_edit_km), price);
+        if (r) r = p.set_int(slot_key(kDistance, index_edit_km), km);
+        if (r) r = tx.commit();
+        if (!r) return not_saved(r);
+    }
+    msg(tr("km_price_edit_success", "Promotional price has been successfully updated!"), Msg_Icon::Success);
+    btn_show_list_km();
+}
+
+void Km_list::delete_km(int index_km) {
+    Prefs& p = services_.prefs;
+    {
+        Prefs::Transaction tx(p);
+        Prefs::Result r = p.delete_key(slot_key(kDistance, index_km));
+        if (r) r = p.delete_key(slot_key(kPrice, index_km));
+        if (r) r = tx.commit();
+        if (!r) return not_saved(r);
+    }
+    btn_show_list_km();
+}
+
+void Km_list::not_saved(const Prefs::Result& failed) const {
+    // Nothing changed: the store refused the whole group, and the list and the price in force are as
+    // they were.
+    std::string text = tr("km_price_not_saved", "The price could not be saved on this device: {0}");
+    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, failed.error());
+    msg(text, Msg_Icon::Error);
+}
+
+void Km_list::btn_close_km_add() {
+    panel_km_body_add.set_active(false);
+    panel_km_body_list.set_active(true);
+    play_click();
+}
