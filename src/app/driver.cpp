@@ -74,16 +74,8 @@ std::string label_of(QQuickItem* i) {
     return element_of(i).type_name();
 }
 
-// Positioners and layouts place their children when the window next draws; a person only ever sees (and
-// touches) the placed scene, and the offscreen window draws only for a shot.
-void lay_out(QQuickItem* item) {
-    item->ensurePolished();
-    for (QQuickItem* c : item->childItems()) lay_out(c);
-}
-
 // Why a user could not reach this control now, or "" when they could.
 std::string unreachable(QQuickItem* root, QQuickItem* item) {
-    lay_out(root);
     if (!item->isVisible()) return "is hidden";
     if (!item->isEnabled()) return "is disabled";
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
