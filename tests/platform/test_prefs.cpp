@@ -2,6 +2,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "support/log_capture.h"
+#include "support/store_sql.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -31,16 +32,7 @@ protected:
         return std::filesystem::path(dir_.path().toStdString()) / name;
     }
     // Runs raw SQL on the store's file from a separate connection, the way another tool would.
-    void sql(const std::string& statement) const {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void sql(const std::string& statement) const { taxi_test::run_sql(path(), statement); }
 
     QTemporaryDir dir_;
 };
