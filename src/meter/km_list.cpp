@@ -1,5 +1,9 @@
 #include "meter/km_list.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 #include "framework/core/bramik.h"
 #include "meter/app.h"
 #include "meter/currency_list.h"
@@ -61,6 +65,10 @@ void Km_list::bind(Binder& b) {
 
 void Km_list::load() {
     leng_km = services_.prefs.get_int("leng_km", 0);
+    // A count below the stored slots (a tampered or damaged store) would hide tiers and let a new one
+    // write over a stored one: the next slot is past every stored price.
+    if (const std::optional<std::int32_t> top = services_.prefs.max_number(kPrice)) leng_km = std::max(leng_km, *top + 1);
+    leng_km = std::max(leng_km, 0);
     panel_km.set_active(false);
     panel_km_body_add.set_active(false);
     panel_km_body_list.set_active(true);
@@ -76,7 +84,11 @@ void Km_list::rebuild_list() {
     const bool had = index_point_check >= 0;
     list_val_km.clear();
     const Prefs& p = services_.prefs;
-    for (int n = 0; n < leng_km; ++n) {
+    // Only slots that hold a price are read: a count far past them (a tampered store) must not make
+    // every open of the screen, and start-up, walk billions of empty slots.
+    const std::optional<std::int32_t> top = p.max_number(kPrice);
+    const int end = top ? std::min(leng_km, *top + 1) : 0;
+    for (int n = 0; n < end; ++n) {
         const float price = p.get_float(slot_key(kPrice, n), 0.0f);
         if (price == 0.0f) continue;  // an empty (deleted) slot
         list_val_km.push_back({p.get_int(slot_key(kDistance, n), 0), price, false, n});
@@ -232,6 +244,8 @@ bool Km_list::validate_inp_price_distance() {
 
 void Km_list::add_km(float price, int km) {
     Prefs& p = services_.prefs;
+    if (leng_km == std::numeric_limits<int>::max())
+        return not_saved(Prefs::Result::failure("no free slot for another tier"));
     {
         // The tier and the slot count land together, so a failed write never leaves a slot half made.
         Prefs::Transaction tx(p);

@@ -285,3 +285,28 @@ TEST_F(TierTest, RowsCarryTheCurrencySymbolAndTheLanguagePack) {
     EXPECT_EQ(row(2)->txt_tip.text(), "2,5 \xE2\x82\xAB");
     EXPECT_EQ(row(1)->txt_tip.text(), "1 \xE2\x82\xAB");
 }
+
+TEST_F(TierTest, ATamperedSlotCountNeitherStallsNorHidesNorOverwritesTiers) {
+    add_tier("3", "7");
+    add_tier("6", "5");
+    // Far past the stored slots: start-up and the screen read only the slots that exist.
+    ASSERT_TRUE(prefs().set_int("leng_km", 2000000000));
+    start();
+    tiers().btn_show_list_km();
+    EXPECT_EQ(tier_titles(), (std::vector<std::string>{"Distance >= 3 kilometro", "Distance >= 6 kilometro"}));
+
+    // Below them (or negative): both tiers still listed, and a new one takes a fresh slot.
+    for (const int count : {0, -5}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(prefs().set_int("leng_km", count));
+        start();
+        tiers().btn_show_list_km();
+        EXPECT_EQ(tier_titles().size(), 2u);
+        EXPECT_EQ(tiers().leng_km, 2);
+    }
+    add_tier("9", "4");
+    EXPECT_EQ(prefs().get_int("km_item_distance_0"), 3);
+    EXPECT_EQ(prefs().get_float("km_item_price_0"), 7.0f);
+    EXPECT_EQ(prefs().get_int("km_item_distance_2"), 9);
+    EXPECT_EQ(tier_titles().size(), 3u);
+}
