@@ -344,6 +344,9 @@ void App::set_price_per_km(float price) {
 }
 
 void App::on_check_exit_app() {
+    // A box or message shown over a screen is what the driver sees: the key closes it first (the
+    // framework does), not the screen under it, which would leave the box standing over the meter.
+    if (bramik && bramik->Canvas_bramik.active()) return;
     bool closed = false;
     if (panel_setting.active()) {
         btn_closer_setting();

@@ -202,6 +202,22 @@ TEST_F(HistoryTest, QuickViewShowsTheInvoiceInTheListBox) {
     EXPECT_TRUE(history().panel_history.active());  // the list stays beneath the box
 }
 
+TEST_F(HistoryTest, TheBackKeyClosesTheQuickViewBeforeTheHistoryBeneathIt) {
+    store({});
+    app().btn_show_history();
+    shown_rows()[0]->btn_view.click();
+    ASSERT_TRUE(host().panel_box.active());
+    host().act_Escape();
+    EXPECT_FALSE(host().panel_box.active());
+    EXPECT_FALSE(host().Canvas_bramik.active());
+    EXPECT_TRUE(history().panel_history.active());
+    EXPECT_FALSE(app().panel_main.active());
+    host().act_Escape();
+    EXPECT_FALSE(history().panel_history.active());
+    EXPECT_TRUE(app().panel_main.active());
+    EXPECT_FALSE(host().panel_exit.active());
+}
+
 TEST_F(HistoryTest, InvoiceOfTheTripJustFinishedWithAndWithoutThePromotionalLine) {
     auto invoice = [&] {
         app().btn_print_invoice_printing();
