@@ -2,6 +2,7 @@
 // the invoices, the messaging and route links, and clearing.
 #include <QByteArray>
 
+#include "framework/services/bramik_lang.h"
 #include "meter/history.h"
 #include "meter/item_history.h"
 #include "meter/km_list.h"
@@ -326,4 +327,27 @@ TEST_F(HistoryTest, RowsAreMadeOnlyForThePartInViewAndReusedAsItScrolls) {
     // The rows are real items: what a tap on the second shown row prints is entry 498's invoice.
     shown_rows()[1]->btn_print.click();
     EXPECT_EQ(decode(links().back().substr(12)), history().invoice_text(498));
+}
+
+TEST_F(HistoryTest, ALanguagePackNeverWritesOverTheTripsTheTiersOrTheCounts) {
+    store({});
+    ASSERT_TRUE(prefs().set_float("km_item_price_0", 8.0f));
+    ASSERT_TRUE(prefs().set_int("km_item_distance_0", 5));
+    ASSERT_TRUE(prefs().set_int("leng_km", 1));
+    const std::string date_before = prefs().get_string("h_date_time_0", "?");
+    ASSERT_TRUE(host().lang->save_data_lang(
+        R"({"distance":"Distance FR","h_km_0":"x","h_date_time_0":"x","h_currency_0":"x","length_history":"x",
+            "km_item_price_0":"x","km_item_price_7":"x","leng_km":"x","price_per_km_val":"x","lang":"x",
+            "h_km_":"a text under a name with no number", "":"x"})"));
+    EXPECT_EQ(prefs().get_string("distance", ""), "Distance FR");  // the pack's texts land
+    EXPECT_EQ(prefs().get_string("h_km_", ""), "a text under a name with no number");
+    EXPECT_EQ(prefs().get_float("h_km_0", -1), Trip{}.km);
+    EXPECT_EQ(prefs().get_string("h_date_time_0", "?"), date_before);
+    EXPECT_EQ(prefs().get_string("h_currency_0", "?"), Trip{}.currency);
+    EXPECT_EQ(prefs().get_int("length_history", -1), 1);
+    EXPECT_EQ(prefs().get_float("km_item_price_0", -1), 8.0f);
+    EXPECT_FALSE(prefs().has_key("km_item_price_7"));
+    EXPECT_FALSE(prefs().has_key("price_per_km_val"));
+    EXPECT_FALSE(prefs().has_key("lang"));
+    EXPECT_FALSE(prefs().has_key(""));
 }

@@ -199,6 +199,13 @@ void Bramik_lang::act_load_data_lang(const std::string& data) {
     }
 }
 
+bool Bramik_lang::is_pack_text_name(const std::string& name) const {
+    if (name.empty() || name == "lang" || name == "lang_name") return false;
+    // Every text of a pack is a text: a stored number is data of the app's.
+    if (const auto v = prefs_.find(name); v && !std::holds_alternative<std::string>(*v)) return false;
+    return !(is_app_data_key && is_app_data_key(name));
+}
+
 bool Bramik_lang::save_data_lang(const std::string& s_data_lang_app) {
     const Json pack = parse(s_data_lang_app);
     if (!pack.is_object()) {
@@ -209,6 +216,10 @@ bool Bramik_lang::save_data_lang(const std::string& s_data_lang_app) {
         // One transaction for the whole pack: all of its texts land, or none.
         Prefs::Transaction tx(prefs_);
         for (const auto& [name, value] : pack.items()) {
+            if (!is_pack_text_name(name)) {
+                log_line("Language pack: \"" + name + "\" is kept data, not a text of the pack; left as it is");
+                continue;
+            }
             if (auto r = prefs_.set_string(name, text_of(value)); !r) {
                 log_line("Language pack: not stored: " + r.error());
                 return false;

@@ -2,7 +2,9 @@
 // The language-pack manager: the language list from the server, choosing a language (its pack written
 // into the preferences store, its icon kept as the file "lang_icon"), the by-key download after a
 // login, and the screen texts and icon images that follow the pack in force.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/bramik.h"
@@ -29,6 +31,9 @@ public:
     std::vector<Text> emp_val;     // those texts, parallel to key
     PictureRef icon_lang_temp;
     ActionText act_after_selecting_lang;
+    // Names under which the app keeps its own data in the same store: a pack's text never replaces
+    // them (a pack comes from the server; a price, a trip or a count is the driver's).
+    std::function<bool(std::string_view)> is_app_data_key;
     Element scene_root;  // laid out right to left for a right-to-left language
     Bramik_lang_show app_texts;  // the app's own texts, shown to the host as its emp_show_lang
 
@@ -47,6 +52,8 @@ public:
     // Writes one pack (a JSON object of key/text pairs) in one store transaction, then refreshes the
     // screen. False, with nothing written, when the text is not a JSON object or the store refused.
     bool save_data_lang(const std::string& s_data_lang_app);
+    // Whether a pack may store its text under this name.
+    bool is_pack_text_name(const std::string& name) const;
     void dowwnload_lang_by_key(const std::string& s_key_lang);
     void act_dowwnload_lang_by_key(const std::string& s_data_lang);
     void act_download_img_lang(const std::optional<Image>& tex);
