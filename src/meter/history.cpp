@@ -168,6 +168,8 @@ Prefs::Result History::delete_all_history() {
     if (!r) return r;
     length_history = 0;
     pending_.clear();  // kept trips are history too: the driver asked for all of it to go
+    // The open list shows none of the gone trips: a row left would view or print an empty invoice.
+    if (panel_history.active()) rows_.show(0);
     return r;
 }
 

@@ -261,9 +261,10 @@ TEST_F(HistoryTest, ClearThenTheNextTripIsEntryZeroWithNothingOldLeft) {
     app().btn_show_history();
     app().btn_del_log_Invoice();
     EXPECT_EQ(history().length_history, 0);
-    // The open screen is not refreshed: its rows stay until it is closed.
-    ASSERT_EQ(shown_rows().size(), 2u);
-    EXPECT_EQ(shown_rows()[0]->txt_tip.text(), "old");
+    // The open screen shows none of the gone trips (their rows would view and print empty invoices).
+    EXPECT_TRUE(shown_rows().empty());
+    EXPECT_EQ(history().rows().count(), 0);
+    EXPECT_TRUE(history().panel_history.active());
     app().btn_close_history();
     for (const auto& [key, value] : prefs().all()) EXPECT_NE(key.rfind("h_", 0), 0u) << key;
     EXPECT_EQ(host().msg_txt.text(), "Delete invoice history successfully!");
