@@ -196,7 +196,10 @@ void App::cal_bill() {
 
 void App::show_digit_price_bill(float f_km) {
     km = f_km / 1000.0f;
+    const float before = price_per_km;
     if (Km_list* k = km_list()) price_per_km = k->get_price_by_km(km);
+    // The price area shows the price charged: a tier coming into force redraws it.
+    if (price_per_km != before) show_digit(services_.culture.general(price_per_km), 1);
     show_digit(services_.culture.f2(km), 3);
 }
 

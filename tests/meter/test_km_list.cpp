@@ -78,8 +78,10 @@ TEST_F(TierTest, TheMeterTakesItsPriceInForceFromTheTiersUntilANewGuest) {
     app().btn_play();
     app().show_digit_price_bill(1500);
     EXPECT_EQ(app().price_per_km, 10.0f);
+    EXPECT_EQ(app().read_digit(1), "10");
     app().show_digit_price_bill(2500);
     EXPECT_EQ(app().price_per_km, 7.0f);
+    EXPECT_EQ(app().read_digit(1), "7");  // the price shown is the price charged
     frames(0.5f, 17);
     EXPECT_EQ(app().read_digit(2), "17.50");  // 2.5 km at the tier's price
     app().btn_stop();
