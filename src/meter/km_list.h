@@ -22,7 +22,7 @@ class Item_km;
 struct val_km {
     std::int32_t km = 0;   // threshold, whole kilometres
     float price = 0;       // price per kilometre from the threshold on
-    bool is_check = false;  // put in force since the list was last rebuilt
+    bool is_check = false;  // put in force since the list was last rebuilt or the last new guest
     int slot = 0;          // the storage slot it was read from
 };
 
@@ -51,7 +51,12 @@ public:
 
     void load();
     float get_price_by_km(float km);
-    void reset_list_km() { index_point_check = -1; }
+    // A new guest's trip takes every tier again from its threshold on: none in force, and none marked
+    // as used by the trip before (which would leave the next guests on the default price).
+    void reset_list_km() {
+        index_point_check = -1;
+        for (val_km& v : list_val_km) v.is_check = false;
+    }
     std::int32_t get_length() const { return leng_km; }
 
     // Bound to the screen.

@@ -88,10 +88,8 @@ TEST_F(TierTest, TheMeterTakesItsPriceInForceFromTheTiersUntilANewGuest) {
     EXPECT_EQ(prefs().get_float("h_price_km_0"), 7.0f);
     app().btn_new_guest();
     EXPECT_EQ(tiers().index_point_check, -1);
-    // The mark stays until the list is rebuilt: the same run skips the tier...
-    EXPECT_EQ(tiers().get_price_by_km(3), 10.0f);
-    // ...until the screen is opened again.
-    tiers().btn_show_list_km();
+    // The next guest's trip gets the tier from its threshold on too, without the screen being opened.
+    EXPECT_EQ(tiers().get_price_by_km(1), 10.0f);
     EXPECT_EQ(tiers().get_price_by_km(3), 7.0f);
 }
 
