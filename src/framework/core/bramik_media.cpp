@@ -68,46 +68,39 @@ void Bramik::load_file_img(const std::string& name, const ImageElement& element,
 }
 
 namespace {
-// A picture download: the request, then the decoded picture, or the reason there is none.
-struct PictureDownload {
-    std::unique_ptr<HttpRequest> request;
-    std::optional<Image> image;
-    std::string error;
-};
+// A picture's request, or none (logged) when the address is not a web address.
+std::unique_ptr<HttpRequest> request_picture(Http& http, const std::string& address) {
+    if (fetchable(address, false)) return http.get(address);
+    log_line("Picture download refused: not a web address");
+    return nullptr;
+}
+
+// The finished request's picture, or none: the failure or the decoder has said why.
+std::optional<Image> picture_of(const HttpRequest& request) {
+    if (request.succeeded()) return Image::decode(bytes_of(request.text()));
+    log_line(request.error());
+    return std::nullopt;
+}
 }  // namespace
 
 // Each routine below waits for its own request; the request is released when the routine ends or is
 // stopped, and a stopped routine touches neither its element nor a callback.
 
 Routine Bramik::get_img_form_url(std::string address, ImageElement element) {
-    if (!fetchable(address, false)) {
-        log_line("Picture download refused: not a web address");
-        co_return;
-    }
-    const std::unique_ptr<HttpRequest> request = services_.http.get(address);
+    const std::unique_ptr<HttpRequest> request = request_picture(services_.http, address);
+    if (!request) co_return;
     co_await finished(*request);
-    if (!request->succeeded()) {
-        log_line(request->error());
-        co_return;
-    }
-    auto img = Image::decode(bytes_of(request->text()));
-    if (!img) co_return;  // decode has said why
+    auto img = picture_of(*request);
+    if (!img) co_return;
     element.set_picture(to_picture(std::move(*img)));
     element.set_color({1, 1, 1, 1});
 }
 
 Routine Bramik::download_img_form_url(std::string address) {
     std::optional<Image> img;
-    if (!fetchable(address, false)) {
-        log_line("Picture download refused: not a web address");
-    } else {
-        const std::unique_ptr<HttpRequest> request = services_.http.get(address);
+    if (const std::unique_ptr<HttpRequest> request = request_picture(services_.http, address)) {
         co_await finished(*request);
-        if (!request->succeeded()) {
-            log_line(request->error());
-        } else {
-            img = Image::decode(bytes_of(request->text()));
-        }
+        img = picture_of(*request);
     }
     if (act_server_download_img) {
         auto callback = act_server_download_img;  // the callback may start another download
@@ -117,17 +110,10 @@ Routine Bramik::download_img_form_url(std::string address) {
 
 Routine Bramik::get_img_form_url(std::string address, ImageElement element, std::string file_name) {
     if (address.empty()) co_return;
-    if (!fetchable(address, false)) {
-        log_line("Picture download refused: not a web address");
-        co_return;
-    }
-    const std::unique_ptr<HttpRequest> request = services_.http.get(address);
+    const std::unique_ptr<HttpRequest> request = request_picture(services_.http, address);
+    if (!request) co_return;
     co_await finished(*request);
-    if (!request->succeeded()) {
-        log_line(request->error());
-        co_return;
-    }
-    auto img = Image::decode(bytes_of(request->text()));
+    auto img = picture_of(*request);
     if (!img) co_return;
     const std::vector<std::uint8_t> png = img->encode_png();
     element.set_picture(to_picture(std::move(*img)));
