@@ -18,21 +18,8 @@ done
 [ -x "$app" ] || { echo "no app at $app: build it first (cmake --build --preset release)" >&2; exit 1; }
 
 work="$(mktemp -d)"
-xvfb_pid="" app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display number nobody uses.
-disp=90
-while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
-Xvfb ":$disp" -screen 0 1024x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
-export DISPLAY=":$disp"
+. "$here/scripts/xvfb-display.sh"
+start_xvfb 90 1024x1024
 
 tick="$(getconf CLK_TCK)"
 # User plus system time of the process, every thread, in clock ticks.
@@ -64,14 +51,14 @@ run_backend() {  # $1: label, $2: QT_QUICK_BACKEND value ("" = unset)
   c1="$(cpu_ticks "$app_pid")"; s1="$(now)"; f1="$(renders "$log")"
 
   # Begin (the wide button under the readouts), as a finger would tap it.
-  xdotool mousemove --window "$win" 240 693 click 1
+  xdotool mousemove --window "$win" 240 615 click 1
   t_begin="$(now)"
   sleep 1
   c2="$(cpu_ticks "$app_pid")"; s2="$(now)"; f2="$(renders "$log")"
   sleep "$secs"
   c3="$(cpu_ticks "$app_pid")"; s3="$(now)"; f3="$(renders "$log")"
   # Stop (below the pause button): the trip goes into the history with its counted time.
-  xdotool mousemove --window "$win" 240 795 click 1
+  xdotool mousemove --window "$win" 240 718 click 1
   t_stop="$(now)"
   sleep 1
   kill "$app_pid"

@@ -11,20 +11,8 @@ for tool in Xvfb xdotool; do
 done
 
 work="$(mktemp -d)"
-xvfb_pid="" app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-disp=120
-while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
-Xvfb ":$disp" -screen 0 800x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
-export DISPLAY=":$disp"
+. "$(dirname "$0")/../../scripts/xvfb-display.sh"
+start_xvfb 120 800x1000
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND
 
 "$app" --data "$work/data" >"$work/app.out" 2>&1 &
