@@ -65,7 +65,7 @@ protected:
         return Json{{"key", key}, {"lang_framework", framework.dump()}, {"lang_app", app.dump()}}.dump();
     }
 
-    Bramik_lang& lang() { return *host().lang; }
+    Bramik_lang& lang() { return *SceneObject::find_component<Bramik_lang>("Bramik"); }
     Prefs& prefs() { return rt().prefs(); }
     std::vector<Element> rows() { return host().area_body_box.children(); }
     Bramik_item_app* row(size_t i) { return row_of<Bramik_item_app>(rows().at(i)); }
@@ -79,14 +79,14 @@ protected:
     }
     // The text on screen under a language key: the app's group first, then the framework's.
     std::string shown(const std::string& key) {
-        const auto& g = *host().emp_show_lang;
+        const auto& g = lang().app_texts;
         for (size_t i = 0; i < g.key.size(); ++i)
             if (g.key[i] == key) return g.emp[i].text();
         for (size_t i = 0; i < lang().key.size(); ++i)
             if (lang().key[i] == key) return lang().emp_val[i].text();
         return "(no text " + key + ")";
     }
-    ImageElement lang_button_icon() { return host().emp_show_lang->List_img_change_icon_lang.at(0); }
+    ImageElement lang_button_icon() { return lang().app_texts.List_img_change_icon_lang.at(0); }
     Element named(const char* name) { return scene().find(name); }
 
     LoopbackServer server_;
@@ -190,7 +190,7 @@ TEST_F(LangTest, ChoosingALanguageTurnsTheMeterAndTheFrameworkIntoIt) {
 TEST_F(LangTest, AListOpenedWithACallbackCallsItOnceAfterTheBoxCloses) {
     std::vector<std::string> calls;
     bool box_open_in_call = true;
-    host().show_list_lang(owned_text([&](const std::string& answer) {
+    lang().show_list_lang(owned_text([&](const std::string& answer) {
         calls.push_back(answer);
         box_open_in_call = host().panel_box.active();
     }));
