@@ -509,7 +509,7 @@ TEST_F(ChannelTest, AnOversizedAnswerFailsAsItArrives) {
 
 TEST_F(ChannelTest, ARedirectRepeatsTheFormOnlyWithinTheServer) {
     // Another origin: another port of this machine is another server as far as the client can tell.
-    AnswerServer elsewhere;
+    LoopbackServer elsewhere;
     elsewhere.answer_with("{\"stolen\":1}");
     struct Case {
         const char* name;
