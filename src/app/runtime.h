@@ -20,7 +20,7 @@
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/sound.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 class App;
 class Bramik;

@@ -9,7 +9,7 @@
 #include "meter/manager_location.h"
 #include "platform/binder.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 #include <cmath>
 #include <iterator>

@@ -9,7 +9,7 @@
 #include "meter/currency_list.h"
 #include "meter/item_km.h"
 #include "platform/image.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 namespace {
 std::string slot_key(const char* prefix, int n) { return prefix + std::to_string(n); }

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/media/bramik_game.h"
+#include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
 #include "support/answer_server.h"

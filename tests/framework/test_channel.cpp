@@ -516,6 +516,55 @@ TEST_F(ChannelTest, AnOversizedAnswerFailsAsItArrives) {
     }
 }
 
+TEST_F(ChannelTest, ARedirectRepeatsTheFormOnlyWithinTheServer) {
+    // Another origin: another port of this machine is another server as far as the client can tell.
+    AnswerServer elsewhere;
+    elsewhere.answer_with("{\"stolen\":1}");
+    struct Case {
+        const char* name;
+        int status;
+        bool same_origin;
+    };
+    const Case cases[] = {
+        {"307 elsewhere", 307, false},
+        {"308 elsewhere", 308, false},
+        {"307 within", 307, true},
+        {"308 within", 308, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = received().size();
+        const std::string target = c.same_origin ? server_->base_url() + "/app_action.php?again=1"
+                                                 : elsewhere.base_url() + "/app_action.php";
+        answer([&](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_param("again")) {
+                res.set_content("{\"here\":1}", "application/json");
+                return;
+            }
+            res.status = c.status;
+            res.set_header("Location", target);
+        });
+        std::vector<std::string> texts;
+        Form f = host().frm_act("login");
+        f.add("login_password", "s3cret");
+        host().send(f, owned_text([&](const std::string& t) { texts.push_back(t); }));
+        settle();
+        EXPECT_FALSE(host().panel_loading.active());
+        if (c.same_origin) {
+            EXPECT_EQ(texts, std::vector<std::string>{"{\"here\":1}"});
+            const auto got = received();
+            ASSERT_EQ(got.size(), before + 2);  // the form went twice, both times to its own server
+            EXPECT_EQ(got.back().params.find("login_password")->second, "s3cret");
+        } else {
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(received().size(), before + 1);
+            EXPECT_EQ(host().msg_title.text(), "Error");  // a development build says why
+        }
+        host().close();
+    }
+    EXPECT_EQ(elsewhere.arrived.load(), 0);
+}
+
 TEST(AnswerLog, SecretMembersAreCutFromTheTextAsItCame) {
     struct Case {
         const char* answer;

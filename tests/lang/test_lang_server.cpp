@@ -6,7 +6,7 @@
 
 #include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang.h"
-#include "media_support.h"
+#include "support/media_support.h"
 #include "platform/audio.h"
 #include "support/devserver.h"
 

@@ -7,7 +7,7 @@
 
 #include "framework/core/resample.h"
 #include "framework/services/bramik_lang.h"
-#include "media_support.h"
+#include "support/media_support.h"
 #include "support/loopback_server.h"
 
 using namespace media_test;

@@ -12,7 +12,7 @@
 
 #include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang.h"
-#include "media_support.h"
+#include "support/media_support.h"
 #include "support/loopback_server.h"
 
 using namespace media_test;
