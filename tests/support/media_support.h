@@ -1,6 +1,6 @@
 #pragma once
-// What the media and language tests share: pictures of known pixels, encoded files, frames until the
-// app's requests are done, and the log lines written meanwhile.
+// What the media and language tests share: pictures of known pixels and encoded files; with them the
+// scene fixture and the log capture.
 #include <QBuffer>
 #include <QImage>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "platform/image.h"
 #include "platform/image_qt.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/scene_fixture.h"
 
 namespace media_test {
@@ -39,39 +40,6 @@ inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-
-// Collects the log lines while it lives.
-struct LogLines {
-    LogLines() : id(Log::instance().add_listener([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LogLines() { Log::instance().remove_listener(id); }
-    bool has(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-    int id;
-};
-
-// A headless frame takes microseconds and a loopback round trip milliseconds, hence the generous
-// bound; it only ends a test whose request never finishes.
-constexpr int kMaxFrames = 1'000'000;
-
-// Frames until no request is in flight, and two more, in which the routines that waited go on; again
-// while those started more requests (a list whose rows fetch their icons).
-inline void settle_requests(Runtime& rt) {
-    // A routine whose request finished goes on in the frame after, and may start more requests (a
-    // list's icons), which loopback can answer within that same frame: quiet is a frame that began
-    // and ended with nothing in flight and made no request.
-    for (int frames = 0; frames < kMaxFrames; ++frames) {
-        const bool before = Pending::any_in_flight();
-        const auto made = Pending::made();
-        rt.step(1.0f / 60);
-        if (!before && made == Pending::made() && !Pending::any_in_flight()) break;
-    }
-    ASSERT_FALSE(Pending::any_in_flight());
-}
-
 
 }  // namespace media_test
 
