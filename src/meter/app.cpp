@@ -11,7 +11,7 @@
 #include "meter/manager_location.h"
 #include "platform/binder.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 #include <cmath>
 #include <iterator>
@@ -275,6 +275,9 @@ void App::btn_stop() {
     play_click();
     btn_obj_stop.set_active(false);
     check_statu_play();
+    // One fare per trip: computed once more from the final distance and the price in force, so the
+    // figure drawn, the invoice, the stored fare and the history's total of this trip are one number.
+    cal_bill();
     const distance_data end = current_position();  // in development mode a draw of its own
     Km_list* k = km_list();
     const float promotional = k ? k->get_price_by_km(km) : price_per_km;

@@ -9,7 +9,7 @@
 #include "meter/currency_list.h"
 #include "meter/item_km.h"
 #include "platform/image.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 namespace {
 std::string slot_key(const char* prefix, int n) { return prefix + std::to_string(n); }
@@ -84,11 +84,10 @@ void Km_list::rebuild_list() {
     const bool had = index_point_check >= 0;
     list_val_km.clear();
     const Prefs& p = services_.prefs;
-    // Only slots that hold a price are read: a count far past them (a tampered store) must not make
-    // every open of the screen, and start-up, walk billions of empty slots.
-    const std::optional<std::int32_t> top = p.max_number(kPrice);
-    const int end = top ? std::min(leng_km, *top + 1) : 0;
-    for (int n = 0; n < end; ++n) {
+    // Only the slots that exist are read, found by one query over the store's keys: a slot stored far
+    // out, or a count far past the slots (a tampered store), costs nothing at start-up or at each open.
+    for (const std::int32_t n : p.numbers(kPrice)) {
+        if (n >= leng_km) break;
         const float price = p.get_float(slot_key(kPrice, n), 0.0f);
         if (price == 0.0f) continue;  // an empty (deleted) slot
         list_val_km.push_back({p.get_int(slot_key(kDistance, n), 0), price, false, n});

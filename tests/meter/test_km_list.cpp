@@ -310,3 +310,24 @@ TEST_F(TierTest, ATamperedSlotCountNeitherStallsNorHidesNorOverwritesTiers) {
     EXPECT_EQ(prefs().get_int("km_item_distance_2"), 9);
     EXPECT_EQ(tier_titles().size(), 3u);
 }
+
+TEST_F(TierTest, AFarSlotAndAHugeCountCostNoMoreReadsThanTheSlotsThatExist) {
+    add_tier("3", "7");
+    start();
+    const std::uint64_t plain = prefs().file_reads();
+    // One slot stored far out, and a count near the top: start-up reads only the slots there are.
+    ASSERT_TRUE(prefs().set_float("km_item_price_10000000", 5));
+    ASSERT_TRUE(prefs().set_int("km_item_distance_10000000", 8));
+    for (const int count : {10000001, 2147483647}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(prefs().set_int("leng_km", count));
+        start();
+        EXPECT_LE(prefs().file_reads(), plain + 4) << "start-up walked slots that do not exist";
+        const std::uint64_t before_open = prefs().file_reads();
+        tiers().btn_show_list_km();
+        EXPECT_LE(prefs().file_reads() - before_open, 10u);
+        EXPECT_EQ(tier_titles(), (std::vector<std::string>{"Distance >= 3 kilometro", "Distance >= 8 kilometro"}));
+        EXPECT_EQ(tiers().get_price_by_km(9), 7.0f);  // both tiers take part in the lookup
+        EXPECT_EQ(tiers().get_price_by_km(9), 5.0f);
+    }
+}

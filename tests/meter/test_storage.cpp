@@ -11,6 +11,7 @@
 #include "meter/history.h"
 #include "meter/manager_location.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/scene_fixture.h"
 #include "support/store_sql.h"
 #include "support/small_disk.h"
@@ -31,23 +32,6 @@ std::string integrity(const std::filesystem::path& file) {
     sqlite3_close(db);
     return out;
 }
-
-class LogCapture {
-public:
-    LogCapture() : id_(Log::instance().add_listener([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LogCapture() { Log::instance().remove_listener(id_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    bool has(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
 
 // Trip N of these tests is told apart by its distance, N + 1 km.
 Prefs::Result add_trip(History& h, int n) {
