@@ -16,6 +16,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/prefs_keys.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -77,6 +79,10 @@ public:
     std::map<std::string, Value, std::less<>> all() const;
     const std::filesystem::path& file() const { return file_; }
 
+    // Who owns which key: components declare theirs when they bind (Binder::own_keys).
+    KeyOwners& owners() { return owners_; }
+    const KeyOwners& owners() const { return owners_; }
+
     // Groups writes into one SQLite transaction: all of them land or none. Commits in commit(); a
     // Transaction destroyed without commit() rolls back. The outermost level takes the write lock at
     // once, and reads inside it see what the file holds now, also when another connection wrote it.
@@ -105,6 +111,7 @@ private:
     void forget_if_changed_elsewhere() const;
 
     std::filesystem::path file_;
+    KeyOwners owners_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
