@@ -7,7 +7,7 @@
 #include "meter/item_currency.h"
 #include "platform/json.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 Currency_answer parse_currency_list(std::string_view s_data) {
     Currency_answer out;

@@ -24,7 +24,7 @@
 namespace {
 std::string capture(const std::string& name) {
     const char* env = std::getenv("TAXI_SOURCE_DIR");
-    return std::string(env && *env ? env : TAXI_SOURCE_DIR) + "/../shared/data/nmea/" + name;
+    return std::string(env && *env ? env : TAXI_SOURCE_DIR) + "/tests/data/nmea/" + name;
 }
 
 // The fixes of a log as Qt's NMEA reader gives them, read from a pipe in real time.

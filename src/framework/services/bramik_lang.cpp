@@ -1,11 +1,11 @@
 #include "framework/services/bramik_lang.h"
 
-#include "framework/media/bramik_game.h"
+#include "framework/device/bramik_game.h"
 #include "framework/services/bramik_item_app.h"
 #include "platform/binder.h"
 #include "platform/json.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 #include "platform/ui/container.h"
 #include "platform/ui/layout.h"
 
