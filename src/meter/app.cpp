@@ -60,7 +60,7 @@ App::App(Services& services, SceneObject& self)
     : Component(&services.loop), sound_click(services.sounds.make("click")), services_(services), self_(self) {}
 
 void App::bind(Binder& b) {
-    b.own_keys(services_.prefs.owners(), "App", {{"price_per_km_val"}});
+    b.own_keys(services_.prefs.owners(), "App", {{kDefaultPriceKey}});
     const Config& c = services_.config;
     bramik = SceneObject::find_component<Bramik>("Bramik");
     if (!bramik) b.problem("App: the meter needs the framework host (Bramik)");
