@@ -10,9 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scene_object.h"
-
 #include "platform/prefs_keys.h"
+#include "platform/scene_object.h"
 #include "platform/ui/container.h"
 #include "platform/ui/element.h"
 #include "platform/ui/widgets.h"
@@ -51,6 +50,21 @@ public:
     // The text items carrying a non-empty string property `property` (e.g. "langKey"), in scene order.
     std::vector<std::pair<std::string, Text>> texts_with(const char* property) const;
 
+    // The component C on the scene object `object` ("Bramik", "App"): the one way a component or a row
+    // reaches the host and the other components. Every component exists before any binds, so a missing
+    // one is a wiring fault: a problem naming C, the object and `who` needs it, and the result is null.
+    template <class C>
+    C* component(std::string_view object, std::string_view who) {
+        C* c = SceneObject::find_component<C>(object);
+        if (!c) problem("Components: " + std::string(who) + " needs " + type_name(typeid(C)) + " on " + std::string(object) +
+                        ", which has none");
+        return c;
+    }
+
+    // Declares the stored keys `owner` writes (see KeyOwners); a key another component owns already is a
+    // problem, as a missing element is.
+    void own_keys(KeyOwners& owners, std::string_view owner, std::initializer_list<StoredKey> keys) {
+        for (std::string& clash : owners.declare(owner, keys)) problem(std::move(clash));
     }
 
     // A problem the component found itself (a value it cannot use, a component it needs and lacks).

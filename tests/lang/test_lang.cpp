@@ -338,8 +338,8 @@ TEST_F(LangTest, APackWritesNoKeyAComponentOwns) {
         EXPECT_TRUE(log.has(std::string("Language pack: \"") + kept + "\" is kept data, not a text of the pack; left as it is")) << kept;
     EXPECT_FALSE(host().panel_box.active());
     start_app();  // the next start reads no login the pack made
-    EXPECT_EQ(host().s_id_user_login, "");
-    EXPECT_EQ(host().s_data_user_login, "");
+    EXPECT_FALSE(prefs().has_key("id_user_login"));
+    EXPECT_FALSE(prefs().has_key("data_user_login"));
     EXPECT_EQ(shown("ok"), "Đồng ý");
 }
 
