@@ -1,5 +1,7 @@
 #include "meter/app.h"
 
+#include <algorithm>
+
 #include "framework/core/bramik.h"
 #include "framework/services/bramik_lang.h"
 #include "meter/currency_list.h"
@@ -188,6 +190,13 @@ void App::update(float dt) {
         cal_bill();
         speed_time_pending_bill = 0;
     }
+}
+
+double App::next_frame_in() const {
+    if (status_play != 1) return kNoFrame;
+    // Each falls due in the first frame after its period has passed; a frame that lands exactly on it
+    // asks again for the next one.
+    return std::min<double>(kCountedSecond - speed_time_second, kBillPeriod - speed_time_pending_bill);
 }
 
 void App::cal_bill() {

@@ -157,6 +157,10 @@ void History::update(float dt) {
     if (flush_pending()) log_line("History: stored " + std::to_string(n) + " kept trips");
 }
 
+double History::next_frame_in() const {
+    return pending_.empty() ? kNoFrame : std::max(0.0, static_cast<double>(kRetrySeconds - since_retry_));
+}
+
 Prefs::Result History::delete_all_history() {
     Prefs::Transaction tx(prefs_);
     Prefs::Result r = Prefs::Result::success();
