@@ -27,6 +27,8 @@ public:
     // Start-up, after the meter's: the start-up routine, unless the meter switched the tracker off.
     void begin() override;
     void update(float dt) override;  // sampling
+    // The dump's "location": the service's status and what the tracker holds.
+    void add_driver_rows(DriverTable& table) override;
 
     void re_start();
     void CalculateDistances(float firstLon, float firstLat, float secondLon, float secondLat);
