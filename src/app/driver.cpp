@@ -197,6 +197,46 @@ bool Driver::command(const std::string& line) {
         QCoreApplication::sendEvent(&rt_.view(), &release);
         return true;
     }
+    if (cmd == "enter") {
+        // As a finger: tap the field (which selects what it holds) and type the text key by key, without
+        // Return; the edit ends when the focus moves away (`focus`, a tap, the back key) or never.
+        std::string name;
+        in >> name;
+        const std::string text = rest_of(in);
+        if (name.empty()) return error("enter: no field name");
+        std::string err;
+        QQuickItem* item = reachable(root, cmd, "text field", name, 0, &is_input, err);
+        if (!item) return error(err);
+        wrap<InputField>(item).focus();
+        if (!item->hasActiveFocus()) return error("enter: text field " + name + " takes no focus");
+        const auto key = [this](int k, const QString& t) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, t);
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, t);
+            QCoreApplication::sendEvent(&rt_.view(), &press);
+            QCoreApplication::sendEvent(&rt_.view(), &release);
+        };
+        const QString typed = QString::fromStdString(text);
+        if (typed.isEmpty()) key(Qt::Key_Backspace, {});  // clears what the tap selected
+        for (const QChar ch : typed) key(Qt::Key_unknown, QString(ch));
+        return true;
+    }
+    if (cmd == "focus") {
+        // Where a finger goes next: onto the named field or button (without pressing it), or, with no
+        // name, onto the screen beside every control. Either way the field that had the focus loses it.
+        std::string name;
+        in >> name;
+        if (!done_args(cmd)) return false;
+        if (name.empty()) {
+            root->forceActiveFocus();
+            return true;
+        }
+        std::string err;
+        QQuickItem* item = reachable(root, cmd, "field or button", name, 0,
+                                     [](QQuickItem* x) { return is_input(x) || is_button(x); }, err);
+        if (!item) return error(err);
+        item->forceActiveFocus();
+        return true;
+    }
     if (cmd == "select" || cmd == "slide") {
         std::string name, v;
         in >> name >> v;
