@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Taximeter 1.0
+import "framework"
 
 // The meter: header, the four LED readouts and the trip controls.
 Item {

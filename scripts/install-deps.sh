@@ -15,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libgl1-mesa-dri fonts-dejavu-core
   xvfb xdotool
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -254,18 +254,7 @@ bool Driver::command(const std::string& line) {
     }
     if (cmd == "settle") {
         if (!done_args(cmd)) return false;
-        QElapsedTimer t;
-        t.start();
-        // A routine whose request finished goes on in the frame after; what it starts (a list's icon
-        // downloads) is waited for too, even when loopback answers it within that frame: quiet is a
-        // frame that began and ended with nothing in flight and made no request.
-        bool quiet = false;
-        while (!quiet && t.elapsed() < 10000 && !rt_.quit_requested()) {
-            const bool before = Pending::any_in_flight();
-            const auto made = Pending::made();
-            rt_.step(1.0f / 60.0f);
-            quiet = !before && made == Pending::made() && !Pending::any_in_flight();
-        }
+        rt_.settle(std::chrono::seconds(10));
         return true;
     }
     if (cmd == "fix") {

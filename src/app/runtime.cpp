@@ -1,6 +1,7 @@
 #include "app/runtime.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -13,6 +14,7 @@
 #include "platform/binder.h"
 #include "platform/log.h"
 #include "platform/picture_item_qt.h"
+#include "platform/routine.h"
 #include "platform/ui/element_qt.h"
 
 namespace {
@@ -176,6 +178,21 @@ void Runtime::step(float dt) {
     // Rows destroyed in this frame leave memory now, and bindings and layouts catch up.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+bool Runtime::settle(std::chrono::milliseconds limit) {
+    QElapsedTimer t;
+    t.start();
+    // A routine whose request finished goes on in the frame after, and what it starts (a list's icon
+    // downloads) is waited for too, even when loopback answers it within that frame: at rest is a frame
+    // that began and ended with nothing in flight and made no request.
+    while (t.elapsed() < limit.count() && !quit_requested()) {
+        const bool before = Pending::any_in_flight();
+        const auto made = Pending::made();
+        step(1.0f / 60.0f);
+        if (!before && made == Pending::made() && !Pending::any_in_flight()) return true;
+    }
+    return false;
 }
 
 bool Runtime::quit_requested() const { return scripted_device_ && scripted_device_->quit_requested; }

@@ -3,6 +3,7 @@
 // headless driver both drive one of these; they differ only in where frames, keys and the stand-ins
 // come from.
 #include <QQuickView>
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,7 +21,7 @@
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/sound.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 class App;
 class Bramik;
@@ -39,6 +40,10 @@ public:
 
     // One frame of dt seconds, then the scene's pending work (deferred deletions, layout).
     void step(float dt);
+    // Frames of 1/60 s until no request or download is pending, or until `limit` of real time has gone
+    // (a headless frame takes microseconds, a loopback round trip milliseconds) or the app quit. True
+    // when it came to rest.
+    bool settle(std::chrono::milliseconds limit);
     bool quit_requested() const;
 
     QQuickView& view() { return *view_; }

@@ -7,9 +7,10 @@
 #include "meter/history.h"
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
+#include "meter/price_rule.h"
 #include "platform/binder.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 #include <cmath>
 #include <iterator>
@@ -61,11 +62,6 @@ void for_each_char(std::string_view s, F f) {
         f(ok ? c : U'\uFFFD');
         i += ok ? len : 1;
     }
-}
-
-// A price the display can draw: a finite number whose general text needs no exponent.
-bool drawable_price(const Culture& c, float price) {
-    return std::isfinite(price) && c.general(price).find('E') == std::string::npos;
 }
 
 std::string replace_first(std::string s, std::string_view what, std::string_view with) {
@@ -144,11 +140,16 @@ void App::begin() {
     panel_main.set_active(true);
     panel_setting.set_active(false);
     show_digit("h", 2);
-    price_per_km = services_.prefs.get_float("price_per_km_val", 1.0f);
-    if (!drawable_price(services_.culture, price_per_km)) {
-        // Stored by an older version or by hand: neither charged nor drawn.
-        log_line("Meter: the stored price " + services_.culture.general(price_per_km) + " is not usable; using 1");
-        price_per_km = 1.0f;
+    price_per_km = stored_default_price(services_.prefs);
+    if (stored_default_price_refused(services_.prefs)) {
+        // Stored by an older version or by hand: neither charged nor drawn, and the driver is told.
+        const std::string stored = services_.culture.general(services_.prefs.get_float(kDefaultPriceKey));
+        log_line("Meter: the stored price " + stored + " is not usable; using " + services_.culture.general(price_per_km));
+        refuse_price(replace_first(replace_first(tr("price_per_km_stored_refused",
+                                                    "The stored price {0} is not used; the meter charges {1} until "
+                                                    "another is set."),
+                                                 "{0}", stored),
+                                    "{1}", services_.culture.general(price_per_km)));
     }
     show_digit(services_.culture.general(price_per_km), 1);
     btn_obj_stop.set_active(false);
@@ -266,6 +267,9 @@ void App::btn_stop() {
     play_click();
     btn_obj_stop.set_active(false);
     check_statu_play();
+    // One fare per trip: computed once more from the final distance and the price in force, so the
+    // figure drawn, the invoice, the stored fare and the history's total of this trip are one number.
+    cal_bill();
     const distance_data end = current_position();  // in development mode a draw of its own
     Km_list* k = km_list();
     const float promotional = k ? k->get_price_by_km(km) : price_per_km;
@@ -301,7 +305,8 @@ void App::btn_new_guest() {
 }
 
 void App::btn_show_setting() {
-    inp_setting_price_km.set_text(services_.culture.general(price_per_km));
+    setting_text_ = services_.culture.general(price_per_km);
+    inp_setting_price_km.set_text(setting_text_);
     panel_setting.set_active(true);
     panel_main.set_active(false);
     play_click();
@@ -313,6 +318,8 @@ void App::btn_show_list_currency() {
 }
 
 void App::btn_closer_setting() {
+    // A price typed and left is taken as Return takes it, or refused where the driver sees it.
+    if (panel_setting.active() && inp_setting_price_km.text() != setting_text_) take_default_price(inp_setting_price_km.text());
     panel_setting.set_active(false);
     panel_main.set_active(true);
     play_click();
@@ -321,27 +328,41 @@ void App::btn_closer_setting() {
 void App::btn_show_sel_lang() { bramik->show_list_lang(); }
 
 void App::on_done_update_price_km() {
-    const std::string typed = inp_setting_price_km.text();
-    auto price = services_.culture.parse_float(typed);
-    if (price) *price += 0.0f;  // -0 is the price 0, shown and stored without a sign
-    if (price && drawable_price(services_.culture, *price)) {
-        store_kept_trips();
-        // Only a price that is stored is put in force: the price charged is the one the next start reads.
-        const Prefs::Result stored = services_.prefs.set_float("price_per_km_val", *price);
-        if (stored) {
-            price_per_km = *price;
-        } else {
-            bramik->show_msg(tr("price_not_saved_title", "Price not saved"),
-                             with_reason(tr("price_not_saved",
-                                            "The price could not be saved on this device: {0}. The price in "
-                                            "force stays as it was."),
-                                         stored),
-                             Msg_Icon::Error);
-        }
-    }
-    // The figure shown is the figure charged, whether the text was taken or refused.
-    show_digit(services_.culture.general(price_per_km), 1);
+    // Return, or the field losing focus after Return, with nothing typed since: nothing to take again.
+    if (inp_setting_price_km.text() == setting_text_) return;
+    take_default_price(inp_setting_price_km.text());
     play_click();
+}
+
+bool App::take_default_price(const std::string& typed) {
+    const std::optional<float> price = price_from_text(services_.culture, typed);
+    if (!price) {
+        refuse_price();
+        set_price_per_km(price_per_km);  // the field and the area show the price in force again
+        return false;
+    }
+    store_kept_trips();
+    // Only a price that is stored is put in force: the price charged is the one the next start reads.
+    // (+ 0 makes a typed "-0" the price 0, never stored with a sign; the rule refuses it anyway.)
+    const Prefs::Result stored = services_.prefs.set_float(kDefaultPriceKey, *price + 0.0f);
+    if (!stored) {
+        bramik->show_msg(tr("price_not_saved_title", "Price not saved"),
+                         with_reason(tr("price_not_saved",
+                                        "The price could not be saved on this device: {0}. The price in "
+                                        "force stays as it was."),
+                                     stored),
+                         Msg_Icon::Error);
+        set_price_per_km(price_per_km);
+        return false;
+    }
+    set_price_per_km(*price);
+    return true;
+}
+
+void App::refuse_price(const std::string& more) {
+    std::string text = price_refused_text(services_.prefs, services_.culture);
+    if (!more.empty()) text += "\n" + more;
+    bramik->show_msg(tr("price_per_km", "Price per kilometer"), text, Msg_Icon::Error);
 }
 
 void App::store_kept_trips() {
@@ -357,9 +378,9 @@ std::string App::with_reason(std::string text, const Prefs::Result& failed) {
 
 void App::set_price_per_km(float price) {
     price_per_km = price;
-    const std::string s = services_.culture.general(price);
-    inp_setting_price_km.set_text(s);
-    show_digit(s, 1);
+    setting_text_ = services_.culture.general(price);
+    inp_setting_price_km.set_text(setting_text_);
+    show_digit(setting_text_, 1);
 }
 
 void App::on_check_exit_app() {

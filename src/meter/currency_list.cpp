@@ -7,7 +7,7 @@
 #include "meter/app.h"
 #include "meter/item_currency.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 namespace {
 // The text form of a single value: a text as it is, a number as written, true or false. Anything else

@@ -10,7 +10,7 @@
 #include "meter/item_history.h"
 #include "meter/map_links.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 #include "platform/url.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/media/bramik_game.h"
+#include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
-#include "support/answer_server.h"
+#include "support/loopback_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -260,7 +260,7 @@ TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
         }
         return fields;
     };
-    AnswerServer server;
+    LoopbackServer server;
     server.answer_with("found");
     start([&](Options& o) { o.server = server.base_url(); });
 

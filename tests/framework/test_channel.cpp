@@ -7,7 +7,8 @@
 
 #include "framework/core/bramik_answer_log.h"
 #include "platform/log.h"
-#include "support/answer_server.h"
+#include "support/log_capture.h"
+#include "support/loopback_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -15,13 +16,14 @@ namespace {
 class ChannelTest : public SceneTest {
 protected:
     void SetUp() override {
-        server_ = std::make_unique<AnswerServer>();
+        server_ = std::make_unique<LoopbackServer>();
+        server_->answer_with("ok", 200, "text/plain");
         port_ = server_->port();
         start_app(true);
     }
 
     void TearDown() override {
-        server_->release();
+        server_->open_gate();
         rt_.reset();  // the app closes its connections first, so the server has none left to wait out
         server_.reset();
     }
@@ -35,12 +37,12 @@ protected:
         });
     }
 
-    void answer(AnswerServer::Answer a) { server_->answer(std::move(a)); }
-    void hold() { server_->hold(); }
-    void release() { server_->release(); }
-    std::vector<AnswerServer::Received> received() { return server_->received(); }
+    void answer(LoopbackServer::Handler a) { server_->answer(std::move(a)); }
+    void hold() { server_->close_gate(); }
+    void release() { server_->open_gate(); }
+    std::vector<LoopbackServer::Received> received() { return server_->received(); }
 
-    std::unique_ptr<AnswerServer> server_;
+    std::unique_ptr<LoopbackServer> server_;
     int port_ = 0;
 };
 
@@ -50,14 +52,6 @@ std::vector<std::string> values_of(const httplib::Params& params, const std::str
     for (auto it = from; it != to; ++it) out.push_back(it->second);
     return out;
 }
-
-// Collects the log lines while it lives.
-struct LogLines {
-    LogLines() : id(Log::instance().add_listener([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LogLines() { Log::instance().remove_listener(id); }
-    std::vector<std::string> lines;
-    int id;
-};
 
 }  // namespace
 
@@ -192,7 +186,7 @@ TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {
         SCOPED_TRACE(c.answer);
         const std::string body = c.answer;
         answer([body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/plain"); });
-        LogLines log;
+        LogCapture log;
         std::string got;
         host().send(Form{}, owned_text([&](const std::string& t) { got = t; }));
         settle();
@@ -206,7 +200,7 @@ TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {
     }
 
     start_app(false);
-    LogLines log;
+    LogCapture log;
     host().send(Form{}, owned_text([](const std::string&) {}));
     settle();
     for (const auto& l : log.lines) EXPECT_EQ(l.rfind("Server response:", 0), std::string::npos) << l;
@@ -262,17 +256,14 @@ std::vector<std::pair<std::string, std::string>> fields_in_order(const std::stri
     return out;
 }
 
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 }  // namespace
 
 TEST_F(ChannelTest, FormStartsWithTheSevenCommonFieldsInOrder) {
     start_app(false);  // publish mode: nothing logged; the defaults while no pack was ever chosen
     {
-        LogLines quiet;
+        LogCapture quiet;
         const Form g = host().frm_act("list_share");
-        EXPECT_FALSE(has_line(quiet.lines, "Send Post:list_share"));
+        EXPECT_FALSE(quiet.has_line("Send Post:list_share"));
         EXPECT_EQ(g.value("lang"), "en");
         EXPECT_EQ(g.value("lang_name"), "English");
         EXPECT_EQ(g.value("lang_sys"), "English");
@@ -281,9 +272,9 @@ TEST_F(ChannelTest, FormStartsWithTheSevenCommonFieldsInOrder) {
     start_app(true, 0, "vi_VN");
     ASSERT_TRUE(rt().prefs().set_string("lang", "vi"));  // read when the form is made
     ASSERT_TRUE(rt().prefs().set_string("lang_name", "Tiếng Việt"));
-    LogLines log;
+    LogCapture log;
     Form f = host().frm_act("get_list_currency");
-    EXPECT_TRUE(has_line(log.lines, "Send Post:get_list_currency"));  // when the form is made, before sending
+    EXPECT_TRUE(log.has_line("Send Post:get_list_currency"));  // when the form is made, before sending
     f.add("extra", "a&b=c");
     host().send(f, owned_text([](const std::string&) {}));
     settle();
@@ -363,7 +354,7 @@ TEST_F(ChannelTest, FailedHiddenSendIsSilentInEveryMode) {
     answer([](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     for (const int port : {port_, closed_port()}) {
         start_app(true, port);
-        LogLines log;
+        LogCapture log;
         int calls = 0;
         host().send_hide(host().frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
         settle();
@@ -376,7 +367,7 @@ TEST_F(ChannelTest, FailedHiddenSendIsSilentInEveryMode) {
 
 TEST_F(ChannelTest, DelayRunsOnceAfterItsAppTimeAndNeverInTheSameFrame) {
     Bramik& b = host();
-    LogLines log;
+    LogCapture log;
     int now = 0, later = 0;
     b.delay_function(0, owned([&] { ++now; }));
     b.delay_function(0.3f, owned([&] { ++later; }));
@@ -396,7 +387,7 @@ TEST_F(ChannelTest, DelayRunsOnceAfterItsAppTimeAndNeverInTheSameFrame) {
 
 TEST_F(ChannelTest, StopAllActStopsRequestsHiddenRequestsAndDelays) {
     Bramik& b = host();
-    LogLines log;
+    LogCapture log;
     int calls = 0;
     b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
     b.send_hide(b.frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
@@ -518,7 +509,7 @@ TEST_F(ChannelTest, AnOversizedAnswerFailsAsItArrives) {
 
 TEST_F(ChannelTest, ARedirectRepeatsTheFormOnlyWithinTheServer) {
     // Another origin: another port of this machine is another server as far as the client can tell.
-    AnswerServer elsewhere;
+    LoopbackServer elsewhere;
     elsewhere.answer_with("{\"stolen\":1}");
     struct Case {
         const char* name;

@@ -3,6 +3,7 @@
 #include "meter/history.h"
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
+#include "platform/url.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -126,9 +127,10 @@ TEST_F(MeterTest, StopStoresTheTripAsOneHistoryEntry) {
     tracker().latA = 10.77f;
     app().btn_play();
     app().show_digit_price_bill(2000);
-    frames(0.5f, 17);  // the fare is computed once: 20.00
+    frames(0.5f, 17);  // the fare is computed: 20.00
     app().show_digit_price_bill(2500);
-    frames(0.5f, 3);  // ... and is not recomputed at stop
+    frames(0.5f, 3);  // between two fare updates: the meter still shows 20.00
+    EXPECT_EQ(shown(2), "20.00");
     tracker().lonA = 106.8f;
     app().btn_stop();
 
@@ -139,7 +141,7 @@ TEST_F(MeterTest, StopStoresTheTripAsOneHistoryEntry) {
     EXPECT_EQ(p.get_float("h_km_0"), 2.5f);
     EXPECT_EQ(p.get_float("h_price_km_0"), 10.0f);
     EXPECT_EQ(p.get_float("h_price_km_Promotional_0"), 10.0f);
-    EXPECT_EQ(p.get_float("h_bill_0"), 20.0f);
+    EXPECT_EQ(p.get_float("h_bill_0"), 25.0f);  // the fare of the final distance
     EXPECT_EQ(p.get_float("h_lon_start_0"), 106.7f);
     EXPECT_EQ(p.get_float("h_lat_start_0"), 10.77f);
     EXPECT_EQ(p.get_float("h_lon_end_0"), 106.8f);
@@ -151,7 +153,12 @@ TEST_F(MeterTest, StopStoresTheTripAsOneHistoryEntry) {
     EXPECT_FALSE(app().btn_obj_stop.active());
     EXPECT_TRUE(app().btn_obj_print.active());
     EXPECT_TRUE(app().btn_obj_new_guest.active());
-    EXPECT_EQ(shown(2), "20.00");
+    // One trip, one fare: drawn, printed, stored and totalled by the history alike.
+    EXPECT_EQ(shown(2), "25.00");
+    app().btn_print_invoice_printing();
+    ASSERT_EQ(rt().scripted_device()->links.size(), 1u);
+    EXPECT_NE(rt().scripted_device()->links[0].find(percent_encode("Total amount:25.00 $")), std::string::npos);
+    EXPECT_NE(app().history->invoice_text(0).find("Total amount:25.00 $"), std::string::npos);
 }
 
 TEST_F(MeterTest, NewGuestClearsTheCountersButNotDistanceOrPrice) {

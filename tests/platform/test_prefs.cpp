@@ -277,6 +277,8 @@ TEST_F(PrefsTest, NumberedKeys) {
     EXPECT_EQ(p.max_number("h_km_"), 10);
     EXPECT_EQ(p.max_number("h_time_"), std::nullopt);
     EXPECT_EQ(p.max_number("h_km_Promotional_"), 40);
+    EXPECT_EQ(p.numbers("h_km_"), (std::vector<std::int32_t>{0, 2, 10}));  // in number order, not key order
+    EXPECT_EQ(p.numbers("h_time_"), std::vector<std::int32_t>{});
     ASSERT_TRUE(p.delete_numbered("h_km_"));
     EXPECT_EQ(p.max_number("h_km_"), std::nullopt);
     for (const char* gone : {"h_km_0", "h_km_2", "h_km_10", "h_km_007", "h_km_99999999999", "h_km_2147483647"})

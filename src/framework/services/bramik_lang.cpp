@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/media/bramik_game.h"
+#include "framework/device/bramik_game.h"
 #include "framework/services/bramik_item_app.h"
 #include "platform/binder.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 #include "platform/ui/container.h"
 #include "platform/ui/layout.h"
 

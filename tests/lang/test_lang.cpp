@@ -12,7 +12,7 @@
 
 #include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang.h"
-#include "media_support.h"
+#include "support/media_support.h"
 #include "support/loopback_server.h"
 
 using namespace media_test;
@@ -59,7 +59,7 @@ protected:
         server_.stop();
     }
     void start_app() {
-        start([this](Options& o) { o.server = server_.base(); });
+        start([this](Options& o) { o.server = server_.base_url(); });
     }
     static std::string pack(const std::string& key, const Json& framework, const Json& app) {
         return Json{{"key", key}, {"lang_framework", framework.dump()}, {"lang_app", app.dump()}}.dump();
@@ -71,11 +71,11 @@ protected:
     Bramik_item_app* row(size_t i) { return row_of<Bramik_item_app>(rows().at(i)); }
     void open_list() {
         Button(scene().find("btn_show_sel_lang")).click();
-        settle_requests(rt());
+        settle();
     }
     void choose(size_t i) {
         Button(rows().at(i)).click();
-        settle_requests(rt());
+        settle();
     }
     // The text on screen under a language key: the app's group first, then the framework's.
     std::string shown(const std::string& key) {
@@ -194,7 +194,7 @@ TEST_F(LangTest, AListOpenedWithACallbackCallsItOnceAfterTheBoxCloses) {
         calls.push_back(answer);
         box_open_in_call = host().panel_box.active();
     }));
-    settle_requests(rt());
+    settle();
     choose(2);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], packs_["ar"]);
@@ -322,7 +322,7 @@ TEST_F(LangTest, MegabytesOfValuesAreStoredWholeAndTheAppGoesOn) {
 
 TEST_F(LangTest, DownloadByKeyAppliesThePackAndIconButNotTheLanguageInForce) {
     lang().dowwnload_lang_by_key("vi");
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(server_.forms().back().find("function")->second, "dowwnload_lang_by_key");
     EXPECT_EQ(server_.forms().back().find("key")->second, "vi");
     EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
@@ -337,7 +337,7 @@ TEST_F(LangTest, DownloadByKeyAppliesThePackAndIconButNotTheLanguageInForce) {
     // A failed icon download keeps the stored icon.
     by_key_icon_ = "/flags/missing.png";
     lang().dowwnload_lang_by_key("ar");
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(shown("caption_fare"), "الأجرة");
     EXPECT_EQ(Image::decode(file_bytes(std::filesystem::path(data_dir()) / "lang_icon"))->pixels(), kFlagVi.pixels());
 }
@@ -362,7 +362,7 @@ TEST_F(LangTest, WhileAPackDownloadHangsTheBackKeyStillAnswers) {
     EXPECT_FALSE(host().panel_box.active());
     EXPECT_FALSE(prefs().has_key("lang"));
     server_.open_gate();
-    settle_requests(rt());
+    settle();
     // Backing out gave up on the request: its late answer changes nothing.
     EXPECT_FALSE(prefs().has_key("lang"));
     EXPECT_EQ(shown("caption_fare"), "FARE");
@@ -389,7 +389,7 @@ TEST_F(LangTest, RequestsCarryTheCommonFieldsAndTheByKeyOneShowsNoPanel) {
     lang().dowwnload_lang_by_key("vi");
     host().hide_box();
     EXPECT_FALSE(host().panel_loading.active());  // quiet: no loading panel
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
 }
 
@@ -421,5 +421,5 @@ TEST_F(LangTest, ARowChosenBeforeItsIconArrivedKeepsNoIcon) {
     EXPECT_EQ(lang_button_icon().picture(), asset_picture("icon_lang"));
     EXPECT_EQ(lang_button_icon().color(), scene_tint);  // as the scene first showed it
     let_go = true;
-    settle_requests(rt());
+    settle();
 }
