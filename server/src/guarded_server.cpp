@@ -28,10 +28,8 @@ public:
     void begin_request() { deadline_ = Clock::now() + limits_.header; }
     bool buffered() const { return pos_ < len_; }
 
-    void headers_read(bool close) {
-        deadline_ = Clock::now() + limits_.request;
-        close_ = close_ || close;
-    }
+    void headers_read() { deadline_ = Clock::now() + limits_.request; }
+    void close_after_answer() { close_ = true; }
     bool must_close() const { return close_; }
 
     bool is_readable() const override { return pos_ < len_ || wait(POLLIN, read_wait_); }
@@ -129,8 +127,12 @@ std::chrono::milliseconds ms_of(time_t sec, time_t usec) {
 
 }  // namespace
 
-void GuardedServer::headers_read(bool close) {
-    if (t_stream) t_stream->headers_read(close);
+void GuardedServer::headers_read() {
+    if (t_stream) t_stream->headers_read();
+}
+
+void GuardedServer::close_after_answer() {
+    if (t_stream) t_stream->close_after_answer();
 }
 
 bool GuardedServer::widen_backlog(int n) { return svr_sock_ != INVALID_SOCKET && ::listen(svr_sock_, n) == 0; }

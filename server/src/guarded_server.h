@@ -21,9 +21,11 @@ public:
     explicit GuardedServer(Limits limits) : limits_(limits) {}
 
     // To be called from the pre-routing handler: the request's headers are in, so the rest of it runs on
-    // the longer limit. When `close` is true the connection ends after this answer (a request whose
-    // body cannot be trusted to end where it says must not be followed by another on the same stream).
-    static void headers_read(bool close = false);
+    // the longer limit.
+    static void headers_read();
+    // The connection ends after this answer: a request whose body was not read to its end, or cannot be
+    // trusted to end where it says, must not be followed by another on the same stream.
+    static void close_after_answer();
 
     // After binding: lets `n` connections wait to be accepted. The library's own queue holds five, so a
     // burst of clients (the app's parallel downloads, a test's) would see connections dropped.

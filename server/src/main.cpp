@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
         t_action.clear();
         t_start = std::chrono::steady_clock::now();
         if (!consistent_length(req)) {
-            GuardedServer::headers_read(true);  // where this body ends is unknown: no request may follow it
+            GuardedServer::close_after_answer();  // where this body ends is unknown: no request may follow it
             nlohmann::json j{{"error", "1"},
                              {"msg", "err_bad_form"},
                              {"msg_en", actions.english("err_bad_form")},
@@ -366,6 +366,8 @@ int main(int argc, char** argv) {
             }
         }
         if (!ok) {
+            GuardedServer::close_after_answer();  // the rest of the body would be read as the next request
+            res.set_header("Connection", "close");
             nlohmann::json j{{"error", "1"}, {"msg", "err_bad_form"}, {"msg_en", actions.english("err_bad_form")},
                              {"detail", error}};
             res.status = 400;
