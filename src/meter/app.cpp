@@ -1,5 +1,7 @@
 #include "meter/app.h"
 
+#include <algorithm>
+
 #include "framework/core/bramik.h"
 #include "framework/services/bramik_lang.h"
 #include "meter/currency_list.h"
@@ -17,20 +19,6 @@
 #include <string_view>
 
 namespace {
-// The store's names of the meter's own data: the counts and prices, the tier slots and the trips.
-bool is_meter_data_key(std::string_view name) {
-    for (const char* fixed : {"price_per_km_val", "leng_km", "length_history", "symbol_currency", "name_currency"})
-        if (name == fixed) return true;
-    const auto numbered = [name](std::string_view prefix) {
-        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
-        return name.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (numbered("km_item_price_") || numbered("km_item_distance_")) return true;
-    for (const char* k : History::kEntryKeys)
-        if (numbered(k)) return true;
-    return false;
-}
-
 constexpr float kCountedSecond = 1.4f;  // real seconds per counted second, strictly more than
 constexpr float kBillPeriod = 8.0f;
 
@@ -74,6 +62,7 @@ App::App(Services& services, SceneObject& self)
     : Component(&services.loop), sound_click(services.sounds.make("click")), services_(services), self_(self) {}
 
 void App::bind(Binder& b) {
+    b.own_keys(services_.prefs.owners(), "App", {{kDefaultPriceKey}});
     const Config& c = services_.config;
     bramik = SceneObject::find_component<Bramik>("Bramik");
     if (!bramik) b.problem("App: the meter needs the framework host (Bramik)");
@@ -135,7 +124,6 @@ void App::play_click() {
 void App::begin() {
     // The play button's label is set from code, so it follows a new language pack here.
     if (bramik->lang) bramik->lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
-    if (bramik->lang) bramik->lang->is_app_data_key = [](std::string_view name) { return is_meter_data_key(name); };
     bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
     panel_main.set_active(true);
     panel_setting.set_active(false);
@@ -188,6 +176,13 @@ void App::update(float dt) {
         cal_bill();
         speed_time_pending_bill = 0;
     }
+}
+
+double App::next_frame_in() const {
+    if (status_play != 1) return kNoFrame;
+    // Each falls due in the first frame after its period has passed; a frame that lands exactly on it
+    // asks again for the next one.
+    return std::min<double>(kCountedSecond - speed_time_second, kBillPeriod - speed_time_pending_bill);
 }
 
 void App::cal_bill() {

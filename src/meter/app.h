@@ -62,6 +62,7 @@ public:
     // Start-up, once the scene is bound: starts the host with the meter's back-key hook.
     void begin() override;
     void update(float dt) override;
+    double next_frame_in() const override;  // a running trip's next counted second or fare
 
     // Bound to the meter screen.
     void btn_play();

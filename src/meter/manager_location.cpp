@@ -27,7 +27,7 @@ void Manager_location::bind(Binder& b) {
     b.get<Button>("show_map_locations").on_click(*this, [this] { show_map_locations(); });
 }
 
-App* Manager_location::meter() {
+App* Manager_location::meter() const {
     if (app_alive_.expired()) {
         app_ = self_.get<App>();
         app_alive_ = app_ ? app_->token() : std::weak_ptr<const void>();
@@ -94,6 +94,19 @@ void Manager_location::update(float /*dt*/) {
     CalculateDistances(lonA, latA, f.longitude, f.latitude);
     lonA = f.longitude;
     latA = f.latitude;
+}
+
+double Manager_location::next_frame_in() const {
+    // The service's fixes come as events: sampling has work only once one differs from the held
+    // position, which is what update() looks at.
+    if (!enabled) return kNoFrame;
+    const App* a = meter();
+    if (!a || a->get_status_play() != 1) return kNoFrame;
+    const Location& loc = services_.location;
+    if (!loc.has_fix()) return kNoFrame;
+    if (!held_from_fix_) return 0;
+    const LocationFix f = loc.last_fix();
+    return f.longitude == lonA && f.latitude == latA ? kNoFrame : 0;
 }
 
 float Manager_location::Radians(float x) { return x * kPi / 180.0f; }
