@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Taximeter 1.0
+import "framework"
 
 // The trip history, newest first. C++ makes rows only for the part of the list in view and moves them
 // as the list scrolls: `area_body` is as tall as the whole list and C++ places each row in it.

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Taximeter 1.0
+import "framework"
 
 // The scene's root. C++ sizes it to the window, finds elements by objectName and wires all behaviour;
 // this file and its parts only lay out and style.
@@ -93,105 +94,6 @@ Item {
                     font.pixelSize: 20
                     font.bold: true
                     elide: Text.ElideRight
-                }
-            }
-        }
-
-        // A list box row (Bramik_item_app): icon, name and, for the maker's apps, three actions. The
-        // row itself is the button; C++ fills the texts and pictures and hides what a kind lacks.
-        property Component item_app: Component {
-            Button {
-                id: itemRow
-                objectName: "click"
-                width: parent ? parent.width : 400
-                height: 80
-                focusPolicy: Qt.NoFocus
-                leftPadding: 18
-                rightPadding: 12
-                topPadding: 6
-                bottomPadding: 6
-                background: Item {
-                    Picture {
-                        objectName: "img_bg"
-                        source: "row_bg"
-                        tint: itemRow.down ? "#5a5e69" : "#3a3d46"
-                        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
-                    }
-                }
-                contentItem: RowLayout {
-                    spacing: 14
-                    Picture {
-                        objectName: "img_icon"
-                        source: "icon_lang"
-                        preserveAspect: true
-                        Layout.preferredWidth: 52
-                        Layout.preferredHeight: 40
-                        Layout.leftMargin: 8
-                    }
-                    Text {
-                        objectName: "txt_name"
-                        color: "#f4f4f5"
-                        font.pixelSize: 20
-                        font.bold: true
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                    }
-                    IconButton {
-                        objectName: "btn_share"
-                        iconSource: "icon_share"
-                        iconSize: 26
-                        fill: "transparent"
-                        edge: "transparent"
-                        Layout.preferredWidth: 52
-                        Layout.preferredHeight: 52
-                    }
-                    IconButton {
-                        objectName: "btn_link"
-                        iconSource: "icon_link"
-                        iconSize: 26
-                        fill: "transparent"
-                        edge: "transparent"
-                        Layout.preferredWidth: 52
-                        Layout.preferredHeight: 52
-                    }
-                    IconButton {
-                        objectName: "btn_download"
-                        iconSource: "icon_download"
-                        iconSize: 26
-                        fill: "transparent"
-                        edge: "transparent"
-                        Layout.preferredWidth: 52
-                        Layout.preferredHeight: 52
-                        Layout.rightMargin: 8
-                    }
-                }
-            }
-        }
-
-        // An extra message box button; C++ sets the label on txt_btn_msg.
-        property Component btn_msg: Component {
-            Button {
-                id: msgButton
-                objectName: "btn_msg"
-                implicitHeight: 56
-                leftPadding: 22
-                rightPadding: 22
-                focusPolicy: Qt.NoFocus
-                opacity: enabled ? 1.0 : 0.4
-                contentItem: Text {
-                    objectName: "txt_btn_msg"
-                    text: "Button"
-                    color: "#f4f4f5"
-                    font.pixelSize: 18
-                    font.bold: true
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    radius: 14
-                    color: msgButton.down ? "#33363f" : "#25272e"
-                    border.color: "#30323a"
-                    border.width: 1
                 }
             }
         }

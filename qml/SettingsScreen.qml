@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Taximeter 1.0
+import "framework"
 
 // Settings: covers the meter with its own header; C++ reads the price when editing finishes.
 Item {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Taximeter 1.0
+import "framework"
 
 // The distance price tiers: a list of rows (add row, default price, one row a tier) and the form that
 // adds or edits one, drawn over the list. C++ makes the rows and shows the parts.

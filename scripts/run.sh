@@ -52,10 +52,10 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--headless" ]; th
 fi
 
 mkdir -p run-data
-echo "No display: running a scripted trip headless (data in run-data/demo)."
+echo "No display: running a scripted trip headless (data in run-data/drive-trip)."
 # The dump lines are for scripts, not for a person; the app's own status is the script's.
 status=0
-"$app" --headless --data run-data/demo --server "$url" --location nmea:assets/city-drive.nmea \
+"$app" --headless --data run-data/drive-trip --server "$url" --location nmea:assets/city-drive.nmea \
   --script examples/drive-trip.txt >run-data/demo-output.txt || status=$?
 grep -v '^{' run-data/demo-output.txt || true
 if [ "$status" -ne 0 ]; then

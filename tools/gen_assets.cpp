@@ -554,6 +554,28 @@ QImage icon_taxi() {
     return img;
 }
 
+// The app's icon in a desktop's or phone's app list: the roof sign on the meter's dark face, in a
+// rounded square that reads at 48 px as well as at 256.
+QImage app_icon() {
+    constexpr int s = 256;
+    QImage img = blank(s, s);
+    QPainter p(&img);
+    smooth(p);
+    QLinearGradient face(0, 0, 0, s);
+    face.setColorAt(0, QColor(0x2A, 0x2F, 0x36));
+    face.setColorAt(1, QColor(0x12, 0x15, 0x19));
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawRoundedRect(QRectF(8, 8, s - 16, s - 16), 48, 48);
+    const QImage sign = icon_taxi();
+    const QRectF at(24, 40, s - 48, (s - 48) * sign.height() / double(sign.width()));
+    p.drawImage(at, sign);
+    // A green fare reading under the sign, as the meter shows it.
+    p.setBrush(QColor(0x00, 0xE6, 0x76));
+    for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(52 + i * 40, 186, 32, 14), 5, 5);
+    return img;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The button click: a short, soft tick. A mellow tone with a brighter overtone, a 1 ms rise and a fast
 // exponential fall, so it sounds like a key rather than a beep.
@@ -643,6 +665,7 @@ int main(int argc, char** argv) {
     ok &= save(icon_currency(), dir, "icon_currency");
     ok &= save(icon_exit(), dir, "icon_exit");
     ok &= save(icon_taxi(), dir, "icon_taxi");
+    ok &= save(app_icon(), dir, "app_icon");
     ok &= save(icon_lang(), dir, "icon_lang");
     ok &= save(icon_lost_internet(), dir, "icon_lost_internet");
     ok &= save(icon_share(), dir, "icon_share");

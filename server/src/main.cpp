@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -27,11 +28,23 @@ using namespace devserver;
 
 namespace {
 
+// Installed, the server answers from the copy of the fixtures installed beside it; run from the build
+// tree, from the source tree's.
+std::string default_fixtures() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "taximeter" / "devserver-fixtures";
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+    return TAXI_DEVSERVER_FIXTURES;
+}
+
 struct Args {
     std::string host = "127.0.0.1";
     int port = 8765;
     std::string data;
-    std::string fixtures = TAXI_DEVSERVER_FIXTURES;
+    std::string fixtures = default_fixtures();
     std::string action_path = "app_action.php";
     std::string public_url;
 };
@@ -42,7 +55,7 @@ const char* kUsage =
     "  --port N          port to listen on; 0 picks a free one (default 8765)\n"
     "  --data DIR        folder of the server's own database (created when missing)\n"
     "  --host ADDR       address to listen on (default 127.0.0.1, loopback only)\n"
-    "  --fixtures DIR    folder of the fixture data (default: the source tree's server/fixtures)\n"
+    "  --fixtures DIR    folder of the fixture data (default: the installed copy, or the source tree's)\n"
     "  --action-path P   path of the action endpoint under the base URL (default app_action.php)\n"
     "  --public-url URL  base of the links in answers (default http://HOST:PORT)\n"
     "Prints \"taximeter-devserver listening on URL\" on standard output once it accepts requests;\n"

@@ -2,7 +2,7 @@
 
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_lost_internet.h"
-#include "framework/media/bramik_game.h"
+#include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "meter/app.h"
 #include "meter/currency_list.h"

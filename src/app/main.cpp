@@ -1,11 +1,19 @@
 // The taxi meter: the GUI app, or with --headless the scripted driver.
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "app/driver.h"
+#include "app/fonts.h"
 #include "app/frame_driver.h"
 #include "app/options.h"
 #include "app/runtime.h"
@@ -29,6 +37,51 @@ private:
     Runtime& rt_;
 };
 
+// Until the window system is reached, Qt's own lines about the platform plugin are held back: without a
+// display they end in an abort that advises reinstalling, which tells a person nothing. One line saying
+// what to do replaces them; once the platform is up, whatever was held goes out as usual.
+struct HeldMessage {
+    QtMsgType type;
+    QString category, text;
+};
+std::vector<HeldMessage> held_messages;
+QtMessageHandler qt_handler = nullptr;
+
+void before_platform(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        std::cerr << "taximeter: no display to open the window on";
+        if (const char* d = std::getenv("DISPLAY"); d && *d) std::cerr << " (cannot reach DISPLAY " << d << ")";
+        else std::cerr << " (DISPLAY is not set)";
+        std::cerr << ": start it on a desktop or phone session, or run it with --headless (see --help)\n";
+        std::_Exit(1);
+    }
+    held_messages.push_back({type, QString::fromUtf8(context.category ? context.category : ""), text});
+}
+
+void platform_is_up() {
+    qInstallMessageHandler(qt_handler);
+    for (const HeldMessage& m : held_messages) {
+        const QByteArray category = m.category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+    held_messages.clear();
+}
+
+// Qt wants a private runtime folder and, when the session gives none (a shell over ssh, a container, a
+// test), warns on every start before using its own fallback. The same fallback, made private, is set
+// here so the warning stays for the cases where something is really wrong with it.
+void ensure_runtime_dir() {
+    if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d) return;
+    const passwd* pw = getpwuid(getuid());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("runtime-" + std::string(pw ? pw->pw_name : std::to_string(getuid())));
+    mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || st.st_uid != getuid() || (st.st_mode & 0777) != 0700) return;
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
 int run_gui(Runtime& rt) {
     KeyFilter keys(rt);
     rt.view().installEventFilter(&keys);
@@ -49,15 +102,26 @@ int main(int argc, char** argv) {
         std::cout << usage_text();
         return 0;
     }
+    if (options->version) {
+        std::cout << "taximeter " TAXIMETER_VERSION "\n";
+        return 0;
+    }
+    ensure_runtime_dir();
     if (options->headless) {
         // Offscreen, drawn in software, so it runs on a server with no display or GPU.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QUICK_BACKEND", "software");
     }
     prefer_ffmpeg_media_backend();
+    qt_handler = qInstallMessageHandler(before_platform);
     QGuiApplication qapp(argc, argv);
+    platform_is_up();
+    use_app_fonts();
     QGuiApplication::setApplicationName(QStringLiteral("taximeter"));
     QGuiApplication::setOrganizationName(QStringLiteral("bramik"));
+    // The window belongs to the installed desktop entry (its app id on Wayland) and wears its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.bramik.taximeter"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.png")));
 
     std::unique_ptr<Runtime> rt;
     try {

@@ -1,10 +1,11 @@
 #include "app/options.h"
 
+#include <QUrl>
 #include <string_view>
 
 const char* usage_text() {
     return "usage: taximeter [--headless] [--script FILE|-] [--data DIR] [--server URL] [--locale NAME]\n"
-           "                 [--develop] [--offline] [--config FILE] [--location SOURCE]\n"
+           "                 [--develop] [--offline] [--config FILE] [--location SOURCE] [--version]\n"
            "  --headless     run offscreen with stepped time, reading driver commands from the script\n"
            "  --script FILE  the driver script (default: standard input)\n"
            "  --data DIR     the persistent data folder (preferences, log)\n"
@@ -14,8 +15,20 @@ const char* usage_text() {
            "  --offline      headless: start with no network, as `online no` would\n"
            "  --config FILE  a configuration file to use instead of the shipped one\n"
            "  --location SOURCE  the position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE (a recorded\n"
-           "                 drive; headless it plays by the stepped time)\n";
+           "                 drive; headless it plays by the stepped time)\n"
+           "  --version      print the version and stop\n";
 }
+
+namespace {
+// The server's base URL must be one the channel can post to; anything else would only show up later as
+// requests that fail one by one.
+bool usable_server(const std::string& text) {
+    const QUrl u(QString::fromStdString(text), QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !u.host().isEmpty() &&
+           !u.hasQuery() && !u.hasFragment() && u.userInfo().isEmpty();
+}
+}  // namespace
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
     Options o;
@@ -39,10 +52,16 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             o.offline = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--data") {
             if (!value(o.data_dir)) return std::nullopt;
         } else if (a == "--server") {
             if (!value(o.server)) return std::nullopt;
+            if (!usable_server(o.server)) {
+                error = "--server " + o.server + " is not a server address: give its base URL, e.g. http://127.0.0.1:8765";
+                return std::nullopt;
+            }
         } else if (a == "--locale") {
             if (!value(o.locale)) return std::nullopt;
         } else if (a == "--script") {

@@ -17,6 +17,7 @@ struct Options {
     // the headless driver its scripted stand-in.
     std::string location;
     bool help = false;
+    bool version = false;
 };
 
 // Nothing, with `error` set, when the arguments are not understood.

@@ -1,5 +1,9 @@
 #include "meter/app.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
 #include "framework/core/bramik.h"
 #include "framework/services/bramik_lang.h"
 #include "meter/currency_list.h"
@@ -7,29 +11,17 @@
 #include "meter/history.h"
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
+#include "meter/price_rule.h"
 #include "platform/binder.h"
+#include "platform/driver_table.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 #include <cmath>
 #include <iterator>
 #include <string_view>
 
 namespace {
-// The store's names of the meter's own data: the counts and prices, the tier slots and the trips.
-bool is_meter_data_key(std::string_view name) {
-    for (const char* fixed : {"price_per_km_val", "leng_km", "length_history", "symbol_currency", "name_currency"})
-        if (name == fixed) return true;
-    const auto numbered = [name](std::string_view prefix) {
-        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
-        return name.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (numbered("km_item_price_") || numbered("km_item_distance_")) return true;
-    for (const char* k : History::kEntryKeys)
-        if (numbered(k)) return true;
-    return false;
-}
-
 constexpr float kCountedSecond = 1.4f;  // real seconds per counted second, strictly more than
 constexpr float kBillPeriod = 8.0f;
 
@@ -63,11 +55,6 @@ void for_each_char(std::string_view s, F f) {
     }
 }
 
-// A price the display can draw: a finite number whose general text needs no exponent.
-bool drawable_price(const Culture& c, float price) {
-    return std::isfinite(price) && c.general(price).find('E') == std::string::npos;
-}
-
 std::string replace_first(std::string s, std::string_view what, std::string_view with) {
     if (auto p = s.find(what); p != std::string::npos) s.replace(p, what.size(), with);
     return s;
@@ -78,6 +65,7 @@ App::App(Services& services, SceneObject& self)
     : Component(&services.loop), sound_click(services.sounds.make("click")), services_(services), self_(self) {}
 
 void App::bind(Binder& b) {
+    b.own_keys(services_.prefs.owners(), "App", {{kDefaultPriceKey}});
     const Config& c = services_.config;
     bramik = SceneObject::find_component<Bramik>("Bramik");
     if (!bramik) b.problem("App: the meter needs the framework host (Bramik)");
@@ -118,6 +106,7 @@ void App::bind(Binder& b) {
     b.get<Button>("btn_show_sel_lang").on_click(*this, [this] { btn_show_sel_lang(); });
     b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
+    inp_setting_price_km.select_on_focus();
 
     b.get<Button>("btn_show_history").on_click(*this, [this] { btn_show_history(); });
     b.get<Button>("btn_close_history").on_click(*this, [this] { btn_close_history(); });
@@ -139,16 +128,20 @@ void App::play_click() {
 void App::begin() {
     // The play button's label is set from code, so it follows a new language pack here.
     if (bramik->lang) bramik->lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
-    if (bramik->lang) bramik->lang->is_app_data_key = [](std::string_view name) { return is_meter_data_key(name); };
     bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
     panel_main.set_active(true);
     panel_setting.set_active(false);
     show_digit("h", 2);
-    price_per_km = services_.prefs.get_float("price_per_km_val", 1.0f);
-    if (!drawable_price(services_.culture, price_per_km)) {
-        // Stored by an older version or by hand: neither charged nor drawn.
-        log_line("Meter: the stored price " + services_.culture.general(price_per_km) + " is not usable; using 1");
-        price_per_km = 1.0f;
+    price_per_km = stored_default_price(services_.prefs);
+    if (stored_default_price_refused(services_.prefs)) {
+        // Stored by an older version or by hand: neither charged nor drawn, and the driver is told.
+        const std::string stored = services_.culture.general(services_.prefs.get_float(kDefaultPriceKey));
+        log_line("Meter: the stored price " + stored + " is not usable; using " + services_.culture.general(price_per_km));
+        refuse_price(replace_first(replace_first(tr("price_per_km_stored_refused",
+                                                    "The stored price {0} is not used; the meter charges {1} until "
+                                                    "another is set."),
+                                                 "{0}", stored),
+                                    "{1}", services_.culture.general(price_per_km)));
     }
     show_digit(services_.culture.general(price_per_km), 1);
     btn_obj_stop.set_active(false);
@@ -187,6 +180,13 @@ void App::update(float dt) {
         cal_bill();
         speed_time_pending_bill = 0;
     }
+}
+
+double App::next_frame_in() const {
+    if (status_play != 1) return kNoFrame;
+    // Each falls due in the first frame after its period has passed; a frame that lands exactly on it
+    // asks again for the next one.
+    return std::min<double>(kCountedSecond - speed_time_second, kBillPeriod - speed_time_pending_bill);
 }
 
 void App::cal_bill() {
@@ -266,6 +266,9 @@ void App::btn_stop() {
     play_click();
     btn_obj_stop.set_active(false);
     check_statu_play();
+    // One fare per trip: computed once more from the final distance and the price in force, so the
+    // figure drawn, the invoice, the stored fare and the history's total of this trip are one number.
+    cal_bill();
     const distance_data end = current_position();  // in development mode a draw of its own
     Km_list* k = km_list();
     const float promotional = k ? k->get_price_by_km(km) : price_per_km;
@@ -301,7 +304,10 @@ void App::btn_new_guest() {
 }
 
 void App::btn_show_setting() {
-    inp_setting_price_km.set_text(services_.culture.general(price_per_km));
+    // A field left focused when the screen last closed would take what is typed after the old text.
+    inp_setting_price_km.blur();
+    setting_text_ = services_.culture.general(price_per_km);
+    inp_setting_price_km.set_text(setting_text_);
     panel_setting.set_active(true);
     panel_main.set_active(false);
     play_click();
@@ -313,6 +319,9 @@ void App::btn_show_list_currency() {
 }
 
 void App::btn_closer_setting() {
+    // A price typed and left is taken as Return takes it, or refused where the driver sees it.
+    if (panel_setting.active() && inp_setting_price_km.text() != setting_text_) take_default_price(inp_setting_price_km.text());
+    inp_setting_price_km.blur();  // the keyboard goes with the screen
     panel_setting.set_active(false);
     panel_main.set_active(true);
     play_click();
@@ -321,27 +330,41 @@ void App::btn_closer_setting() {
 void App::btn_show_sel_lang() { bramik->show_list_lang(); }
 
 void App::on_done_update_price_km() {
-    const std::string typed = inp_setting_price_km.text();
-    auto price = services_.culture.parse_float(typed);
-    if (price) *price += 0.0f;  // -0 is the price 0, shown and stored without a sign
-    if (price && drawable_price(services_.culture, *price)) {
-        store_kept_trips();
-        // Only a price that is stored is put in force: the price charged is the one the next start reads.
-        const Prefs::Result stored = services_.prefs.set_float("price_per_km_val", *price);
-        if (stored) {
-            price_per_km = *price;
-        } else {
-            bramik->show_msg(tr("price_not_saved_title", "Price not saved"),
-                             with_reason(tr("price_not_saved",
-                                            "The price could not be saved on this device: {0}. The price in "
-                                            "force stays as it was."),
-                                         stored),
-                             Msg_Icon::Error);
-        }
-    }
-    // The figure shown is the figure charged, whether the text was taken or refused.
-    show_digit(services_.culture.general(price_per_km), 1);
+    // Return, or the field losing focus after Return, with nothing typed since: nothing to take again.
+    if (inp_setting_price_km.text() == setting_text_) return;
+    take_default_price(inp_setting_price_km.text());
     play_click();
+}
+
+bool App::take_default_price(const std::string& typed) {
+    const std::optional<float> price = price_from_text(services_.culture, typed);
+    if (!price) {
+        refuse_price();
+        set_price_per_km(price_per_km);  // the field and the area show the price in force again
+        return false;
+    }
+    store_kept_trips();
+    // Only a price that is stored is put in force: the price charged is the one the next start reads.
+    // (+ 0 makes a typed "-0" the price 0, never stored with a sign; the rule refuses it anyway.)
+    const Prefs::Result stored = services_.prefs.set_float(kDefaultPriceKey, *price + 0.0f);
+    if (!stored) {
+        bramik->show_msg(tr("price_not_saved_title", "Price not saved"),
+                         with_reason(tr("price_not_saved",
+                                        "The price could not be saved on this device: {0}. The price in "
+                                        "force stays as it was."),
+                                     stored),
+                         Msg_Icon::Error);
+        set_price_per_km(price_per_km);
+        return false;
+    }
+    set_price_per_km(*price);
+    return true;
+}
+
+void App::refuse_price(const std::string& more) {
+    std::string text = price_refused_text(services_.prefs, services_.culture);
+    if (!more.empty()) text += "\n" + more;
+    bramik->show_msg(tr("price_per_km", "Price per kilometer"), text, Msg_Icon::Error);
 }
 
 void App::store_kept_trips() {
@@ -357,9 +380,9 @@ std::string App::with_reason(std::string text, const Prefs::Result& failed) {
 
 void App::set_price_per_km(float price) {
     price_per_km = price;
-    const std::string s = services_.culture.general(price);
-    inp_setting_price_km.set_text(s);
-    show_digit(s, 1);
+    setting_text_ = services_.culture.general(price);
+    inp_setting_price_km.set_text(setting_text_);
+    show_digit(setting_text_, 1);
 }
 
 void App::on_check_exit_app() {
@@ -441,4 +464,19 @@ std::string App::read_digit(int area) const {
         out += ch;
     }
     return out;
+}
+
+void App::add_driver_rows(DriverTable& table) {
+    table.add(*this, {"display", "", "print the four readings as one line: display: time T | price/km P | fare F | km D",
+                      [this](DriverLine& line) {
+                          if (!line.end()) return false;
+                          line.out() << "display: time " << read_digit(0) << " | price/km " << read_digit(1) << " | fare "
+                                     << read_digit(2) << " | km " << read_digit(3) << std::endl;
+                          return true;
+                      }});
+    table.add_part(*this, "display", [this] {
+        auto out = nlohmann::ordered_json::array();
+        for (int i = 0; i < 4; ++i) out.push_back(read_digit(i));
+        return out;
+    });
 }

@@ -62,6 +62,7 @@ public:
     // Start-up, once the scene is bound: starts the host with the meter's back-key hook.
     void begin() override;
     void update(float dt) override;
+    double next_frame_in() const override;  // a running trip's next counted second or fare
 
     // Bound to the meter screen.
     void btn_play();
@@ -80,6 +81,9 @@ public:
     // Called by other components.
     void show_digit_price_bill(float f_km);
     void set_price_per_km(float price);
+    // Takes a typed default price by the price rule: stored and put in force (the settings field and
+    // the price area follow), or refused with the rule's message. True when taken.
+    bool take_default_price(const std::string& typed);
     std::int32_t get_status_play() const { return status_play; }
     float get_km() const { return km; }
     distance_data get_distance_test();
@@ -89,6 +93,8 @@ public:
 
     // The text an area shows, read back from its glyphs ("?" for a glyph without a picture).
     std::string read_digit(int area) const;
+    // The driver's `display` and the dump's "display": the four readings.
+    void add_driver_rows(DriverTable& table) override;
 
 private:
     void check_statu_play();
@@ -100,6 +106,7 @@ private:
     void store_kept_trips();
     static std::string with_reason(std::string text, const Prefs::Result& failed);
     void on_check_exit_app();
+    void refuse_price(const std::string& more = {});
     std::string tr(std::string_view key, std::string_view english) const;
     Km_list* km_list() const;
     Manager_location* tracker() const;
@@ -107,4 +114,6 @@ private:
 
     Services& services_;
     SceneObject& self_;
+    // What the settings field was given; a text that differs is what the driver typed.
+    std::string setting_text_;
 };

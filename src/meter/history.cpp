@@ -10,7 +10,7 @@
 #include "meter/item_history.h"
 #include "meter/map_links.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 #include "platform/url.h"
 
 namespace {
@@ -36,6 +36,8 @@ std::string History::tr(std::string_view key, std::string_view english) const {
 }
 
 void History::bind(Binder& b) {
+    b.own_keys(prefs_.owners(), "History", {{"length_history"}});
+    for (const char* k : kEntryKeys) b.own_keys(prefs_.owners(), "History", {numbered_key(k)});
     panel_history = b.get<Panel>("panel_history");
     obj_item_history = b.tmpl("obj_item_history");
     obj_quick_view = b.tmpl("obj_quick_view");
@@ -155,6 +157,10 @@ void History::update(float dt) {
     since_retry_ = 0;
     const std::size_t n = pending_.size();
     if (flush_pending()) log_line("History: stored " + std::to_string(n) + " kept trips");
+}
+
+double History::next_frame_in() const {
+    return pending_.empty() ? kNoFrame : std::max(0.0, static_cast<double>(kRetrySeconds - since_retry_));
 }
 
 Prefs::Result History::delete_all_history() {

@@ -77,6 +77,7 @@ public:
     Prefs::Result flush_pending();
 
     void update(float dt) override;
+    double next_frame_in() const override;  // the next retry while trips are kept
 
     static constexpr const char* kEntryKeys[11] = {"h_time_",         "h_km_",         "h_price_km_",
                                                    "h_price_km_Promotional_", "h_bill_",  "h_date_time_",

@@ -8,8 +8,10 @@
 #include "meter/app.h"
 #include "meter/currency_list.h"
 #include "meter/item_km.h"
+#include "meter/price_rule.h"
+#include "platform/log.h"
 #include "platform/image.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 namespace {
 std::string slot_key(const char* prefix, int n) { return prefix + std::to_string(n); }
@@ -46,6 +48,7 @@ void Km_list::msg(const std::string& text, Msg_Icon icon) const {
 }
 
 void Km_list::bind(Binder& b) {
+    b.own_keys(services_.prefs.owners(), "Km_list", {{"leng_km"}, numbered_key(kPrice), numbered_key(kDistance)});
     panel_km = b.get<Panel>("panel_km");
     panel_km_body_add = b.get<Panel>("panel_km_body_add");
     panel_km_body_list = b.get<Panel>("panel_km_body_list");
@@ -56,6 +59,9 @@ void Km_list::bind(Binder& b) {
     inp_km_price = b.get<InputField>("inp_km_price");
     inp_km_distance = b.get<InputField>("inp_km_distance");
     panel_km_add_distance = b.get<Panel>("panel_km_add_distance");
+    // The form's "0" and a tier's values are real text: a tap selects them, so typing replaces them.
+    inp_km_price.select_on_focus();
+    inp_km_distance.select_on_focus();
 
     b.get<Button>("btn_show_list_km").on_click(*this, [this] { btn_show_list_km(); });
     b.get<Button>("btn_close_list_km").on_click(*this, [this] { btn_close_list_km(); });
@@ -84,13 +90,18 @@ void Km_list::rebuild_list() {
     const bool had = index_point_check >= 0;
     list_val_km.clear();
     const Prefs& p = services_.prefs;
-    // Only slots that hold a price are read: a count far past them (a tampered store) must not make
-    // every open of the screen, and start-up, walk billions of empty slots.
-    const std::optional<std::int32_t> top = p.max_number(kPrice);
-    const int end = top ? std::min(leng_km, *top + 1) : 0;
-    for (int n = 0; n < end; ++n) {
+    // Only the slots that exist are read, found by one query over the store's keys: a slot stored far
+    // out, or a count far past the slots (a tampered store), costs nothing at start-up or at each open.
+    for (const std::int32_t n : p.numbers(kPrice)) {
+        if (n >= leng_km) break;
         const float price = p.get_float(slot_key(kPrice, n), 0.0f);
         if (price == 0.0f) continue;  // an empty (deleted) slot
+        if (!usable_price(price)) {
+            // Written by an older version or by hand: a tier the form would refuse is not charged.
+            log_line("Tiers: the price " + services_.culture.general(price) + " of slot " + std::to_string(n) +
+                     " is not usable; the tier is left out");
+            continue;
+        }
         list_val_km.push_back({p.get_int(slot_key(kDistance, n), 0), price, false, n});
     }
     if (!had) return;
@@ -102,7 +113,7 @@ void Km_list::rebuild_list() {
 float Km_list::get_price_by_km(float km) {
     const bool in_force = index_point_check >= 0 && index_point_check < static_cast<int>(list_val_km.size());
     const float fallback = in_force ? list_val_km[static_cast<size_t>(index_point_check)].price
-                                    : services_.prefs.get_float("price_per_km_val", 1.0f);
+                                    : stored_default_price(services_.prefs);
     // One newly reached tier per call, in list order (the order they were added).
     for (size_t i = 0; i < list_val_km.size(); ++i) {
         val_km& t = list_val_km[i];
@@ -134,7 +145,7 @@ void Km_list::btn_show_list_km() {
     if (Item_km* def = make_row(obj_item_km)) {
         def->type = 2;
         def->txt_title.set_text(tr("km_price_default", "Default price of each route when not specifically set"));
-        def->txt_tip.set_text(c.general(services_.prefs.get_float("price_per_km_val", 1.0f)) + " " + sym);
+        def->txt_tip.set_text(c.general(stored_default_price(services_.prefs)) + " " + sym);
         def->icon.set_picture(sp_icon_km_default);
         def->btn_delete.set_active(false);
         def->txt_label_edit.set_text(tr("edit", "Edit"));
@@ -168,6 +179,7 @@ void Km_list::btn_show_list_km() {
 }
 
 void Km_list::btn_close_list_km() {
+    blur_fields();
     if (App* a = app()) {
         a->panel_main.set_active(true);
         a->play_click();
@@ -176,6 +188,7 @@ void Km_list::btn_close_list_km() {
 }
 
 void Km_list::show_panel_add_km() {
+    blur_fields();
     index_edit_km = -1;
     inp_km_distance.set_text("0");
     inp_km_price.set_text("0");
@@ -186,9 +199,10 @@ void Km_list::show_panel_add_km() {
 }
 
 void Km_list::show_panel_add_km_price_default() {
+    blur_fields();
     index_edit_km = -2;
     inp_km_distance.set_text("0");
-    inp_km_price.set_text(services_.culture.general(services_.prefs.get_float("price_per_km_val", 1.0f)));
+    inp_km_price.set_text(services_.culture.general(stored_default_price(services_.prefs)));
     panel_km_body_list.set_active(false);
     panel_km_body_add.set_active(true);
     panel_km.set_active(true);
@@ -197,6 +211,7 @@ void Km_list::show_panel_add_km_price_default() {
 }
 
 void Km_list::show_edit_km(int index_km) {
+    blur_fields();
     index_edit_km = index_km;
     panel_km_body_add.set_active(true);
     const Prefs& p = services_.prefs;
@@ -209,16 +224,14 @@ void Km_list::btn_add_km() {
     play_click();
     const Culture& c = services_.culture;
     if (index_edit_km == -2) {
-        // Any number is taken for the default price; a text that is no number stores nothing.
-        const auto price = c.parse_float(inp_km_price.text());
-        if (!price) return;
-        if (const Prefs::Result r = services_.prefs.set_float("price_per_km_val", *price); !r) return not_saved(r);
-        if (App* a = app()) a->set_price_per_km(*price);
-        msg(tr("km_price_edit_success", "Promotional price has been successfully updated!"), Msg_Icon::Success);
+        // The default price follows the one price rule, as in the settings (the meter owns it).
+        App* a = app();
+        if (a && a->take_default_price(inp_km_price.text()))
+            msg(tr("km_price_edit_success", "Promotional price has been successfully updated!"), Msg_Icon::Success);
         return;
     }
     if (!validate_inp_price_distance()) return;
-    const auto price = c.parse_float(inp_km_price.text());
+    const auto price = price_from_text(c, inp_km_price.text());
     const auto km = c.parse_int(inp_km_distance.text());
     if (index_edit_km == -1) add_km(*price, *km);
     else update_km(*price, *km);
@@ -232,11 +245,13 @@ bool Km_list::validate_inp_price_distance() {
         return false;
     }
     const auto km = c.parse_int(km_text);
-    const auto price = c.parse_float(price_text);
-    // A distance that is no whole number or a price that is no number: nothing stored, no message.
-    if (!km || !price) return false;
-    if (*km <= 0 || *price <= 0) {
+    if (!km || *km <= 0) {
         msg(tr("km_price_error", "Value input error , Distance and price must be greater than 0 !"), Msg_Icon::Error);
+        return false;
+    }
+    // A tier's price follows the rule of every price per kilometre, with its message.
+    if (!price_from_text(c, price_text)) {
+        msg(price_refused_text(services_.prefs, c), Msg_Icon::Error);
         return false;
     }
     return true;
@@ -293,7 +308,14 @@ void Km_list::not_saved(const Prefs::Result& failed) const {
     msg(text, Msg_Icon::Error);
 }
 
+void Km_list::blur_fields() {
+    // A field still focused from the last form would add what is typed to the old text.
+    inp_km_price.blur();
+    inp_km_distance.blur();
+}
+
 void Km_list::btn_close_km_add() {
+    blur_fields();
     panel_km_body_add.set_active(false);
     panel_km_body_list.set_active(true);
     play_click();

@@ -1,11 +1,13 @@
 #include "meter/manager_location.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "framework/core/bramik.h"
 #include "framework/services/bramik_lang.h"
 #include "meter/app.h"
 #include "meter/map_links.h"
+#include "platform/driver_table.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -44,7 +46,7 @@ void Manager_location::bind(Binder& b) {
     txt_location_state = b.get<Text>("txt_location_state");
 }
 
-App* Manager_location::meter() {
+App* Manager_location::meter() const {
     if (app_alive_.expired()) {
         app_ = self_.get<App>();
         app_alive_ = app_ ? app_->token() : std::weak_ptr<const void>();
@@ -198,6 +200,19 @@ void Manager_location::show_state() {
     txt_location_state.set_color(look.color);
 }
 
+double Manager_location::next_frame_in() const {
+    // The service's fixes come as events: sampling has work only once one differs from the held
+    // position, which is what update() looks at.
+    if (!enabled) return kNoFrame;
+    const App* a = meter();
+    if (!a || a->get_status_play() != 1) return kNoFrame;
+    const Location& loc = services_.location;
+    if (!loc.has_fix()) return kNoFrame;
+    if (!held_from_fix_) return 0;
+    const LocationFix f = loc.last_fix();
+    return f.longitude == lonA && f.latitude == latA ? kNoFrame : 0;
+}
+
 float Manager_location::Radians(float x) { return x * kPi / 180.0f; }
 
 void Manager_location::CalculateDistances(float firstLon, float firstLat, float secondLon, float secondLat) {
@@ -231,4 +246,16 @@ Routine Manager_location::report() {
 
 void Manager_location::show_map_locations() {
     services_.device.open_link(map_link_position(map_url_, latA, lonA, services_.culture));
+}
+
+void Manager_location::add_driver_rows(DriverTable& table) {
+    // In the float values the tracker keeps: what the meter's distance is made of.
+    table.add_part(*this, "location", [this] {
+        static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
+        nlohmann::ordered_json out;
+        out["status"] = kStatus[static_cast<int>(services_.location.status())];
+        out["held"] = {latA, lonA};
+        out["overallDistance"] = overallDistance;
+        return out;
+    });
 }

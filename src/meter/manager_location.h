@@ -35,6 +35,9 @@ public:
     // Start-up, after the meter's: the start-up routine, unless the meter switched the tracker off.
     void begin() override;
     void update(float dt) override;  // sampling
+    // The dump's "location": the service's status and what the tracker holds.
+    void add_driver_rows(DriverTable& table) override;
+    double next_frame_in() const override;  // a fix not yet taken in a running trip
 
     void re_start();
     void CalculateDistances(float firstLon, float firstLat, float secondLon, float secondLat);
@@ -69,10 +72,10 @@ private:
 
     Services& services_;
     SceneObject& self_;
-    App* meter();  // the meter beside it, while there is one
-    App* app_ = nullptr;
+    App* meter() const;  // the meter beside it, while there is one
+    mutable App* app_ = nullptr;
     std::string map_url_;  // the web map's address (meter.map_url)
-    std::weak_ptr<const void> app_alive_;
+    mutable std::weak_ptr<const void> app_alive_;
     bool held_from_fix_ = false;
     unsigned run_ = 0;  // a newer start-up run ends the older one at its next wait
 

@@ -1,6 +1,6 @@
 #include "meter/map_links.h"
 
-#include "platform/text.h"
+#include "platform/culture.h"
 #include "platform/url.h"
 
 namespace {

@@ -8,6 +8,10 @@ Component::~Component() {
 }
 
 namespace {
+// Frame durations are floats: 50 frames of 0.02f add up to a hair under 1 s. A wait is due once app
+// time is within this of its wake time, far below any frame.
+constexpr double kTimeSlack = 1e-5;
+
 std::vector<FrameLoop*>& live_loops() {
     static std::vector<FrameLoop*> loops;
     return loops;
@@ -84,6 +88,25 @@ std::size_t FrameLoop::waiting() const {
     return static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(), [](const Waiter& w) { return w.h != nullptr; }));
 }
 
+double FrameLoop::next_frame_in() const {
+    if (keys_.queued()) return 0;
+    double in = Component::kNoFrame;
+    for (const Waiter& w : waiting_) {
+        if (!w.h) continue;
+        switch (w.kind) {
+            case WaitKind::NextFrame:
+            case WaitKind::EndOfFrame: return 0;
+            case WaitKind::Seconds: in = std::min(in, std::max(0.0, w.wake - kTimeSlack - time_)); break;
+            case WaitKind::Finished:
+                if (w.pending->finished()) return 0;
+                break;
+        }
+    }
+    for (const Component* c : components_)
+        if (c) in = std::min(in, std::max(0.0, c->next_frame_in()));
+    return in;
+}
+
 void FrameLoop::wait(Routine::Handle h, const WaitAwaiter& w) {
     // The float frame durations fall short of the true time by up to a float's rounding of it, so a
     // long wait is due a hair early in relative terms too.
@@ -97,12 +120,6 @@ void FrameLoop::cancel(Routine::Handle h) {
     for (auto& w : running_)
         if (w.h == h) w.h = nullptr;
 }
-
-namespace {
-// Frame durations are floats: 50 frames of 0.02f add up to a hair under 1 s. A wait is due once app
-// time is within this of its wake time, far below any frame.
-constexpr double kTimeSlack = 1e-5;
-}  // namespace
 
 void FrameLoop::run_waiters(bool eof) {
     in_end_of_frame_ = eof;

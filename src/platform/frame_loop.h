@@ -3,6 +3,7 @@
 // then resumes the routines whose wait is over. The app steps it from the window's frames with a
 // monotonic clock; tests and the headless driver step it by hand, so every timing rule is exact.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/keys.h"
@@ -10,6 +11,7 @@
 #include "platform/routine.h"
 
 class Binder;
+class DriverTable;
 class FrameLoop;
 
 // A component: per-frame work plus the routines it owns. It may outlive its loop: it then takes no
@@ -24,7 +26,18 @@ public:
     virtual void bind(Binder& /*b*/) {}
     // Start-up, once every component of the app is bound.
     virtual void begin() {}
+    // What the headless driver may do with the component and show of it: its rows in the driver's table
+    // (commands, dump members), added once after bind(), tied to the component.
+    virtual void add_driver_rows(DriverTable& /*table*/) {}
     virtual void update(float /*dt*/) {}
+
+    // No frame wanted: only something from outside (input, a fix, an answer) can give work.
+    static constexpr double kNoFrame = std::numeric_limits<double>::infinity();
+    // When this component's update next has work, in seconds of app time from now: 0 for the next
+    // frame, kNoFrame while nothing but an outside event can give it work. A window sleeps between
+    // frames on it, and asks again after every event, so the answer may follow what the event changed
+    // (a new fix, a button's action). A component whose update does work must override this.
+    virtual double next_frame_in() const { return kNoFrame; }
 };
 
 class FrameLoop {
@@ -47,6 +60,12 @@ public:
     Keys& keys() { return keys_; }
 
     std::size_t waiting() const;
+
+    // Seconds of app time until a frame has work: 0 when the next frame has (a routine waits for it or
+    // for a request that finished, a key went down, a component asks), Component::kNoFrame when
+    // nothing will until something happens outside. The time a routine waits for counts from the
+    // frame it began in.
+    double next_frame_in() const;
 
     // Stops the routines that wait for `p`, in every loop; called as it is destroyed.
     static void drop_pending(const Pending* p);

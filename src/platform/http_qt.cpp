@@ -152,6 +152,10 @@ class QtHttp : public Http {
 public:
     std::unique_ptr<HttpRequest> post(const std::string& url, const Form& form, float idle_timeout_s) override {
         QNetworkRequest request(QUrl(QString::fromStdString(url)));
+        // A 307 or 308 repeats the form at the new address: a redirect is followed only within the
+        // server's own origin (scheme, host and port), so an answer cannot send the form, with its device
+        // id and maybe a password, to someone else. Anything else fails as an insecure redirect.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         // In whole milliseconds, at least one; a timeout beyond an int of them (24 days) is capped there
         // rather than wrapping round to an instant one.
         if (idle_timeout_s > 0)

@@ -35,6 +35,7 @@ public:
     void press(Key k);
     bool down(Key k) const { return down_[static_cast<std::size_t>(k)]; }
     bool any_down() const { return any_; }
+    bool queued() const { return any_queued_; }  // a key waits for the next frame
     void begin_frame();  // called by the frame loop
 
 private:

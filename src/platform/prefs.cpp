@@ -130,6 +130,7 @@ Prefs::~Prefs() {
 
 const std::optional<Prefs::Value>* Prefs::lookup(std::string_view key) const {
     if (const auto it = cache_.find(key); it != cache_.end()) return &it->second;
+    ++file_reads_;
     bind_text(select_, 1, key);
     std::optional<Value> v;
     const int rc = sqlite3_step(select_);
@@ -192,33 +193,48 @@ bool Prefs::has_key(std::string_view key) const {
     return v && v->has_value();
 }
 
-std::optional<std::int32_t> Prefs::max_number(std::string_view prefix) const {
+namespace {
+// The numbered keys of a prefix: digits only, no leading zero but for "0" itself, at most ten digits,
+// below 2^31 - 1. ?1 the prefix, ?2 its range's end, ?3 the position of the first digit.
+constexpr const char* kNumberedWhere =
+    " FROM prefs WHERE key >= ?1 AND key < ?2 "
+    "AND length(key) >= ?3 AND length(key) < ?3 + 10 AND substr(key, ?3) NOT GLOB '*[^0-9]*' "
+    "AND (substr(key, ?3) = '0' OR substr(key, ?3) NOT GLOB '0*') "
+    "AND CAST(substr(key, ?3) AS INTEGER) < 2147483647";
+}  // namespace
+
+std::vector<std::int32_t> Prefs::numbered(std::string_view prefix, bool only_max) const {
+    std::vector<std::int32_t> out;
     const std::string end = prefix_end(prefix);
-    // Digits only, no leading zero but for "0" itself, at most ten digits, below 2^31 - 1.
-    static constexpr const char* kSql =
-        "SELECT max(CAST(substr(key, ?3) AS INTEGER)) FROM prefs WHERE key >= ?1 AND key < ?2 "
-        "AND length(key) >= ?3 AND length(key) < ?3 + 10 AND substr(key, ?3) NOT GLOB '*[^0-9]*' "
-        "AND (substr(key, ?3) = '0' OR substr(key, ?3) NOT GLOB '0*') "
-        "AND CAST(substr(key, ?3) AS INTEGER) < 2147483647";
-    if (prefix.empty() || end.empty()) return std::nullopt;
+    if (prefix.empty() || end.empty()) return out;
+    const std::string sql = std::string(only_max ? "SELECT max(CAST(substr(key, ?3) AS INTEGER))"
+                                                 : "SELECT CAST(substr(key, ?3) AS INTEGER) AS n") +
+                            kNumberedWhere + (only_max ? "" : " ORDER BY n");
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, kSql, -1, &s, nullptr) != SQLITE_OK) {
+    ++file_reads_;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
         log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
         sqlite3_finalize(s);
-        return std::nullopt;
+        return out;
     }
     bind_text(s, 1, prefix);
     bind_text(s, 2, end);
     sqlite3_bind_int(s, 3, static_cast<int>(prefix.size()) + 1);
-    std::optional<std::int32_t> out;
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
-        out = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
-    else if (rc != SQLITE_ROW)
-        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        if (sqlite3_column_type(s, 0) != SQLITE_NULL) out.push_back(static_cast<std::int32_t>(sqlite3_column_int64(s, 0)));
+    if (rc != SQLITE_DONE) log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
     sqlite3_finalize(s);
     return out;
 }
+
+std::optional<std::int32_t> Prefs::max_number(std::string_view prefix) const {
+    const std::vector<std::int32_t> top = numbered(prefix, true);
+    if (top.empty()) return std::nullopt;
+    return top.front();
+}
+
+std::vector<std::int32_t> Prefs::numbers(std::string_view prefix) const { return numbered(prefix, false); }
 
 std::map<std::string, Prefs::Value, std::less<>> Prefs::all() const {
     std::map<std::string, Value, std::less<>> out;

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
+
+#include "platform/prefs_keys.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -70,12 +73,20 @@ public:
     // Numbered keys: `prefix` followed by a decimal number without leading zeros ("h_km_" + N).
     // The largest such N below 2^31 - 1 that is stored, if any.
     std::optional<std::int32_t> max_number(std::string_view prefix) const;
+    // Every such N below 2^31 - 1 that is stored, ascending: one query, however far apart they are.
+    std::vector<std::int32_t> numbers(std::string_view prefix) const;
     // Deletes every numbered key of `prefix` (any number of digits).
     Result delete_numbered(std::string_view prefix);
 
     // The whole store, read from disk (the driver's dump; not for the app's own paths).
     std::map<std::string, Value, std::less<>> all() const;
     const std::filesystem::path& file() const { return file_; }
+    // How many times a read went to the file (a key the cache did not hold, or a query).
+    std::uint64_t file_reads() const { return file_reads_; }
+
+    // Who owns which key: components declare theirs when they bind (Binder::own_keys).
+    KeyOwners& owners() { return owners_; }
+    const KeyOwners& owners() const { return owners_; }
 
     // Groups writes into one SQLite transaction: all of them land or none. Commits in commit(); a
     // Transaction destroyed without commit() rolls back. The outermost level takes the write lock at
@@ -103,8 +114,10 @@ private:
     const std::optional<Value>* lookup(std::string_view key) const;
     std::optional<Value>& remember(std::string_view key, std::optional<Value> v) const;
     void forget_if_changed_elsewhere() const;
+    std::vector<std::int32_t> numbered(std::string_view prefix, bool only_max) const;
 
     std::filesystem::path file_;
+    KeyOwners owners_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
@@ -117,4 +130,5 @@ private:
     // or when a transaction rolls back.
     mutable std::map<std::string, std::optional<Value>, std::less<>> cache_;
     mutable std::int64_t data_version_seen_ = -1;
+    mutable std::uint64_t file_reads_ = 0;
 };

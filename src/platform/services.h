@@ -8,7 +8,7 @@
 #include "platform/location.h"
 #include "platform/prefs.h"
 #include "platform/sound.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 struct Services {
     FrameLoop& loop;

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,21 +21,30 @@ class ContractTest : public SceneTest {
 protected:
     // A copy of the shipped scene with each (file, from, to) text replaced, as a scene author's edit.
     std::string edited_scene(const std::vector<std::array<std::string, 3>>& edits) {
-        const QDir src(QStringLiteral(TAXI_SOURCE_DIR) + QStringLiteral("/qml"));
-        for (const QString& f : src.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
-            std::ifstream in((src.filePath(f)).toStdString());
+        namespace fs = std::filesystem;
+        const fs::path src = fs::path(TAXI_SOURCE_DIR) / "qml";
+        const fs::path dst = scene_dir_.path().toStdString();
+        std::vector<bool> applied(edits.size(), false);
+        for (const auto& entry : fs::recursive_directory_iterator(src)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".qml") continue;
+            const fs::path rel = fs::relative(entry.path(), src);
+            std::ifstream in(entry.path());
             std::stringstream text;
             text << in.rdbuf();
             std::string s = text.str();
-            for (const auto& [file, from, to] : edits) {
-                if (file != f.toStdString()) continue;
+            for (std::size_t i = 0; i < edits.size(); ++i) {
+                const auto& [file, from, to] = edits[i];
+                if (file != rel.generic_string()) continue;
                 const auto at = s.find(from);
                 EXPECT_NE(at, std::string::npos) << from << " not in " << file;
                 if (at != std::string::npos) s.replace(at, from.size(), to);
+                applied[i] = true;
             }
-            std::ofstream(scene_dir_.filePath(f).toStdString()) << s;
+            fs::create_directories((dst / rel).parent_path());
+            std::ofstream(dst / rel) << s;
         }
-        return scene_dir_.filePath(QStringLiteral("Main.qml")).toStdString();
+        for (std::size_t i = 0; i < edits.size(); ++i) EXPECT_TRUE(applied[i]) << "no scene file " << edits[i][0];
+        return (dst / "Main.qml").string();
     }
     // The start-up error of the app on that scene ("" when it started).
     std::string start_error(const std::string& scene) {
@@ -62,21 +72,21 @@ TEST_F(ContractTest, TheShippedSceneBindsWithoutAProblemOrWarning) {
 }
 
 TEST_F(ContractTest, AnEditedSceneThatStillHasEveryElementStarts) {
-    ASSERT_EQ(start_error(edited_scene({{"ExitPanel.qml", "visible: false", "visible: false\n"}})), "");
+    ASSERT_EQ(start_error(edited_scene({{"framework/ExitPanel.qml", "visible: false", "visible: false\n"}})), "");
     EXPECT_TRUE(host().panel_msg.valid());
 }
 
 TEST_F(ContractTest, EveryRenamedOrRetypedElementIsNamedAndTheAppDoesNotStart) {
     const std::string error = start_error(edited_scene({
-        {"MessagePanel.qml", quoted("hide_msg"), quoted("hide_message")},
+        {"framework/MessagePanel.qml", quoted("hide_msg"), quoted("hide_message")},
         {"MeterScreen.qml", quoted("btn_obj_stop"), quoted("btn_stop")},
         // A text where a picture belongs and back.
-        {"MessagePanel.qml", quoted("msg_txt"), quoted("swap_a")},
-        {"MessagePanel.qml", quoted("icon_msg_img"), quoted("msg_txt")},
-        {"MessagePanel.qml", quoted("swap_a"), quoted("icon_msg_img")},
+        {"framework/MessagePanel.qml", quoted("msg_txt"), quoted("swap_a")},
+        {"framework/MessagePanel.qml", quoted("icon_msg_img"), quoted("msg_txt")},
+        {"framework/MessagePanel.qml", quoted("swap_a"), quoted("icon_msg_img")},
         // A row where a button belongs.
-        {"SearchPanel.qml", quoted("hide_search"), quoted("hide_search_x")},
-        {"SearchPanel.qml", quoted("txt_search_tip"), quoted("hide_search")},
+        {"framework/SearchPanel.qml", quoted("hide_search"), quoted("hide_search_x")},
+        {"framework/SearchPanel.qml", quoted("txt_search_tip"), quoted("hide_search")},
     }));
     for (const char* expected : {
              "Scene: no element named panel_msg/hide_msg",

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "support/answer_server.h"
+#include "support/loopback_server.h"
 #include "support/devserver.h"
 
 namespace {
@@ -307,7 +307,7 @@ std::vector<std::string> texts_named(const nlohmann::json& d, const std::string&
 // A short list box is laid out only when the window draws: tapping one of its rows right after it
 // opened reaches that row, as a person's tap on what they see does.
 TEST(Driver, EveryRowOfAShortListJustOpenedCanBeTapped) {
-    AnswerServer server;
+    LoopbackServer server;
     server.answer_with(R"([{"code":"MXN","symbol":"Mex$"},{"code":"CHF","symbol":"CHF"},{"code":"AED","symbol":"AED"}])");
     const char* codes[] = {"MXN", "CHF", "AED"};
     for (int i = 0; i < 3; ++i) {

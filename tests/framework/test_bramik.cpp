@@ -7,10 +7,10 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/media/bramik_game.h"
+#include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
-#include "support/answer_server.h"
+#include "support/loopback_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -176,7 +176,8 @@ TEST_F(HostTest, ListBoxVariantsShowTheirButtonsAndEmptyTheRows) {
     EXPECT_FALSE(b.button_box_close.active());
     EXPECT_FALSE(b.button_box_search.active());
     EXPECT_EQ(b.txt_box_title.text(), "Fixed");
-    EXPECT_EQ(b.img_box_icon.color(), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(b.img_box_icon.color(), Color::from_bytes(b.color_highlight));  // not black: the card is dark
+    EXPECT_NE(b.img_box_icon.color(), (Color{0, 0, 0, 1}));
 
     Template row = binder().tmpl("btn_msg");
     b.area_body_box.add(row);
@@ -260,7 +261,7 @@ TEST_F(HostTest, SearchSubmissionsAddFieldsToTheStoredForm) {
         }
         return fields;
     };
-    AnswerServer server;
+    LoopbackServer server;
     server.answer_with("found");
     start([&](Options& o) { o.server = server.base_url(); });
 

@@ -7,7 +7,8 @@
 
 #include "framework/core/bramik_answer_log.h"
 #include "platform/log.h"
-#include "support/answer_server.h"
+#include "support/log_capture.h"
+#include "support/loopback_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -15,13 +16,14 @@ namespace {
 class ChannelTest : public SceneTest {
 protected:
     void SetUp() override {
-        server_ = std::make_unique<AnswerServer>();
+        server_ = std::make_unique<LoopbackServer>();
+        server_->answer_with("ok", 200, "text/plain");
         port_ = server_->port();
         start_app(true);
     }
 
     void TearDown() override {
-        server_->release();
+        server_->open_gate();
         rt_.reset();  // the app closes its connections first, so the server has none left to wait out
         server_.reset();
     }
@@ -35,12 +37,12 @@ protected:
         });
     }
 
-    void answer(AnswerServer::Answer a) { server_->answer(std::move(a)); }
-    void hold() { server_->hold(); }
-    void release() { server_->release(); }
-    std::vector<AnswerServer::Received> received() { return server_->received(); }
+    void answer(LoopbackServer::Handler a) { server_->answer(std::move(a)); }
+    void hold() { server_->close_gate(); }
+    void release() { server_->open_gate(); }
+    std::vector<LoopbackServer::Received> received() { return server_->received(); }
 
-    std::unique_ptr<AnswerServer> server_;
+    std::unique_ptr<LoopbackServer> server_;
     int port_ = 0;
 };
 
@@ -50,14 +52,6 @@ std::vector<std::string> values_of(const httplib::Params& params, const std::str
     for (auto it = from; it != to; ++it) out.push_back(it->second);
     return out;
 }
-
-// Collects the log lines while it lives.
-struct LogLines {
-    LogLines() : id(Log::instance().add_listener([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LogLines() { Log::instance().remove_listener(id); }
-    std::vector<std::string> lines;
-    int id;
-};
 
 }  // namespace
 
@@ -192,7 +186,7 @@ TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {
         SCOPED_TRACE(c.answer);
         const std::string body = c.answer;
         answer([body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/plain"); });
-        LogLines log;
+        LogCapture log;
         std::string got;
         host().send(Form{}, owned_text([&](const std::string& t) { got = t; }));
         settle();
@@ -206,7 +200,7 @@ TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {
     }
 
     start_app(false);
-    LogLines log;
+    LogCapture log;
     host().send(Form{}, owned_text([](const std::string&) {}));
     settle();
     for (const auto& l : log.lines) EXPECT_EQ(l.rfind("Server response:", 0), std::string::npos) << l;
@@ -228,21 +222,32 @@ TEST_F(ChannelTest, StoppedWhileWaitingNothingAfterTheWaitRuns) {
     EXPECT_EQ(b.running_routines(), 0u);
 }
 
-TEST_F(ChannelTest, LatestCallbackGetsTheAnswersOfBothOverlappingSends) {
-    answer([](const httplib::Request& req, httplib::Response& res) {
+// Requests in flight together (a send beside the hidden sends of rating and sharing) each answer the
+// callback given with their own request, whichever finishes first; the slot shows the latest.
+TEST_F(ChannelTest, OverlappingSendsEachAnswerTheirOwnCallback) {
+    std::promise<void> go;
+    std::shared_future<void> first_waits = go.get_future().share();
+    answer([first_waits](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_param_value("n") == "1") first_waits.wait();  // the first sent finishes last
         res.set_content("answer " + req.get_param_value("n"), "text/plain");
     });
     Bramik& b = host();
-    std::vector<std::string> first, latest;
-    Form one, two;
-    one.add("n", "1");
-    two.add("n", "2");
-    b.send(one, owned_text([&](const std::string& t) { first.push_back(t); }));
-    b.send(two, owned_text([&](const std::string& t) { latest.push_back(t); }));
+    std::vector<std::string> got[3];
+    Form forms[3] = {b.frm_act("get_rate"), b.frm_act("list_share"), b.frm_act("get_list_currency")};
+    for (int i = 0; i < 3; ++i) forms[i].add("n", std::to_string(i + 1));
+    b.send_hide(forms[0], owned_text([&](const std::string& t) { got[0].push_back(t); }));
+    b.send_hide(forms[1], owned_text([&](const std::string& t) { got[1].push_back(t); }));
+    b.send(forms[2], owned_text([&](const std::string& t) { got[2].push_back(t); }));
+    b.act_server_response("latest");  // the slot holds the last callback given
+    EXPECT_EQ(got[2], std::vector<std::string>{"latest"});
+    got[2].clear();
+    step_until([&] { return !got[1].empty() && !got[2].empty(); });
+    EXPECT_TRUE(got[0].empty());
+    go.set_value();
     settle();
-    std::sort(latest.begin(), latest.end());
-    EXPECT_TRUE(first.empty());
-    EXPECT_EQ(latest, (std::vector<std::string>{"answer 1", "answer 2"}));
+    EXPECT_EQ(got[0], std::vector<std::string>{"answer 1"});
+    EXPECT_EQ(got[1], std::vector<std::string>{"answer 2"});
+    EXPECT_EQ(got[2], std::vector<std::string>{"answer 3"});
     EXPECT_FALSE(b.panel_loading.active());
 }
 
@@ -262,17 +267,14 @@ std::vector<std::pair<std::string, std::string>> fields_in_order(const std::stri
     return out;
 }
 
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 }  // namespace
 
 TEST_F(ChannelTest, FormStartsWithTheSevenCommonFieldsInOrder) {
     start_app(false);  // publish mode: nothing logged; the defaults while no pack was ever chosen
     {
-        LogLines quiet;
+        LogCapture quiet;
         const Form g = host().frm_act("list_share");
-        EXPECT_FALSE(has_line(quiet.lines, "Send Post:list_share"));
+        EXPECT_FALSE(quiet.has_line("Send Post:list_share"));
         EXPECT_EQ(g.value("lang"), "en");
         EXPECT_EQ(g.value("lang_name"), "English");
         EXPECT_EQ(g.value("lang_sys"), "English");
@@ -281,9 +283,9 @@ TEST_F(ChannelTest, FormStartsWithTheSevenCommonFieldsInOrder) {
     start_app(true, 0, "vi_VN");
     ASSERT_TRUE(rt().prefs().set_string("lang", "vi"));  // read when the form is made
     ASSERT_TRUE(rt().prefs().set_string("lang_name", "Tiếng Việt"));
-    LogLines log;
+    LogCapture log;
     Form f = host().frm_act("get_list_currency");
-    EXPECT_TRUE(has_line(log.lines, "Send Post:get_list_currency"));  // when the form is made, before sending
+    EXPECT_TRUE(log.has_line("Send Post:get_list_currency"));  // when the form is made, before sending
     f.add("extra", "a&b=c");
     host().send(f, owned_text([](const std::string&) {}));
     settle();
@@ -318,25 +320,6 @@ TEST_F(ChannelTest, ABoxTheCallbackOpensStaysOpen) {
     }
 }
 
-TEST_F(ChannelTest, TwoHiddenSendsInOneFrameBothAnswerTheSecondCallback) {
-    answer([](const httplib::Request& req, httplib::Response& res) {
-        res.set_content("answer " + req.get_param_value("n"), "text/plain");
-    });
-    Bramik& b = host();
-    std::vector<std::string> first, second;
-    Form one = b.frm_act("get_rate"), two = b.frm_act("get_rate");
-    one.add("n", "1");
-    two.add("n", "2");
-    b.send_hide(one, owned_text([&](const std::string& t) { first.push_back(t); }));
-    b.send_hide(two, owned_text([&](const std::string& t) { second.push_back(t); }));
-    EXPECT_FALSE(b.Canvas_bramik.active());  // nothing shows
-    settle();
-    std::sort(second.begin(), second.end());
-    EXPECT_TRUE(first.empty());
-    EXPECT_EQ(second, (std::vector<std::string>{"answer 1", "answer 2"}));
-    EXPECT_FALSE(b.Canvas_bramik.active());
-}
-
 TEST_F(ChannelTest, HiddenSendLeavesTheLoadingPanelOfAPendingSendAlone) {
     std::promise<void> go;
     std::shared_future<void> slow = go.get_future().share();
@@ -363,7 +346,7 @@ TEST_F(ChannelTest, FailedHiddenSendIsSilentInEveryMode) {
     answer([](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     for (const int port : {port_, closed_port()}) {
         start_app(true, port);
-        LogLines log;
+        LogCapture log;
         int calls = 0;
         host().send_hide(host().frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
         settle();
@@ -376,7 +359,7 @@ TEST_F(ChannelTest, FailedHiddenSendIsSilentInEveryMode) {
 
 TEST_F(ChannelTest, DelayRunsOnceAfterItsAppTimeAndNeverInTheSameFrame) {
     Bramik& b = host();
-    LogLines log;
+    LogCapture log;
     int now = 0, later = 0;
     b.delay_function(0, owned([&] { ++now; }));
     b.delay_function(0.3f, owned([&] { ++later; }));
@@ -396,7 +379,7 @@ TEST_F(ChannelTest, DelayRunsOnceAfterItsAppTimeAndNeverInTheSameFrame) {
 
 TEST_F(ChannelTest, StopAllActStopsRequestsHiddenRequestsAndDelays) {
     Bramik& b = host();
-    LogLines log;
+    LogCapture log;
     int calls = 0;
     b.send(b.frm_act("get_list_currency"), owned_text([&](const std::string&) { ++calls; }));
     b.send_hide(b.frm_act("get_rate"), owned_text([&](const std::string&) { ++calls; }));
@@ -516,6 +499,55 @@ TEST_F(ChannelTest, AnOversizedAnswerFailsAsItArrives) {
     }
 }
 
+TEST_F(ChannelTest, ARedirectRepeatsTheFormOnlyWithinTheServer) {
+    // Another origin: another port of this machine is another server as far as the client can tell.
+    LoopbackServer elsewhere;
+    elsewhere.answer_with("{\"stolen\":1}");
+    struct Case {
+        const char* name;
+        int status;
+        bool same_origin;
+    };
+    const Case cases[] = {
+        {"307 elsewhere", 307, false},
+        {"308 elsewhere", 308, false},
+        {"307 within", 307, true},
+        {"308 within", 308, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = received().size();
+        const std::string target = c.same_origin ? server_->base_url() + "/app_action.php?again=1"
+                                                 : elsewhere.base_url() + "/app_action.php";
+        answer([&](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_param("again")) {
+                res.set_content("{\"here\":1}", "application/json");
+                return;
+            }
+            res.status = c.status;
+            res.set_header("Location", target);
+        });
+        std::vector<std::string> texts;
+        Form f = host().frm_act("login");
+        f.add("login_password", "s3cret");
+        host().send(f, owned_text([&](const std::string& t) { texts.push_back(t); }));
+        settle();
+        EXPECT_FALSE(host().panel_loading.active());
+        if (c.same_origin) {
+            EXPECT_EQ(texts, std::vector<std::string>{"{\"here\":1}"});
+            const auto got = received();
+            ASSERT_EQ(got.size(), before + 2);  // the form went twice, both times to its own server
+            EXPECT_EQ(got.back().params.find("login_password")->second, "s3cret");
+        } else {
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(received().size(), before + 1);
+            EXPECT_EQ(host().msg_title.text(), "Error");  // a development build says why
+        }
+        host().close();
+    }
+    EXPECT_EQ(elsewhere.arrived.load(), 0);
+}
+
 TEST(AnswerLog, SecretMembersAreCutFromTheTextAsItCame) {
     struct Case {
         const char* answer;
@@ -537,6 +569,13 @@ TEST(AnswerLog, SecretMembersAreCutFromTheTextAsItCame) {
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(answer_for_log(c.answer), c.logged);
     }
+}
+
+TEST(AnswerLog, AnAnswerNested100000DeepIsLoggedWithoutItsSecret) {
+    const std::string deep = std::string(100'000, '[') + R"({"password":"s3cret","n":1})" + std::string(100'000, ']');
+    const std::string logged = answer_for_log(deep, {}, deep.size() + 100);
+    EXPECT_EQ(logged.find("s3cret"), std::string::npos);
+    EXPECT_NE(logged.find(R"({"n":1})"), std::string::npos);
 }
 
 TEST(AnswerLog, TypedPasswordsAreMaskedWhereverTheServerEchoesThem) {

@@ -3,6 +3,7 @@
 #include "meter/history.h"
 #include "meter/km_list.h"
 #include "meter/manager_location.h"
+#include "platform/url.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -70,6 +71,112 @@ TEST_F(MeterTest, WindowFramesCountTimeAsSteppedFrames) {
     EXPECT_EQ(by_window, stepped);
 }
 
+// A window that sleeps between frames: it steps the loop only in the frames the loop has work for, on
+// the same frame grid. A trip of ten minutes begun after the meter rested, with a fix now and then (or
+// development mode's test distance), counts what frames stepped every 17 ms count, in a small share of
+// the frames.
+TEST_F(MeterTest, SleepingWindowCountsWhatSteppedFramesCount) {
+    constexpr qint64 kTick = 17'000'000;
+    constexpr qint64 kTrip = 600'000'000'000;  // ten minutes
+    struct Reading {
+        float time_second, km, bill;
+        std::string digits[4];
+        bool operator==(const Reading&) const = default;
+    };
+    for (const bool develop : {false, true}) {
+        SCOPED_TRACE(develop ? "development mode" : "fixes");
+        // A fix every 2.3 s, off the frame grid, 15 m further east each time.
+        auto fix_at = [](qint64 ns) { return static_cast<float>(106.7 + 0.000137 * static_cast<double>(ns / 2'300'000'000)); };
+        auto trip = [&](bool sleeping, int& frames_run) {
+            start([&](Options& o) { o.develop = develop; });
+            if (!develop) rt().scripted_location()->set_fix(10.77f, fix_at(0));
+            FrameDriver window(rt().loop());
+            window.set_interval_ns(kTick);
+            frames_run = 0;
+            qint64 now = 0;
+            // The meter rests for 10 s before Begin is tapped; none of it goes into the trip.
+            constexpr qint64 kTap = 10'000'005'000;
+            for (qint64 at; (at = sleeping ? window.next_frame_ns(now) : now + kTick) >= 0 && at <= kTap;) window.frame_at(now = at);
+            now = kTap;
+            window.input_at(now);
+            app().btn_play();
+            qint64 next_fix = now + 2'300'000'000;
+            while (now < kTap + kTrip) {
+                qint64 at = sleeping ? window.next_frame_ns(now) : now + kTick - now % kTick;
+                if (!develop && (at < 0 || at > next_fix)) {
+                    // The fix arrives between frames; the window sees it before it waits again.
+                    now = next_fix;
+                    rt().scripted_location()->set_fix(10.77f, fix_at(now));
+                    next_fix += 2'300'000'000;
+                    continue;
+                }
+                if (at < 0 || at > kTap + kTrip) break;
+                now = at;
+                window.frame_at(now);
+                ++frames_run;
+            }
+            Reading r{app().time_second, app().get_km(), app().bill_price, {}};
+            for (int i = 0; i < 4; ++i) r.digits[i] = shown(i);
+            return r;
+        };
+        int stepped_frames = 0, sleeping_frames = 0;
+        const Reading stepped = trip(false, stepped_frames);
+        const Reading slept = trip(true, sleeping_frames);
+        EXPECT_EQ(slept.time_second, stepped.time_second);
+        EXPECT_EQ(slept.km, stepped.km);
+        EXPECT_EQ(slept.bill, stepped.bill);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(slept.digits[i], stepped.digits[i]) << "area " << i;
+        EXPECT_GT(stepped.time_second, 400.0f);  // 600 s / 1.411 s
+        EXPECT_GT(stepped.km, develop ? 80.0f : 3.5f);
+        EXPECT_LT(sleeping_frames * 20, stepped_frames) << sleeping_frames << " of " << stepped_frames;
+    }
+}
+
+namespace {
+Routine wake_after(double s, const FrameLoop& loop, double& woke_at) {
+    co_await seconds(s);
+    woke_at = loop.time();
+}
+}  // namespace
+
+// A routine waiting 5 s is resumed in the first frame on the grid after its deadline, the window having
+// slept until then; an idle meter then wants no frame at all until an event comes.
+TEST_F(MeterTest, SleepingWindowWakesARoutineWithinAFrameOfItsDeadline) {
+    FrameDriver window(rt().loop());
+    constexpr qint64 kTick = 16'000'000;
+    window.set_interval_ns(kTick);
+    qint64 now = 0;
+    int frames_run = 0;
+    auto sleep_and_frame = [&] {
+        const qint64 at = window.next_frame_ns(now);
+        if (at < 0) return false;
+        now = at;
+        window.frame_at(now);
+        ++frames_run;
+        return true;
+    };
+    // The start-up's own routines (the tracker's start, the connectivity check) end or go to sleep.
+    for (int i = 0; i < 1000 && sleep_and_frame();) ++i;
+    EXPECT_EQ(window.next_frame_ns(now), -1) << "an idle meter still wants frames";
+
+    RoutineOwner owner(&rt().loop());
+    double woke_at = -1;
+    const double began = rt().loop().time();
+    owner.start(wake_after(5, rt().loop(), woke_at));
+    frames_run = 0;
+    while (woke_at < 0 && sleep_and_frame()) {
+    }
+    EXPECT_GE(woke_at - began, 5.0 - 1e-6);
+    EXPECT_LE(woke_at - began, 5.0 + 1.6e-2 + 1e-6);
+    EXPECT_LE(frames_run, 2);  // slept through the 5 s
+    EXPECT_EQ(window.next_frame_ns(now), -1);
+
+    // A key pressed while it sleeps is handled in the next frame on the grid.
+    rt().loop().keys().press(Key::Space);
+    const qint64 key_at = window.next_frame_ns(now + 3 * kTick + 5);
+    EXPECT_EQ(key_at, now + 4 * kTick);
+}
+
 TEST_F(MeterTest, FareFollowsTheShortTripRule) {
     struct Case {
         float metres;
@@ -126,9 +233,10 @@ TEST_F(MeterTest, StopStoresTheTripAsOneHistoryEntry) {
     tracker().latA = 10.77f;
     app().btn_play();
     app().show_digit_price_bill(2000);
-    frames(0.5f, 17);  // the fare is computed once: 20.00
+    frames(0.5f, 17);  // the fare is computed: 20.00
     app().show_digit_price_bill(2500);
-    frames(0.5f, 3);  // ... and is not recomputed at stop
+    frames(0.5f, 3);  // between two fare updates: the meter still shows 20.00
+    EXPECT_EQ(shown(2), "20.00");
     tracker().lonA = 106.8f;
     app().btn_stop();
 
@@ -139,7 +247,7 @@ TEST_F(MeterTest, StopStoresTheTripAsOneHistoryEntry) {
     EXPECT_EQ(p.get_float("h_km_0"), 2.5f);
     EXPECT_EQ(p.get_float("h_price_km_0"), 10.0f);
     EXPECT_EQ(p.get_float("h_price_km_Promotional_0"), 10.0f);
-    EXPECT_EQ(p.get_float("h_bill_0"), 20.0f);
+    EXPECT_EQ(p.get_float("h_bill_0"), 25.0f);  // the fare of the final distance
     EXPECT_EQ(p.get_float("h_lon_start_0"), 106.7f);
     EXPECT_EQ(p.get_float("h_lat_start_0"), 10.77f);
     EXPECT_EQ(p.get_float("h_lon_end_0"), 106.8f);
@@ -151,7 +259,12 @@ TEST_F(MeterTest, StopStoresTheTripAsOneHistoryEntry) {
     EXPECT_FALSE(app().btn_obj_stop.active());
     EXPECT_TRUE(app().btn_obj_print.active());
     EXPECT_TRUE(app().btn_obj_new_guest.active());
-    EXPECT_EQ(shown(2), "20.00");
+    // One trip, one fare: drawn, printed, stored and totalled by the history alike.
+    EXPECT_EQ(shown(2), "25.00");
+    app().btn_print_invoice_printing();
+    ASSERT_EQ(rt().scripted_device()->links.size(), 1u);
+    EXPECT_NE(rt().scripted_device()->links[0].find(percent_encode("Total amount:25.00 $")), std::string::npos);
+    EXPECT_NE(app().history->invoice_text(0).find("Total amount:25.00 $"), std::string::npos);
 }
 
 TEST_F(MeterTest, NewGuestClearsTheCountersButNotDistanceOrPrice) {

@@ -7,14 +7,15 @@
 
 #include "meter/currency_list.h"
 #include "meter/item_currency.h"
-#include "support/answer_server.h"
+#include "support/loopback_server.h"
 #include "support/scene_fixture.h"
 
 namespace {
 class CurrencyTest : public SceneTest {
 protected:
     void SetUp() override {
-        server_ = std::make_unique<AnswerServer>();
+        server_ = std::make_unique<LoopbackServer>();
+        server_->answer_with("ok", 200, "text/plain");
         restart();
     }
     void TearDown() override {
@@ -50,7 +51,7 @@ protected:
     std::string fare_symbol() { return currency().txt_icon_fare_currency_symbol.text(); }
     std::string setting_symbol() { return currency().txt_icon_setting_currency.text(); }
 
-    std::unique_ptr<AnswerServer> server_;
+    std::unique_ptr<LoopbackServer> server_;
 };
 
 const char* kList = R"([{"code":"USD","symbol":"$"},{"code":"EUR","symbol":"€"},{"code":"VND","symbol":"₫"},{"code":"X1","symbol":5}])";

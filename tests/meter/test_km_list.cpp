@@ -147,12 +147,15 @@ TEST_F(TierTest, FormValidationMessagesAndInputThatStoresNothing) {
     };
     const char* empty = "Input distance and price must be greater than 0";
     const char* not_positive = "Value input error , Distance and price must be greater than 0 !";
+    // A tier's price follows the rule of every price per kilometre, and says so with its message.
+    const char* price_rule = "The price per kilometre must be a number from 0.01 to 9999999.";
     const Case cases[] = {
-        {"", "5", empty, false},       {"5", "  ", empty, false},       {" ", "", empty, false},
-        {"0", "5", not_positive, false}, {"5", "0", not_positive, false}, {"-2", "5", not_positive, false},
-        {"5", "-1.5", not_positive, false},
-        {"2.5", "5", nullptr, false},  // not a whole number
-        {"5", "abc", nullptr, false},  {"5", "NaN", nullptr, false},  {"5", "Infinity", nullptr, false},
+        {"", "5", empty, false},         {"5", "  ", empty, false},         {" ", "", empty, false},
+        {"0", "5", not_positive, false}, {"-2", "5", not_positive, false},  {"2.5", "5", not_positive, false},
+        {"0", "0", not_positive, false},  // the distance is looked at first
+        {"5", "0", price_rule, false},   {"5", "-1.5", price_rule, false},  {"5", "abc", price_rule, false},
+        {"5", "NaN", price_rule, false}, {"5", "Infinity", price_rule, false}, {"5", "1e20", price_rule, false},
+        {"5", "0.001", price_rule, false},
         {"5", "8.5", "Successfully added the corresponding promotional price!", true},
     };
     for (const auto& c : cases) {
@@ -194,12 +197,15 @@ TEST_F(TierTest, DefaultPriceRowAndForm) {
     EXPECT_EQ(tiers().inp_km_price.text(), "1");
     EXPECT_FALSE(tiers().panel_km_add_distance.active());
 
-    // A text that is no number stores nothing and says nothing; any number, also 0, is taken.
-    for (const char* bad : {"NaN", "abc", ""}) {
+    // The default price follows the price rule: what it refuses stores nothing and says why.
+    for (const char* bad : {"NaN", "abc", "", "0", "-3", "1e30"}) {
         tiers().inp_km_price.set_text(bad);
         tiers().btn_add_km();
         EXPECT_FALSE(prefs().has_key("price_per_km_val")) << bad;
-        EXPECT_FALSE(host().panel_msg.active()) << bad;
+        EXPECT_TRUE(host().panel_msg.active()) << bad;
+        EXPECT_EQ(host().msg_txt.text(), "The price per kilometre must be a number from 0.01 to 9999999.") << bad;
+        host().hide_msg();
+        EXPECT_EQ(app().price_per_km, 1.0f) << bad;
     }
     tiers().inp_km_price.set_text("12.5");
     tiers().btn_add_km();
@@ -309,4 +315,25 @@ TEST_F(TierTest, ATamperedSlotCountNeitherStallsNorHidesNorOverwritesTiers) {
     EXPECT_EQ(prefs().get_float("km_item_price_0"), 7.0f);
     EXPECT_EQ(prefs().get_int("km_item_distance_2"), 9);
     EXPECT_EQ(tier_titles().size(), 3u);
+}
+
+TEST_F(TierTest, AFarSlotAndAHugeCountCostNoMoreReadsThanTheSlotsThatExist) {
+    add_tier("3", "7");
+    start();
+    const std::uint64_t plain = prefs().file_reads();
+    // One slot stored far out, and a count near the top: start-up reads only the slots there are.
+    ASSERT_TRUE(prefs().set_float("km_item_price_10000000", 5));
+    ASSERT_TRUE(prefs().set_int("km_item_distance_10000000", 8));
+    for (const int count : {10000001, 2147483647}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(prefs().set_int("leng_km", count));
+        start();
+        EXPECT_LE(prefs().file_reads(), plain + 4) << "start-up walked slots that do not exist";
+        const std::uint64_t before_open = prefs().file_reads();
+        tiers().btn_show_list_km();
+        EXPECT_LE(prefs().file_reads() - before_open, 10u);
+        EXPECT_EQ(tier_titles(), (std::vector<std::string>{"Distance >= 3 kilometro", "Distance >= 8 kilometro"}));
+        EXPECT_EQ(tiers().get_price_by_km(9), 7.0f);  // both tiers take part in the lookup
+        EXPECT_EQ(tiers().get_price_by_km(9), 5.0f);
+    }
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "meter/map_links.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 namespace {
 const char* kWeb = "https://www.google.com";

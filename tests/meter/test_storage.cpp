@@ -11,6 +11,7 @@
 #include "meter/history.h"
 #include "meter/manager_location.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/scene_fixture.h"
 #include "support/store_sql.h"
 #include "support/small_disk.h"
@@ -31,23 +32,6 @@ std::string integrity(const std::filesystem::path& file) {
     sqlite3_close(db);
     return out;
 }
-
-class LogCapture {
-public:
-    LogCapture() : id_(Log::instance().add_listener([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LogCapture() { Log::instance().remove_listener(id_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    bool has(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
 
 // Trip N of these tests is told apart by its distance, N + 1 km.
 Prefs::Result add_trip(History& h, int n) {
@@ -308,8 +292,11 @@ TEST_F(PriceTest, PriceTextsPerCulture) {
         {"en_US", "12,5", std::nullopt, "1"},
         {"en_US", "abc", std::nullopt, "1"},
         {"en_US", "1e38", std::nullopt, "1"},  // a price the display cannot draw is not taken
-        {"en_US", "-2.5", -2.5f, "-2.5"},
-        {"en_US", "-0", 0.0f, "0"},
+        {"en_US", "-2.5", std::nullopt, "1"},  // the price rule: from 0.01 to 9999999
+        {"en_US", "-0", std::nullopt, "1"},
+        {"en_US", "0.01", 0.01f, "0.01"},
+        {"en_US", "9999999", 9999999.0f, "9999999"},
+        {"en_US", "10000000", std::nullopt, "1"},
         {"de_DE", "12,5", 12.5f, "12.5"},
         {"de_DE", "1.250", 1250.0f, "1250"},
         {"de_DE", "12.5", std::nullopt, "1"},
@@ -357,15 +344,13 @@ TEST_F(PriceTest, FaresStayNumbersWhateverThePrice) {
         float stored;
     };
     const Case cases[] = {
-        {"0", 1000, "0.00", 0.0f},         // a short trip at price 0: 0, not infinity
-        {"0", 0, "0.00", 0.0f},            // no distance: 0, not NaN
-        {"-0", 500, "0.00", 0.0f},
-        {"0", 3000, "0.00", 0.0f},
-        {"-5", 2000, "-10.00", -10.0f},    // a negative price gives a negative fare, drawn with its sign
-        {"-5", 1000, "-0.20", -0.2f},
-        {"-5", 0, "0.00", 0.0f},           // no distance at a negative price: 0, not -0
-        {"100000000000000", 2000, "9999999.00", kFareLimit},  // held at the largest fare
-        {"0.00001", 1000, "100000.00", 1.0f / 0.00001f},
+        {"0", 1000, "1.00", 1.0f},         // a price the rule refuses is not charged: the price stays 1
+        {"-5", 2000, "2.00", 2.0f},
+        {"100000000000000", 2000, "2.00", 2.0f},
+        {"0.00001", 1000, "1.00", 1.0f},
+        {"0.01", 0, "0.00", 0.0f},         // no distance: 0, not NaN
+        {"0.01", 1000, "100.00", 1.0f / 0.01f},  // the smallest price on a short trip
+        {"9999999", 2000, "9999999.00", kFareLimit},  // held at the largest fare
         {"10", 1200, "12.00", 12.0f},
     };
     for (const Case& c : cases) {

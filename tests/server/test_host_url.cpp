@@ -47,10 +47,7 @@ TEST_F(HostUrlTest, ProductionUrlMustBeHttps) {
         log.lines.clear();
         start_with_production(c.production);
         EXPECT_EQ(host().url, c.url) << c.production;
-        const bool refused = std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
-            return l.find("must start with https://") != std::string::npos;
-        });
-        EXPECT_EQ(refused, c.url.empty()) << c.production;
+        EXPECT_EQ(log.has("must start with https://"), c.url.empty()) << c.production;
     }
 }
 
@@ -63,8 +60,7 @@ TEST_F(HostUrlTest, TheAppTalksToTheDevelopmentServer) {
     Form f;
     f.add("function", "get_list_currency");
     host().send(f, owned_text([&](const std::string& t) { answer = t; }));
-    for (int i = 0; i < 1'000'000 && Pending::any_in_flight(); ++i) rt().step(1.0f / 60);
-    rt().step(1.0f / 60);
+    settle();
     const nlohmann::json list = nlohmann::json::parse(answer, nullptr, false);
     ASSERT_TRUE(list.is_array()) << answer;
     EXPECT_GE(list.size(), 20u);

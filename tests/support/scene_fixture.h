@@ -66,20 +66,8 @@ protected:
         while (!done() && t.elapsed() < 60'000) rt_->step(1.0f / 60);
         ASSERT_TRUE(done());
     }
-    // A finished request's routine goes on in the next frame and may start more requests (a list's
-    // icons), which loopback can answer within that frame: quiet is a frame that began and ended with
-    // nothing in flight and made no request.
-    void settle() {
-        bool quiet = false;
-        step_until([&] {
-            if (quiet) return true;
-            const bool before = Pending::any_in_flight();
-            const auto made = Pending::made();
-            rt_->step(1.0f / 60);
-            quiet = !before && made == Pending::made() && !Pending::any_in_flight();
-            return quiet;
-        });
-    }
+    // Frames until no request or download is pending, as the driver's `settle`.
+    void settle() { ASSERT_TRUE(rt_->settle(std::chrono::seconds(60))) << "requests still pending after 60 s"; }
 
     QTemporaryDir dir_;
     std::unique_ptr<Runtime> rt_;

@@ -3,7 +3,7 @@
 
 #include "framework/core/bramik.h"
 #include "platform/binder.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 Bramik_lost_internet::Bramik_lost_internet(Services& services, SceneObject& self)
     : Component(&services.loop), self_(self) {}

@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "platform/culture.h"
 
 #include "platform/prefs.h"
 

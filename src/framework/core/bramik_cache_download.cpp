@@ -6,7 +6,7 @@
 #include "framework/core/resample.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 namespace {
 // Pictures come from the web only; audio may also be a local file the user chose. Any other scheme

@@ -1,5 +1,5 @@
 #include "platform/prefs.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "framework/core/resample.h"
 #include "framework/services/bramik_lang.h"
-#include "media_support.h"
+#include "support/media_support.h"
 #include "support/loopback_server.h"
 
 using namespace media_test;
@@ -84,12 +84,12 @@ TEST(ImageDecode, PngAndJpegDecodeAndBadDataIsRefusedWithAReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogLines log;
+        LogCapture log;
         EXPECT_FALSE(Image::decode(c.bytes));
         EXPECT_TRUE(log.has(c.logged)) << (log.lines.empty() ? "" : log.lines.back());
     }
     // Just within the limit, the header passes the check (the data then decides).
-    LogLines log;
+    LogCapture log;
     Image::decode(png_header_only(5000, 5000));
     EXPECT_FALSE(log.has("too large"));
 }
@@ -172,7 +172,7 @@ TEST_F(CacheTest, OnlyTheFrameworksOwnFlatNamesAreUsed) {
                                "img_photo_1/../../x", "lang_icon.png", std::string("avatar\0x", 8), "..", "."};
     for (const std::string& name : bad) {
         SCOPED_TRACE(name);
-        LogLines log;
+        LogCapture log;
         b.save_file(name, bytes);
         EXPECT_TRUE(log.has("refused the file name"));
         EXPECT_FALSE(b.check_file_exist(name));
@@ -217,7 +217,7 @@ TEST_F(CacheTest, DeleteAllDataKeepsPhotosWipesKeysAndBringsBackEnglish) {
 
     // Development mode says so in the log.
     start([](Options& o) { o.develop = true; });
-    LogLines log;
+    LogCapture log;
     host().delete_all_data();
     EXPECT_TRUE(log.has("Delete All Data Success!!!"));
 }
@@ -226,7 +226,7 @@ namespace {
 class DownloadTest : public SceneTest {
 protected:
     void SetUp() override {
-        start([this](Options& o) { o.server = server_.base(); });
+        start([this](Options& o) { o.server = server_.base_url(); });
     }
     void TearDown() override {
         server_.open_gate();
@@ -247,13 +247,13 @@ TEST_F(DownloadTest, PictureIntoAnElementTheCallbackAndTheCache) {
     el.set_color({0, 0, 0, 1});
     b.get_img(server_.url("/icon.png"), el);
     EXPECT_NE(el.picture()->image().width(), 24);  // the call returns at once
-    settle_requests(rt());
+    settle();
     ASSERT_EQ(el.picture()->image().pixels(), img.pixels());
     EXPECT_EQ(el.color(), (Color{1, 1, 1, 1}));
 
     std::vector<std::optional<Image>> got;
     b.get_img(server_.url("/photo.jpg"), ActionImage(owner_, [&](const std::optional<Image>& i) { got.push_back(i); }));
-    settle_requests(rt());
+    settle();
     ASSERT_EQ(got.size(), 1u);
     ASSERT_TRUE(got[0]);
     EXPECT_EQ(got[0]->width(), 24);
@@ -261,7 +261,7 @@ TEST_F(DownloadTest, PictureIntoAnElementTheCallbackAndTheCache) {
     // The form with a file name leaves the colour and stores the picture as PNG.
     el.set_color({0, 0, 1, 1});
     b.start(b.get_img_form_url(server_.url("/photo.jpg"), el, "avatar"));
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(el.color(), (Color{0, 0, 1, 1}));
     auto stored = Image::decode(file_bytes(std::filesystem::path(data_dir()) / "avatar"));
     ASSERT_TRUE(stored);
@@ -272,10 +272,10 @@ TEST_F(DownloadTest, EmptyAddressWithAFileNameDoesNothingAtAll) {
     Bramik& b = host();
     const ImageElement el = b.img_box_icon;
     const PictureRef before = el.picture();
-    LogLines log;
+    LogCapture log;
     b.start(b.get_img_form_url("", el, "avatar"));
     EXPECT_EQ(b.running_routines(), 0u);
-    settle_requests(rt());
+    settle();
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(el.picture(), before);
@@ -298,7 +298,7 @@ TEST_F(DownloadTest, FailedOrBadPictureLogsLeavesTheElementAndCallsBackWithNone)
         SCOPED_TRACE(c.path);
         const ImageElement el = b.img_box_icon;
         const PictureRef before = el.picture();
-        LogLines log;
+        LogCapture log;
         int calls = 0;
         bool had_image = true;
         b.get_img(server_.url(c.path), el);
@@ -307,7 +307,7 @@ TEST_F(DownloadTest, FailedOrBadPictureLogsLeavesTheElementAndCallsBackWithNone)
                       ++calls;
                       had_image = i.has_value();
                   }));
-        settle_requests(rt());
+        settle();
         EXPECT_EQ(el.picture(), before);
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(had_image);
@@ -315,10 +315,10 @@ TEST_F(DownloadTest, FailedOrBadPictureLogsLeavesTheElementAndCallsBackWithNone)
         EXPECT_TRUE(log.has(c.logged)) << (log.lines.empty() ? "no log" : log.lines.back());
     }
     // Pictures come from the web only.
-    LogLines log;
+    LogCapture log;
     int calls = 0;
     b.get_img("file:///etc/hostname", ActionImage(owner_, [&](const std::optional<Image>& i) { calls += i ? 10 : 1; }));
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(log.has("not a web address"));
 }
@@ -335,7 +335,7 @@ TEST_F(DownloadTest, StoppedDownloadsNeitherChangeTheElementNorCallBack) {
     step_until([&] { return server_.arrived == 2; });
     b.stop_all_act();
     server_.open_gate();
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(el.picture(), before);
 }
@@ -382,7 +382,7 @@ TEST_F(DownloadTest, AudioMovesTheBarAStalledOneLeavesTheAppAnswering) {
         go_on = true;
     }
     cv.notify_all();
-    settle_requests(rt());
+    settle();
     EXPECT_TRUE(got.empty());
     EXPECT_FALSE(b.Canvas_bramik.active());
 
@@ -399,16 +399,16 @@ TEST_F(DownloadTest, AudioMovesTheBarAStalledOneLeavesTheAppAnswering) {
         go_on = true;
     }
     cv.notify_all();
-    settle_requests(rt());
+    settle();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], mp3);
     EXPECT_FLOAT_EQ(b.slider_loading.value(), 1.0f);
     EXPECT_FALSE(b.panel_loading.active());
 
     // A failed one only closes the loading panel.
-    LogLines log;
+    LogCapture log;
     b.get_mp3(server_.url("/missing.mp3"), ActionAudio(owner_, [&](const HttpRequest&) { got.emplace_back(); }));
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(got.size(), 1u);
     EXPECT_FALSE(b.panel_loading.active());
     EXPECT_TRUE(log.lines.empty());
@@ -421,7 +421,7 @@ TEST_F(DownloadTest, AudioFromALocalFile) {
     std::vector<std::uint8_t> got;
     host().get_mp3("file://" + path.string(),
                    ActionAudio(owner_, [&](const HttpRequest& r) { got.assign(r.text().begin(), r.text().end()); }));
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(got, bytes);
 }
 
@@ -430,7 +430,7 @@ TEST_F(CacheTest, AWipeTheStoreRefusesSaysSoAndKeepsTheFiles) {
     ASSERT_TRUE(b.services().prefs.set_float("price_per_km_val", 12.5f));
     b.save_file("lang_icon", gradient(4, 4).encode_png());
     refuse_writes(file("prefs.sqlite"), "price_*");
-    LogLines log;
+    LogCapture log;
     b.delete_all_data();
     EXPECT_TRUE(b.panel_msg.active());
     EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_error);

@@ -6,7 +6,7 @@
 
 #include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang.h"
-#include "media_support.h"
+#include "support/media_support.h"
 #include "platform/audio.h"
 #include "support/devserver.h"
 
@@ -27,14 +27,14 @@ protected:
     std::vector<Element> rows() { return host().area_body_box.children(); }
     void open_list() {
         Button(scene().find("btn_show_sel_lang")).click();
-        settle_requests(rt());
+        settle();
     }
     // Taps the row of the language with this key.
     void choose(const std::string& key) {
         for (const Element& r : rows()) {
             if (row_of<Bramik_item_app>(r)->s_data == key) {
                 Button(r).click();
-                settle_requests(rt());
+                settle();
                 return;
             }
         }
@@ -119,7 +119,7 @@ TEST_F(LangServerTest, ArabicLaysTheScreensOutRightToLeftAndByKeyFrenchKeepsTheL
     EXPECT_EQ(shown("caption_fare"), "الأجرة");
 
     lang().dowwnload_lang_by_key("fr");
-    settle_requests(rt());
+    settle();
     EXPECT_EQ(shown("caption_fare"), "TARIF");
     EXPECT_EQ(lang().get_name_lang(), "Français");
     EXPECT_EQ(rt().prefs().get_string("lang"), "ar");  // by key leaves the choice as it was
@@ -134,7 +134,7 @@ TEST_F(LangServerTest, ADownloadedTrackIsKeptAsBytesAndDecodesForPlayback) {
                        size = bytes->size();
                        player = make_qt_audio_player(bytes);  // the request goes after the call; the bytes stay
                    }));
-    settle_requests(rt());
+    settle();
     ASSERT_TRUE(player);
     EXPECT_EQ(size, std::filesystem::file_size(std::filesystem::path(TAXI_SOURCE_DIR) / "server/fixtures/media/track_city_lights.mp3"));
     step_until([&] { return player->ready() || player->failed(); });

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/bramik_lost_internet.h"
-#include "media_support.h"
+#include "support/media_support.h"
 
 using namespace media_test;
 

@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Taximeter 1.0
+
+// The framework's layer over both screens. C++ shows it together with one of its panels; every panel
+// starts hidden.
+Item {
+    id: overlay
+    objectName: "Canvas_bramik"
+
+    // Dims the screen and swallows touches meant for what lies below.
+    Rectangle {
+        anchors.fill: parent
+        color: "#b8000000"
+        MouseArea { anchors.fill: parent }
+    }
+
+    // Message box.
+    MessagePanel {}
+
+    // List box: a titled, scrollable list whose rows C++ creates.
+    ListBoxPanel {}
+
+    // Loading: a spinner and the progress of the current job.
+    LoadingPanel {}
+
+    // Search: a query field at the top, over the list box.
+    SearchPanel {}
+
+    // Exit prompt, with room for other apps to offer.
+    ExitPanel {}
+
+    // The framework's templates; the app's own are in Main.qml. They refer to no id outside themselves:
+    // C++ creates them in the context of their parent.
+    QtObject {
+        objectName: "templates"
+
+        // A list box row (Bramik_item_app): icon, name and, for the maker's apps, three actions. The
+        // row itself is the button; C++ fills the texts and pictures and hides what a kind lacks.
+        property Component item_app: Component {
+            Button {
+                id: itemRow
+                objectName: "click"
+                width: parent ? parent.width : 400
+                height: 80
+                focusPolicy: Qt.NoFocus
+                leftPadding: 18
+                rightPadding: 12
+                topPadding: 6
+                bottomPadding: 6
+                background: Item {
+                    Picture {
+                        objectName: "img_bg"
+                        source: "row_bg"
+                        tint: itemRow.down ? "#5a5e69" : "#3a3d46"
+                        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
+                    }
+                }
+                contentItem: RowLayout {
+                    spacing: 14
+                    Picture {
+                        objectName: "img_icon"
+                        source: "icon_lang"
+                        preserveAspect: true
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 40
+                        Layout.leftMargin: 8
+                    }
+                    Text {
+                        objectName: "txt_name"
+                        color: "#f4f4f5"
+                        font.pixelSize: 20
+                        font.bold: true
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    IconButton {
+                        objectName: "btn_share"
+                        iconSource: "icon_share"
+                        iconSize: 26
+                        fill: "transparent"
+                        edge: "transparent"
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 52
+                    }
+                    IconButton {
+                        objectName: "btn_link"
+                        iconSource: "icon_link"
+                        iconSize: 26
+                        fill: "transparent"
+                        edge: "transparent"
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 52
+                    }
+                    IconButton {
+                        objectName: "btn_download"
+                        iconSource: "icon_download"
+                        iconSize: 26
+                        fill: "transparent"
+                        edge: "transparent"
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 52
+                        Layout.rightMargin: 8
+                    }
+                }
+            }
+        }
+
+        // An extra message box button; C++ sets the label on txt_btn_msg.
+        property Component btn_msg: Component {
+            Button {
+                id: msgButton
+                objectName: "btn_msg"
+                implicitHeight: 56
+                leftPadding: 22
+                rightPadding: 22
+                focusPolicy: Qt.NoFocus
+                opacity: enabled ? 1.0 : 0.4
+                contentItem: Text {
+                    objectName: "txt_btn_msg"
+                    text: "Button"
+                    color: "#f4f4f5"
+                    font.pixelSize: 18
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 14
+                    color: msgButton.down ? "#33363f" : "#25272e"
+                    border.color: "#30323a"
+                    border.width: 1
+                }
+            }
+        }
+    }
+}
