@@ -9,7 +9,7 @@
 #include "meter/map_links.h"
 #include "platform/driver_table.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/culture.h"
 
 namespace {
 constexpr float kPi = 3.1415927f;
