@@ -1,6 +1,8 @@
 #include "meter/app.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "framework/core/bramik.h"
 #include "framework/services/bramik_lang.h"
@@ -11,6 +13,7 @@
 #include "meter/manager_location.h"
 #include "meter/price_rule.h"
 #include "platform/binder.h"
+#include "platform/driver_table.h"
 #include "platform/log.h"
 #include "platform/culture.h"
 
@@ -19,20 +22,6 @@
 #include <string_view>
 
 namespace {
-// The store's names of the meter's own data: the counts and prices, the tier slots and the trips.
-bool is_meter_data_key(std::string_view name) {
-    for (const char* fixed : {"price_per_km_val", "leng_km", "length_history", "symbol_currency", "name_currency"})
-        if (name == fixed) return true;
-    const auto numbered = [name](std::string_view prefix) {
-        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
-        return name.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (numbered("km_item_price_") || numbered("km_item_distance_")) return true;
-    for (const char* k : History::kEntryKeys)
-        if (numbered(k)) return true;
-    return false;
-}
-
 constexpr float kCountedSecond = 1.4f;  // real seconds per counted second, strictly more than
 constexpr float kBillPeriod = 8.0f;
 
@@ -76,6 +65,7 @@ App::App(Services& services, SceneObject& self)
     : Component(&services.loop), sound_click(services.sounds.make("click")), services_(services), self_(self) {}
 
 void App::bind(Binder& b) {
+    b.own_keys(services_.prefs.owners(), "App", {{kDefaultPriceKey}});
     const Config& c = services_.config;
     bramik = SceneObject::find_component<Bramik>("Bramik");
     if (!bramik) b.problem("App: the meter needs the framework host (Bramik)");
@@ -142,7 +132,6 @@ void App::play_click() {
 void App::begin() {
     // The play button's label is set from code, so it follows a new language pack here.
     if (bramik->lang) bramik->lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
-    if (bramik->lang) bramik->lang->is_app_data_key = [](std::string_view name) { return is_meter_data_key(name); };
     bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
     panel_main.set_active(true);
     panel_setting.set_active(false);
@@ -476,4 +465,19 @@ std::string App::read_digit(int area) const {
         out += ch;
     }
     return out;
+}
+
+void App::add_driver_rows(DriverTable& table) {
+    table.add(*this, {"display", "", "print the four readings as one line: display: time T | price/km P | fare F | km D",
+                      [this](DriverLine& line) {
+                          if (!line.end()) return false;
+                          line.out() << "display: time " << read_digit(0) << " | price/km " << read_digit(1) << " | fare "
+                                     << read_digit(2) << " | km " << read_digit(3) << std::endl;
+                          return true;
+                      }});
+    table.add_part(*this, "display", [this] {
+        auto out = nlohmann::ordered_json::array();
+        for (int i = 0; i < 4; ++i) out.push_back(read_digit(i));
+        return out;
+    });
 }

@@ -1,35 +1,23 @@
 #include "meter/currency_list.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "framework/core/bramik.h"
 #include "meter/app.h"
 #include "meter/item_currency.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/culture.h"
 
-namespace {
-// The text form of a single value: a text as it is, a number as written, true or false. Anything else
-// (null, an object, an array, nothing) has none.
-std::optional<std::string> text_form(const nlohmann::ordered_json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number() || v.is_boolean()) return v.dump();
-    return std::nullopt;
-}
-}  // namespace
-
 Currency_answer parse_currency_list(std::string_view s_data) {
     Currency_answer out;
-    const auto j = nlohmann::ordered_json::parse(s_data, nullptr, false);
-    if (!j.is_array()) return out;
-    for (const auto& e : j) {
-        if (!e.is_object()) return out;
-        const auto code = e.find("code");
-        const auto symbol = e.find("symbol");
-        if (code == e.end() || symbol == e.end()) return out;
-        auto c = text_form(*code);
-        auto s = text_form(*symbol);
+    const std::optional<json::Value> j = json::parse(s_data, "Currency list");
+    if (!j || !j->is_array()) return out;
+    for (const json::Value& e : *j) {
+        // Each element an object whose "code" and "symbol" have a text form; the rows stop at the first
+        // that is not.
+        auto c = json::member_text(e, "code");
+        auto s = json::member_text(e, "symbol");
         if (!c || !s) return out;
         out.entries.push_back({std::move(*c), std::move(*s)});
     }
@@ -43,6 +31,7 @@ Currency_list::Currency_list(Services& services, SceneObject& self)
 Bramik& Currency_list::host() const { return *host_; }
 
 void Currency_list::bind(Binder& b) {
+    b.own_keys(services_.prefs.owners(), "Currency_list", {{"name_currency"}, {"symbol_currency"}});
     host_ = SceneObject::find_component<Bramik>("Bramik");
     if (!host_) b.problem("Currency_list: the currency list needs the framework host (Bramik)");
     icon_Currency = asset_picture("icon_currency");

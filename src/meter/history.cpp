@@ -36,6 +36,8 @@ std::string History::tr(std::string_view key, std::string_view english) const {
 }
 
 void History::bind(Binder& b) {
+    b.own_keys(prefs_.owners(), "History", {{"length_history"}});
+    for (const char* k : kEntryKeys) b.own_keys(prefs_.owners(), "History", {numbered_key(k)});
     panel_history = b.get<Panel>("panel_history");
     obj_item_history = b.tmpl("obj_item_history");
     obj_quick_view = b.tmpl("obj_quick_view");

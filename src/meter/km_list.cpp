@@ -48,6 +48,7 @@ void Km_list::msg(const std::string& text, Msg_Icon icon) const {
 }
 
 void Km_list::bind(Binder& b) {
+    b.own_keys(services_.prefs.owners(), "Km_list", {{"leng_km"}, numbered_key(kPrice), numbered_key(kDistance)});
     panel_km = b.get<Panel>("panel_km");
     panel_km_body_add = b.get<Panel>("panel_km_body_add");
     panel_km_body_list = b.get<Panel>("panel_km_body_list");

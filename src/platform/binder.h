@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/prefs_keys.h"
 #include "platform/ui/container.h"
 #include "platform/ui/element.h"
 #include "platform/ui/widgets.h"
@@ -46,6 +47,12 @@ public:
 
     // The text items carrying a non-empty string property `property` (e.g. "langKey"), in scene order.
     std::vector<std::pair<std::string, Text>> texts_with(const char* property) const;
+
+    // Declares the stored keys `owner` writes (see KeyOwners); a key another component owns already is a
+    // problem, as a missing element is.
+    void own_keys(KeyOwners& owners, std::string_view owner, std::initializer_list<StoredKey> keys) {
+        for (std::string& clash : owners.declare(owner, keys)) problem(std::move(clash));
+    }
 
     // A problem the component found itself (a value it cannot use, a component it needs and lacks).
     void problem(std::string what);

@@ -1,7 +1,7 @@
 #pragma once
 // The app's configuration: one JSON file a person can read and edit (the shipped default is compiled
 // in), read by dotted paths such as "framework.host_app".
-#include <nlohmann/json.hpp>
+#include "platform/json.h"
 #include <optional>
 #include <string>
 #include <string_view>

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/json.h"
 #include "platform/log.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::vector<std::string> split(std::string_view path) {
     return parts;
 }
 void unusable(std::string_view path, const nlohmann::ordered_json& v, std::string_view wanted, std::string_view used) {
-    log_line("Configuration: " + std::string(path) + " is " + v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+    log_line("Configuration: " + std::string(path) + " is " + json::dump(v).value_or("a value nested too deep to show") +
              ", not " + std::string(wanted) + "; using " + std::string(used));
 }
 
@@ -35,10 +36,11 @@ Config Config::load(const std::string& path) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the configuration " + file.toStdString());
     const QByteArray data = f.readAll();
-    auto doc = nlohmann::ordered_json::parse(data.begin(), data.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
+    std::optional<json::Value> doc = json::parse(std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
+                                                 "Configuration " + file.toStdString());
+    if (!doc || !doc->is_object())
         throw std::runtime_error("the configuration " + file.toStdString() + " is not a JSON object");
-    return Config(std::move(doc));
+    return Config(std::move(*doc));
 }
 
 const nlohmann::ordered_json* Config::at(std::string_view path) const {
@@ -75,7 +77,7 @@ double Config::number(std::string_view path, double def) const {
         unusable(path, *v, "a number", std::to_string(static_cast<long long>(def)));
         return def;
     }
-    if (v && !v->is_null()) unusable(path, *v, "a number", nlohmann::json(def).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (v && !v->is_null()) unusable(path, *v, "a number", json::text_form(json::Value(def)).value_or("0"));
     return def;
 }
 

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/prefs_keys.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -82,6 +84,10 @@ public:
     // How many times a read went to the file (a key the cache did not hold, or a query).
     std::uint64_t file_reads() const { return file_reads_; }
 
+    // Who owns which key: components declare theirs when they bind (Binder::own_keys).
+    KeyOwners& owners() { return owners_; }
+    const KeyOwners& owners() const { return owners_; }
+
     // Groups writes into one SQLite transaction: all of them land or none. Commits in commit(); a
     // Transaction destroyed without commit() rolls back. The outermost level takes the write lock at
     // once, and reads inside it see what the file holds now, also when another connection wrote it.
@@ -111,6 +117,7 @@ private:
     std::vector<std::int32_t> numbered(std::string_view prefix, bool only_max) const;
 
     std::filesystem::path file_;
+    KeyOwners owners_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;

@@ -222,21 +222,32 @@ TEST_F(ChannelTest, StoppedWhileWaitingNothingAfterTheWaitRuns) {
     EXPECT_EQ(b.running_routines(), 0u);
 }
 
-TEST_F(ChannelTest, LatestCallbackGetsTheAnswersOfBothOverlappingSends) {
-    answer([](const httplib::Request& req, httplib::Response& res) {
+// Requests in flight together (a send beside the hidden sends of rating and sharing) each answer the
+// callback given with their own request, whichever finishes first; the slot shows the latest.
+TEST_F(ChannelTest, OverlappingSendsEachAnswerTheirOwnCallback) {
+    std::promise<void> go;
+    std::shared_future<void> first_waits = go.get_future().share();
+    answer([first_waits](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_param_value("n") == "1") first_waits.wait();  // the first sent finishes last
         res.set_content("answer " + req.get_param_value("n"), "text/plain");
     });
     Bramik& b = host();
-    std::vector<std::string> first, latest;
-    Form one, two;
-    one.add("n", "1");
-    two.add("n", "2");
-    b.send(one, owned_text([&](const std::string& t) { first.push_back(t); }));
-    b.send(two, owned_text([&](const std::string& t) { latest.push_back(t); }));
+    std::vector<std::string> got[3];
+    Form forms[3] = {b.frm_act("get_rate"), b.frm_act("list_share"), b.frm_act("get_list_currency")};
+    for (int i = 0; i < 3; ++i) forms[i].add("n", std::to_string(i + 1));
+    b.send_hide(forms[0], owned_text([&](const std::string& t) { got[0].push_back(t); }));
+    b.send_hide(forms[1], owned_text([&](const std::string& t) { got[1].push_back(t); }));
+    b.send(forms[2], owned_text([&](const std::string& t) { got[2].push_back(t); }));
+    b.act_server_response("latest");  // the slot holds the last callback given
+    EXPECT_EQ(got[2], std::vector<std::string>{"latest"});
+    got[2].clear();
+    step_until([&] { return !got[1].empty() && !got[2].empty(); });
+    EXPECT_TRUE(got[0].empty());
+    go.set_value();
     settle();
-    std::sort(latest.begin(), latest.end());
-    EXPECT_TRUE(first.empty());
-    EXPECT_EQ(latest, (std::vector<std::string>{"answer 1", "answer 2"}));
+    EXPECT_EQ(got[0], std::vector<std::string>{"answer 1"});
+    EXPECT_EQ(got[1], std::vector<std::string>{"answer 2"});
+    EXPECT_EQ(got[2], std::vector<std::string>{"answer 3"});
     EXPECT_FALSE(b.panel_loading.active());
 }
 
@@ -307,25 +318,6 @@ TEST_F(ChannelTest, ABoxTheCallbackOpensStaysOpen) {
         EXPECT_TRUE(b.Canvas_bramik.active());
         b.close();
     }
-}
-
-TEST_F(ChannelTest, TwoHiddenSendsInOneFrameBothAnswerTheSecondCallback) {
-    answer([](const httplib::Request& req, httplib::Response& res) {
-        res.set_content("answer " + req.get_param_value("n"), "text/plain");
-    });
-    Bramik& b = host();
-    std::vector<std::string> first, second;
-    Form one = b.frm_act("get_rate"), two = b.frm_act("get_rate");
-    one.add("n", "1");
-    two.add("n", "2");
-    b.send_hide(one, owned_text([&](const std::string& t) { first.push_back(t); }));
-    b.send_hide(two, owned_text([&](const std::string& t) { second.push_back(t); }));
-    EXPECT_FALSE(b.Canvas_bramik.active());  // nothing shows
-    settle();
-    std::sort(second.begin(), second.end());
-    EXPECT_TRUE(first.empty());
-    EXPECT_EQ(second, (std::vector<std::string>{"answer 1", "answer 2"}));
-    EXPECT_FALSE(b.Canvas_bramik.active());
 }
 
 TEST_F(ChannelTest, HiddenSendLeavesTheLoadingPanelOfAPendingSendAlone) {
@@ -577,6 +569,13 @@ TEST(AnswerLog, SecretMembersAreCutFromTheTextAsItCame) {
         SCOPED_TRACE(c.answer);
         EXPECT_EQ(answer_for_log(c.answer), c.logged);
     }
+}
+
+TEST(AnswerLog, AnAnswerNested100000DeepIsLoggedWithoutItsSecret) {
+    const std::string deep = std::string(100'000, '[') + R"({"password":"s3cret","n":1})" + std::string(100'000, ']');
+    const std::string logged = answer_for_log(deep, {}, deep.size() + 100);
+    EXPECT_EQ(logged.find("s3cret"), std::string::npos);
+    EXPECT_NE(logged.find(R"({"n":1})"), std::string::npos);
 }
 
 TEST(AnswerLog, TypedPasswordsAreMaskedWhereverTheServerEchoesThem) {

@@ -136,22 +136,19 @@ TEST_F(DevChannelTest, AFailedRequestTellsOnlyInDevelopment) {
     }
 }
 
-TEST_F(DevChannelTest, TwoHiddenSendsInOneFrameBothAnswerTheSecondCallback) {
+TEST_F(DevChannelTest, TwoHiddenSendsInOneFrameEachAnswerTheirOwnCallback) {
     Bramik& b = host();
     std::vector<std::string> first, second;
     Form one = b.frm_act("echo_form"), two = b.frm_act("echo_form");
     one.add("n", "1");
     two.add("n", "2");
-    b.send_hide(one, owned_text([&](const std::string& t) { first.push_back(t); }));
-    b.send_hide(two, owned_text([&](const std::string& t) { second.push_back(t); }));
+    b.send_hide(one, owned_text([&](const std::string& t) { first.push_back(echoed(t).back().second); }));
+    b.send_hide(two, owned_text([&](const std::string& t) { second.push_back(echoed(t).back().second); }));
     EXPECT_FALSE(b.Canvas_bramik.active());
-    step_until([&] { return second.size() == 2; });
+    step_until([&] { return first.size() + second.size() == 2; });
     settle();
-    std::vector<std::string> ns;
-    for (const auto& a : second) ns.push_back(echoed(a).back().second);
-    std::sort(ns.begin(), ns.end());
-    EXPECT_EQ(ns, (std::vector<std::string>{"1", "2"}));
-    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(first, std::vector<std::string>{"1"});
+    EXPECT_EQ(second, std::vector<std::string>{"2"});
     EXPECT_FALSE(b.Canvas_bramik.active());
 }
 

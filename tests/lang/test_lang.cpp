@@ -12,6 +12,7 @@
 
 #include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang.h"
+#include "support/log_capture.h"
 #include "support/media_support.h"
 #include "support/loopback_server.h"
 
@@ -238,16 +239,24 @@ TEST_F(LangTest, ARightToLeftLanguageMirrorsTheScreensButNotTheDigits) {
     EXPECT_FALSE(rt().view().rootObject()->property("rightToLeft").toBool());
 }
 
-TEST_F(LangTest, APackThatIsNotAnObjectStopsTheHandlingThere) {
+// The language, its name and both packs change together or not at all: an answer with a pack that is
+// not a JSON object of texts leaves everything as it was, with the list still open for another choice.
+TEST_F(LangTest, AnAnswerThatIsNotAPackChangesNothing) {
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
     struct Case {
         const char* name;
-        std::string framework, app;
-        bool framework_stored, app_stored;
+        Json framework, app;
     };
     const Case cases[] = {
-        {"framework pack not JSON", "{not json", R"({"caption_fare":"X"})", false, false},
-        {"framework pack an array", "[1,2]", R"({"caption_fare":"X"})", false, false},
-        {"app pack not JSON", R"({"ok":"Y"})", "<html>", true, false},
+        {"framework pack not JSON", "{not json", R"({"caption_fare":"X"})"},
+        {"framework pack an array", "[1,2]", R"({"caption_fare":"X"})"},
+        {"app pack not JSON", R"({"ok":"Y"})", "<html>"},
+        {"a text that is an object", R"({"ok":"Y"})", R"({"caption_fare":{"a":1}})"},
+        {"a text that is a list", R"({"ok":"Y","caption_fare":["X"]})", ""},
+        {"a pack given as an object, not as a text", Json{{"ok", "Y"}}, ""},
+        {"a pack given as a number", R"({"ok":"Y"})", 12},
+        {"a pack nested 100,000 deep", R"({"ok":"Y"})", deep},
+        {"a text nested 100,000 deep", R"({"ok":"Y"})", "{\"caption_fare\":" + deep + "}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,11 +266,9 @@ TEST_F(LangTest, APackThatIsNotAnObjectStopsTheHandlingThere) {
         answer_override_ = Json{{"key", "vi"}, {"lang_framework", c.framework}, {"lang_app", c.app}}.dump();
         open_list();
         choose(1);
-        // What came before the bad pack stays; nothing after it happens.
-        EXPECT_EQ(prefs().get_string("lang"), "vi");
-        EXPECT_EQ(prefs().has_key("ok"), c.framework_stored);
-        EXPECT_EQ(prefs().has_key("caption_fare"), c.app_stored);
-        EXPECT_EQ(shown("ok"), c.framework_stored ? "Y" : "OK");
+        EXPECT_TRUE(prefs().all().empty());
+        EXPECT_EQ(shown("ok"), "OK");
+        EXPECT_EQ(shown("caption_fare"), "FARE");
         EXPECT_TRUE(host().panel_box.active());
         EXPECT_FALSE(host().check_file_exist("lang_icon"));
         EXPECT_EQ(lang().get_name_lang(), name_before);
@@ -270,37 +277,70 @@ TEST_F(LangTest, APackThatIsNotAnObjectStopsTheHandlingThere) {
 }
 
 TEST_F(LangTest, AnswersOfTheWrongShapeStoreNothingOrTheirValuesAsText) {
-    for (const char* bad : {"[]", "\"text\"", "not json at all", " "}) {
-        SCOPED_TRACE(bad);
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    for (const std::string& bad : {std::string("[]"), std::string("\"text\""), std::string("not json at all"), std::string(" "), deep}) {
+        SCOPED_TRACE(bad.substr(0, 20));
         answer_override_ = bad;
         open_list();
         if (!rows().empty()) choose(1);
         EXPECT_TRUE(prefs().all().empty());
         EXPECT_EQ(shown("caption_fare"), "FARE");
     }
-    // Values that are not texts are stored in their text form; a pack member given as an object.
+    // Values that are not texts are stored in their text form; a null as an empty text.
     answer_override_ = Json{{"key", "vi"},
-                            {"lang_framework", Json{{"n", 12}, {"f", true}, {"nested", {{"a", 1}}}}},
+                            {"lang_framework", R"({"n":12,"f":true,"d":1.50})"},
                             {"lang_app", R"({"caption_fare":"CƯỚC", "z": null})"}}
                            .dump();
     open_list();
     choose(1);
     EXPECT_EQ(prefs().get_string("n"), "12");
     EXPECT_EQ(prefs().get_string("f"), "true");
-    EXPECT_EQ(prefs().get_string("nested"), R"({"a":1})");
+    EXPECT_EQ(prefs().get_string("d"), "1.5");
     EXPECT_EQ(prefs().get_string("z", "x"), "");
     EXPECT_EQ(shown("caption_fare"), "CƯỚC");
 
-    // A list that is not an array opens nothing; records that are not objects make no row.
+    // A list that is not an array opens nothing, nor does one nested 100,000 deep; records that are not
+    // objects make no row.
     start_app();
-    list_text_ = R"({"name":"English"})";
-    open_list();
-    EXPECT_FALSE(host().panel_box.active());
-    list_text_ = R"([1, "x", null, {"name":"Tiếng Việt","key":"vi","sel":"1","icon":""}])";
+    for (const std::string& not_list : {std::string(R"({"name":"English"})"), deep}) {
+        list_text_ = not_list;
+        open_list();
+        EXPECT_FALSE(host().panel_box.active());
+    }
+    list_text_ = R"([1, "x", null, {"name":"Tiếng Việt","key":"vi","sel":1,"icon":""}, {"name":null,"key":"en"}])";
     open_list();
     EXPECT_TRUE(host().panel_box.active());
-    ASSERT_EQ(rows().size(), 1u);
+    ASSERT_EQ(rows().size(), 2u);
     EXPECT_EQ(row(0)->txt_name.text(), "Tiếng Việt");
+    EXPECT_EQ(row(0)->img_bg.color(), Color::from_bytes(host().color_highlight));  // "sel" 1 reads as "1"
+    EXPECT_EQ(row(1)->txt_name.text(), "");
+}
+
+// A pack writes texts only: a key some component owns (the language in force, the stored login, the
+// meter's prices, currency and trips) is left as it is, however the pack spells it.
+TEST_F(LangTest, APackWritesNoKeyAComponentOwns) {
+    ASSERT_TRUE(prefs().set_string("name_currency", "EUR"));
+    LogCapture log;
+    answer_override_ = pack("vi",
+                            {{"id_user_login", "42"}, {"data_user_login", R"({"id":"42"})"}, {"ok", "Đồng ý"}, {"lang", "xx"}},
+                            {{"name_currency", "XXX"}, {"km_item_price_3", "9"}, {"h_date_time_0", "yesterday"},
+                             {"price_per_km_val", "5"}, {"caption_fare", "CƯỚC PHÍ"}});
+    open_list();
+    choose(1);
+    EXPECT_EQ(prefs().get_string("ok"), "Đồng ý");
+    EXPECT_EQ(prefs().get_string("caption_fare"), "CƯỚC PHÍ");
+    EXPECT_EQ(shown("caption_fare"), "CƯỚC PHÍ");
+    EXPECT_EQ(prefs().get_string("lang"), "vi");
+    EXPECT_EQ(prefs().get_string("name_currency"), "EUR");
+    for (const char* kept : {"id_user_login", "data_user_login", "km_item_price_3", "h_date_time_0", "price_per_km_val"})
+        EXPECT_FALSE(prefs().has_key(kept)) << kept;
+    for (const char* kept : {"id_user_login", "data_user_login", "lang", "name_currency", "km_item_price_3", "h_date_time_0", "price_per_km_val"})
+        EXPECT_TRUE(log.has(std::string("Language pack: \"") + kept + "\" is kept data, not a text of the pack; left as it is")) << kept;
+    EXPECT_FALSE(host().panel_box.active());
+    start_app();  // the next start reads no login the pack made
+    EXPECT_EQ(host().s_id_user_login, "");
+    EXPECT_EQ(host().s_data_user_login, "");
+    EXPECT_EQ(shown("ok"), "Đồng ý");
 }
 
 TEST_F(LangTest, MegabytesOfValuesAreStoredWholeAndTheAppGoesOn) {
@@ -373,11 +413,13 @@ TEST_F(LangTest, APackTheStoreRefusesHalfWayLeavesNoneOfItStored) {
     refuse_writes(std::filesystem::path(data_dir()) / "prefs.sqlite", "caption_time");
     open_list();
     choose(1);
-    // The framework's pack landed whole; the app's, refused at its third text, not at all.
-    EXPECT_EQ(prefs().get_string("ok"), "Đồng ý");
+    // Refused at the app pack's third text: neither pack nor the language itself is stored.
+    EXPECT_FALSE(prefs().has_key("ok"));
     EXPECT_FALSE(prefs().has_key("caption_fare"));
-    EXPECT_EQ(prefs().get_string("begin"), "Bắt đầu (khung)");
+    EXPECT_FALSE(prefs().has_key("lang"));
+    EXPECT_FALSE(prefs().has_key("lang_name"));
     EXPECT_EQ(shown("caption_fare"), "FARE");
+    EXPECT_EQ(shown("ok"), "OK");
     EXPECT_TRUE(host().panel_box.active());  // the handling stopped there
 }
 

@@ -360,3 +360,38 @@ TEST_F(PrefsTest, OneLockPerFolderAndNoneLeftBehind) {
 }
 
 }  // namespace
+
+// Each stored key has one owner: a second owner of a key, or of a key a pattern covers, is named.
+TEST(KeyOwners, EachKeyHasOneOwnerAndClashesAreNamed) {
+    KeyOwners owners;
+    EXPECT_TRUE(owners.declare("History", {{"length_history"}, numbered_key("h_bill_"), numbered_key("h_price_km_")}).empty());
+    EXPECT_TRUE(owners.declare("History", {{"length_history"}}).empty());  // the same owner again
+    // Another prefix that only starts like one: "h_price_km_Promotional_7" is no number after "h_price_km_".
+    EXPECT_TRUE(owners.declare("Other", {numbered_key("h_price_km_Promotional_"), {"h_bill"}, {"h_bill_x"}, {"slot_3"}}).empty());
+
+    struct Case {
+        StoredKey key;
+        const char* clash;
+    };
+    const Case cases[] = {
+        {{"length_history"}, "Login declares the stored key length_history, which History owns"},
+        {{"h_bill_3"}, "Login declares the stored key h_bill_3, which History owns"},
+        {numbered_key("h_bill_"), "Login declares the stored key h_bill_N, which History owns"},
+        {numbered_key("h_bill_1"), "Login declares the stored key h_bill_1N, which History owns"},  // h_bill_12 is both
+        {numbered_key("slot_"), "Login declares the stored key slot_N, which Other owns"},  // covers slot_3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clash);
+        KeyOwners o = owners;
+        const auto clashes = o.declare("Login", {c.key});
+        ASSERT_EQ(clashes.size(), 1u);
+        EXPECT_EQ(clashes[0], c.clash);
+    }
+
+    EXPECT_EQ(*owners.owner_of("h_bill_12"), "History");
+    EXPECT_EQ(*owners.owner_of("h_price_km_0"), "History");
+    EXPECT_EQ(*owners.owner_of("h_price_km_Promotional_0"), "Other");
+    EXPECT_EQ(*owners.owner_of("length_history"), "History");
+    for (const char* free_key : {"h_bill_", "h_bill_1x", "h_bill_-1", "caption_fare", "length_history2", ""})
+        EXPECT_EQ(owners.owner_of(free_key), nullptr) << free_key;
+}

@@ -35,6 +35,8 @@ Bramik::~Bramik() {
 }
 
 void Bramik::bind(Binder& b) {
+    // The stored login, read at load; the login's own component takes these over when it is built.
+    b.own_keys(services_.prefs.owners(), "Bramik", {{"data_user_login"}, {"id_user_login"}});
     const Config& c = services_.config;
     host_app = config_enum(c, "framework.host_app", Host::Localhost);
     model_app = config_enum(c, "framework.model_app", ModelApp::Publish);
@@ -238,7 +240,8 @@ void Bramik::show_box(const std::string& title, PictureRef icon) {
     clear_contain(area_body_box);
     txt_box_title.set_text(title);
     img_box_icon.set_picture(std::move(icon));
-    img_box_icon.set_color({0, 0, 0, 1});
+    // In the theme colour: a black icon was meant for a light card, and on this dark one it vanishes.
+    img_box_icon.set_color(Color::from_bytes(color_highlight));
     act_close = nullptr;
 }
 

@@ -150,8 +150,8 @@ public:
     void hide_gamepad();
 
     // Server channel: the action endpoint, forms that carry the common fields, and posting them with the
-    // loading panel shown (send) or unseen (send_hide). The single callback slot gets the answer text of
-    // every request that succeeds after it was stored; a failed request calls nothing.
+    // loading panel shown (send) or unseen (send_hide). Each answer goes to the callback given with its
+    // own request; a failed request calls nothing. The slot holds the latest callback given.
     ActionText act_server_response;
     // A request that has received nothing for this long (seconds of real time) fails; 0 waits for ever.
     float request_timeout_s = 30;
@@ -219,9 +219,9 @@ private:
         HttpRequest& request;
         bool cancelled = false;
     };
-    Routine act_send(Form form);
-    Routine act_send_hide(Form form);
-    Routine act_request(Form form, bool with_panel);
+    Routine act_send(Form form, ActionText callback);
+    Routine act_send_hide(Form form, ActionText callback);
+    Routine act_request(Form form, ActionText callback, bool with_panel);
     Routine act_try_connect(float seconds_to_wait, Action action);
     // The back key gives up on the requests the loading panel waits for; their callbacks never run.
     void cancel_loading_requests();

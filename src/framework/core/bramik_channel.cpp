@@ -52,22 +52,25 @@ Form Bramik::frm_act(const std::string& action) {
 }
 
 void Bramik::send(Form form, ActionText callback) {
-    // Only the latest callback is kept: an earlier request still in flight answers to it too.
-    act_server_response = std::move(callback);
+    // The slot shows the latest callback to whoever reads it; each answer still goes to the callback
+    // given with its own request, so requests that overlap cannot answer one another's callers.
+    act_server_response = callback;
     show_loading();
-    start(act_send(std::move(form)));
+    start(act_send(std::move(form), std::move(callback)));
 }
 
 void Bramik::send_hide(Form form, ActionText callback) {
-    act_server_response = std::move(callback);
-    start(act_send_hide(std::move(form)));
+    act_server_response = callback;
+    start(act_send_hide(std::move(form), std::move(callback)));
 }
 
-Routine Bramik::act_send(Form form) { return act_request(std::move(form), true); }
+Routine Bramik::act_send(Form form, ActionText callback) { return act_request(std::move(form), std::move(callback), true); }
 
-Routine Bramik::act_send_hide(Form form) { return act_request(std::move(form), false); }
+Routine Bramik::act_send_hide(Form form, ActionText callback) {
+    return act_request(std::move(form), std::move(callback), false);
+}
 
-Routine Bramik::act_request(Form form, bool with_panel) {
+Routine Bramik::act_request(Form form, ActionText callback, bool with_panel) {
     const std::vector<std::string> secrets = is_develop() ? typed_secrets(form, s_password_user_login) : std::vector<std::string>{};
     // A server that takes the connection and then says nothing must not hold the user: the request
     // fails once nothing has arrived for request_timeout_s.
@@ -87,11 +90,7 @@ Routine Bramik::act_request(Form form, bool with_panel) {
     if (with_panel) hide_loading();  // before the callback, so a box it opens stays open
     const std::string& answer = request->text();
     if (is_develop()) log_line("Server response:" + answer_for_log(answer, secrets));
-    if (act_server_response) {
-        // A copy: the callback may send again and so replace itself while it runs.
-        auto callback = act_server_response;
-        callback(answer);
-    }
+    if (callback) callback(answer);
 }
 
 void Bramik::cancel_loading_requests() {

@@ -1,30 +1,32 @@
 #include "framework/services/bramik_lang.h"
 
-#include <nlohmann/json.hpp>
-
 #include "framework/device/bramik_game.h"
 #include "framework/services/bramik_item_app.h"
 #include "platform/binder.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/culture.h"
 #include "platform/ui/container.h"
 #include "platform/ui/layout.h"
 
 namespace {
-using Json = nlohmann::ordered_json;
-
-Json parse(const std::string& text) { return Json::parse(text, nullptr, false); }
-
-// A value's text form: a text as it is, an integer as its plain digits, other values as JSON.
-std::string text_of(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_null() || v.is_discarded()) return {};
-    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+// A name from the server as a log line shows it: a hostile one may be a megabyte long.
+std::string shown_name(const std::string& name) {
+    constexpr std::size_t kShown = 80;
+    if (name.size() <= kShown) return name;
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    return name.substr(0, cut) + "…";
 }
 
-std::string member(const Json& obj, const char* name) {
-    auto it = obj.find(name);
-    return it == obj.end() ? std::string() : text_of(*it);
+// A pack member of the answer: a text holding the pack, or nothing (missing, null or empty) for no
+// pack. Anything else means the answer is not a language pack answer.
+std::optional<std::string> pack_member(const json::Value& answer, const char* name) {
+    const json::Value* m = json::member(answer, name);
+    if (!m || m->is_null()) return std::string();
+    if (m->is_string()) return m->get<std::string>();
+    log_line(std::string("Language pack: \"") + name + "\" is not a text; the language is not changed");
+    return std::nullopt;
 }
 }  // namespace
 
@@ -32,6 +34,7 @@ Bramik_lang::Bramik_lang(Services& services, SceneObject& /*self*/)
     : Component(&services.loop), services_(services), prefs_(services.prefs) {}
 
 void Bramik_lang::bind(Binder& b) {
+    b.own_keys(prefs_.owners(), "Bramik_lang", {{"lang"}, {"lang_name"}});
     const auto canvas = b.get<Panel>("Canvas_bramik");
     for (auto& [k, text] : b.texts_with("langKey")) {
         if (canvas && text.inside(canvas)) {
@@ -125,26 +128,28 @@ void Bramik_lang::show_list_lang(ActionText fnc_after_sel_lang) {
 }
 
 void Bramik_lang::act_list_lang(const std::string& data) {
-    const Json list = parse(data);
-    if (!list.is_array() || !cr) return;
+    const std::optional<json::Value> list = json::parse(data, "Language list");
+    if (!list || !list->is_array() || !cr) return;
     Bramik& b = *cr;
     b.show_list_box_no_close(tr_text(prefs_, "sel_lang_app", "Choose your language and country"), icon);
     Bramik_game* game = b.type_app == TypeApp::Game ? SceneObject::find_component<Bramik_game>("Bramik") : nullptr;
     if (game) game->set_gamepad_in_framework(true);
-    for (const Json& record : list) {
+    std::size_t shown = 0;
+    for (const json::Value& record : *list) {
         if (!record.is_object()) continue;  // not a language record: no row for it
+        if (shown++ == kMaxRows) break;
         const Element item = b.area_body_box.add(b.item_app);
         Bramik_item_app* row = attach_row(item, std::make_unique<Bramik_item_app>(item));
         if (!row) break;
-        row->txt_name.set_text(member(record, "name"));
+        row->txt_name.set_text(json::member_text_or_empty(record, "name"));
         row->type = Bramik_item_app::kLanguage;
-        row->s_data = member(record, "key");
+        row->s_data = json::member_text_or_empty(record, "key");
         row->btn_share.set_active(false);
         row->btn_link.set_active(false);
         row->btn_download.set_active(false);
-        if (member(record, "sel") == "1") row->img_bg.set_color(Color::from_bytes(b.color_highlight));
+        if (json::member_text(record, "sel") == "1") row->img_bg.set_color(Color::from_bytes(b.color_highlight));
         Button(item).on_click(*this, [row] { row->click(); });
-        b.get_img(member(record, "icon"), row->img_icon);
+        b.get_img(json::member_text_or_empty(record, "icon"), row->img_icon);
     }
     b.scrollbar_box_list_go_top();
 }
@@ -162,25 +167,15 @@ void Bramik_lang::load_data_lang(const std::string& s_data, const std::string& l
 }
 
 void Bramik_lang::act_load_data_lang(const std::string& data) {
-    const Json answer = parse(data);
-    if (!answer.is_object() || !cr) return;
-    const std::string lang_key = member(answer, "key");
-    {
-        Prefs::Transaction tx(prefs_);
-        auto r = prefs_.set_string("lang", lang_key);
-        if (r) r = prefs_.set_string("lang_name", s_lang_name_temp);
-        if (r) r = tx.commit();
-        if (!r) {
-            log_line("Language: the choice could not be stored: " + r.error());
-            return;
-        }
-    }
-    // The app's pack after the framework's: on a key in both, the app's text wins. A pack that is not
-    // a JSON object ends the handling here, keeping what was written before it.
-    const std::string framework = member(answer, "lang_framework");
-    if (!framework.empty() && !save_data_lang(framework)) return;
-    const std::string app = member(answer, "lang_app");
-    if (!app.empty() && !save_data_lang(app)) return;
+    const std::optional<json::Value> answer = json::parse(data, "Language pack");
+    if (!answer || !answer->is_object() || !cr) return;
+    const std::string lang_key = json::member_text_or_empty(*answer, "key");
+    // The language, its name and both packs land in one transaction, or nothing changes: a pack that is
+    // not what the server should send leaves the language as it was, with the list still open.
+    std::optional<Pack> framework, app;
+    if (!read_packs(*answer, framework, app)) return;
+    if (!store_packs({{"lang", lang_key}, {"lang_name", s_lang_name_temp}}, *framework, *app)) return;
+    load_lang_emp();
     if (icon_lang_temp) {
         cr->save_file("lang_icon", icon_lang_temp->image().encode_png());
         load_icon_lang();
@@ -200,36 +195,74 @@ void Bramik_lang::act_load_data_lang(const std::string& data) {
 }
 
 bool Bramik_lang::is_pack_text_name(const std::string& name) const {
-    if (name.empty() || name == "lang" || name == "lang_name") return false;
-    // Every text of a pack is a text: a stored number is data of the app's.
+    if (name.empty()) return false;
+    // A key some component owns (the language in force, the stored login, a price, a trip) is its
+    // data, never a text of a pack.
+    if (prefs_.owners().owner_of(name)) return false;
+    // Every text of a pack is a text: a stored number is data too, of an owner not declared.
     if (const auto v = prefs_.find(name); v && !std::holds_alternative<std::string>(*v)) return false;
-    return !(is_app_data_key && is_app_data_key(name));
+    return true;
+}
+
+std::optional<Bramik_lang::Pack> Bramik_lang::read_pack(const std::string& text) const {
+    if (text.empty()) return Pack{};
+    std::optional<json::Value> pack = json::parse(text, "Language pack");
+    if (!pack || !pack->is_object()) {
+        log_line("Language pack: not a JSON object; the language is not changed");
+        return std::nullopt;
+    }
+    Pack out;
+    out.reserve(pack->size());
+    std::size_t refused = 0;
+    for (auto& [name, value] : pack->get_ref<json::Value::object_t&>()) {
+        // A null is no text: stored empty, as an empty text is.
+        std::optional<std::string> text_value;
+        if (value.is_string()) {
+            text_value = std::move(value.get_ref<std::string&>());
+        } else {
+            text_value = value.is_null() ? std::string() : json::text_form(value);
+        }
+        if (!text_value) {
+            log_line("Language pack: \"" + shown_name(name) + "\" is not a text; the language is not changed");
+            return std::nullopt;
+        }
+        if (!is_pack_text_name(name)) {
+            // A few names, then how many: a hostile pack may hold thousands.
+            if (++refused <= 5) log_line("Language pack: \"" + shown_name(name) + "\" is kept data, not a text of the pack; left as it is");
+            continue;
+        }
+        out.emplace_back(name, std::move(*text_value));
+    }
+    if (refused > 5) log_line("Language pack: " + std::to_string(refused - 5) + " more names of kept data left as they are");
+    return out;
+}
+
+bool Bramik_lang::read_packs(const json::Value& answer, std::optional<Pack>& framework, std::optional<Pack>& app) const {
+    const std::optional<std::string> framework_text = pack_member(answer, "lang_framework");
+    const std::optional<std::string> app_text = pack_member(answer, "lang_app");
+    if (!framework_text || !app_text) return false;
+    framework = read_pack(*framework_text);
+    if (!framework) return false;
+    app = read_pack(*app_text);
+    return app.has_value();
+}
+
+bool Bramik_lang::store_packs(const Pack& fixed, const Pack& framework, const Pack& app) {
+    Prefs::Transaction tx(prefs_);
+    Prefs::Result r = Prefs::Result::success();
+    // The app's pack after the framework's: on a key in both, the app's text wins.
+    for (const Pack* pack : {&fixed, &framework, &app})
+        for (const auto& [name, value] : *pack) {
+            if (r) r = prefs_.set_string(name, value);
+        }
+    if (r) r = tx.commit();
+    if (!r) log_line("Language pack: not stored: " + r.error());
+    return r.ok();
 }
 
 bool Bramik_lang::save_data_lang(const std::string& s_data_lang_app) {
-    const Json pack = parse(s_data_lang_app);
-    if (!pack.is_object()) {
-        log_line("Language pack: not a JSON object; nothing more of it is applied");
-        return false;
-    }
-    {
-        // One transaction for the whole pack: all of its texts land, or none.
-        Prefs::Transaction tx(prefs_);
-        for (const auto& [name, value] : pack.items()) {
-            if (!is_pack_text_name(name)) {
-                log_line("Language pack: \"" + name + "\" is kept data, not a text of the pack; left as it is");
-                continue;
-            }
-            if (auto r = prefs_.set_string(name, text_of(value)); !r) {
-                log_line("Language pack: not stored: " + r.error());
-                return false;
-            }
-        }
-        if (auto r = tx.commit(); !r) {
-            log_line("Language pack: not stored: " + r.error());
-            return false;
-        }
-    }
+    const std::optional<Pack> pack = read_pack(s_data_lang_app);
+    if (!pack || !store_packs({}, *pack, {})) return false;
     load_lang_emp();
     return true;
 }
@@ -243,15 +276,14 @@ void Bramik_lang::dowwnload_lang_by_key(const std::string& s_key_lang) {
 }
 
 void Bramik_lang::act_dowwnload_lang_by_key(const std::string& s_data_lang) {
-    const Json answer = parse(s_data_lang);
-    if (!answer.is_object() || !cr) return;
-    s_lang_name = member(answer, "lang_key");
-    const std::string framework = member(answer, "lang_framework");
-    if (!framework.empty() && !save_data_lang(framework)) return;
-    const std::string app = member(answer, "lang_app");
-    if (!app.empty() && !save_data_lang(app)) return;
+    const std::optional<json::Value> answer = json::parse(s_data_lang, "Language pack");
+    if (!answer || !answer->is_object() || !cr) return;
+    std::optional<Pack> framework, app;
+    if (!read_packs(*answer, framework, app) || !store_packs({}, *framework, *app)) return;
+    s_lang_name = json::member_text_or_empty(*answer, "lang_key");
+    load_lang_emp();
     apply_direction(s_key_lang_temp_);  // the texts are now in that language
-    cr->get_img(member(answer, "lang_icon"),
+    cr->get_img(json::member_text_or_empty(*answer, "lang_icon"),
                 ActionImage(*this, [this](const std::optional<Image>& img) { act_download_img_lang(img); }));
 }
 

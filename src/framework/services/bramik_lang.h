@@ -2,7 +2,9 @@
 // The language-pack manager: the language list from the server, choosing a language (its pack written
 // into the preferences store, its icon kept as the file "lang_icon"), the by-key download after a
 // login, and the screen texts and icon images that follow the pack in force.
-#include <functional>
+#include <cstddef>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_event.h"
 #include "framework/services/bramik_lang_show.h"
+#include "platform/json.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/element.h"
@@ -31,9 +34,6 @@ public:
     std::vector<Text> emp_val;     // those texts, parallel to key
     PictureRef icon_lang_temp;
     ActionText act_after_selecting_lang;
-    // Names under which the app keeps its own data in the same store: a pack's text never replaces
-    // them (a pack comes from the server; a price, a trip or a count is the driver's).
-    std::function<bool(std::string_view)> is_app_data_key;
     Element scene_root;  // laid out right to left for a right-to-left language
     Bramik_lang_show app_texts;  // the app's own texts, shown to the host as its emp_show_lang
 
@@ -50,10 +50,13 @@ public:
     void load_data_lang(const std::string& s_data, const std::string& lang_name, PictureRef icon);
     void act_load_data_lang(const std::string& data);
     // Writes one pack (a JSON object of key/text pairs) in one store transaction, then refreshes the
-    // screen. False, with nothing written, when the text is not a JSON object or the store refused.
+    // screen. False, with nothing written, when the text is not a JSON object of texts or the store
+    // refused. A name some component owns is left as it is (logged).
     bool save_data_lang(const std::string& s_data_lang_app);
-    // Whether a pack may store its text under this name.
+    // Whether a pack may store its text under this name: no component owns it.
     bool is_pack_text_name(const std::string& name) const;
+    // The most rows the language list shows; a longer answer is cut there.
+    static constexpr std::size_t kMaxRows = 1000;
     void dowwnload_lang_by_key(const std::string& s_key_lang);
     void act_dowwnload_lang_by_key(const std::string& s_data_lang);
     void act_download_img_lang(const std::optional<Image>& tex);
@@ -66,6 +69,13 @@ public:
     void apply_direction(const std::string& lang_key);
 
 private:
+    using Pack = std::vector<std::pair<std::string, std::string>>;
+    // The texts of a pack (empty for an empty text); none, logged, when it is not an object of texts.
+    std::optional<Pack> read_pack(const std::string& text) const;
+    // Both packs of an answer; false when either is not a pack.
+    bool read_packs(const json::Value& answer, std::optional<Pack>& framework, std::optional<Pack>& app) const;
+    // All of it in one transaction, in this order; false, logged, when the store refused.
+    bool store_packs(const Pack& fixed, const Pack& framework, const Pack& app);
     void remember_defaults();
     void restore_default_icons();
 
