@@ -64,8 +64,8 @@ Item {
                     source: "icon_lost_internet"
                     tint: Theme.danger
                     preserveAspect: true
-                    Layout.preferredWidth: 30
-                    Layout.preferredHeight: 30
+                    Layout.preferredWidth: 36
+                    Layout.preferredHeight: 36
                 }
                 // The language list needs the server: shown while online.
                 Item {

@@ -13,7 +13,10 @@ PACKAGES=(
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libgl1-mesa-dri fonts-dejavu-core
+  libgl1-mesa-dri
+  # The app's fonts (src/app/fonts.cpp), a few MB each: Latin, Vietnamese and the currency signs; Arabic
+  # with the rial sign; Chinese, Japanese and Korean.
+  fonts-dejavu-core fonts-noto-ui-core fonts-wqy-microhei
   xvfb xdotool
   desktop-file-utils appstream
 )

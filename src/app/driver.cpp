@@ -1,28 +1,30 @@
 #include "app/driver.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <type_traits>
 #include <functional>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/runtime.h"
-#include "meter/app.h"
 #include "platform/keys.h"
-#include "platform/routine.h"
 #include "platform/ui/element_qt.h"
 #include "platform/ui/widgets.h"
 
 namespace {
 using Accept = bool (*)(QQuickItem*);
+
+// The kinds are the binder's: an element the driver calls a button is one a component can bind as one.
+template <class W>
+bool is(QQuickItem* i) {
+    return W::fits(element_of(i));
+}
 
 // The index-th item named `name` that passes `accept`, in scene order; only shown ones when `shown`.
 QQuickItem* named_item(QQuickItem* root, const std::string& name, int index, Accept accept, bool shown) {
@@ -44,10 +46,6 @@ QQuickItem* named_item(QQuickItem* root, const std::string& name, int index, Acc
     walk(root);
     return found;
 }
-
-bool has_signal(QQuickItem* i, const char* sig) { return i->metaObject()->indexOfSignal(sig) >= 0; }
-bool is_button(QQuickItem* i) { return has_signal(i, "clicked()"); }
-bool is_input(QQuickItem* i) { return has_signal(i, "editingFinished()"); }
 
 // The item a finger at `scene` (scene coordinates) would touch: the topmost shown, enabled item there
 // that takes presses, in paint order (higher z over lower, later siblings over earlier).
@@ -94,53 +92,151 @@ void lay_out(QQuickItem* item) {
         if (c->isVisible()) lay_out(c);
 }
 
-// The I-th shown element named `name` of a kind, and that a user could reach it; else an error text.
-QQuickItem* reachable(QQuickItem* root, const std::string& cmd, const std::string& what, const std::string& name, int index,
-                      Accept accept, std::string& err) {
+// The I-th shown element named `name` of a kind, when a user could reach it; else null, and the line
+// says why.
+QQuickItem* reachable(QQuickItem* root, DriverLine& line, const std::string& what, const std::string& name, int index,
+                      Accept accept) {
     lay_out(root);
     const std::string which = name + (index ? " [" + std::to_string(index) + "]" : "");
     QQuickItem* item = named_item(root, name, index, accept, true);
     if (!item) item = named_item(root, name, index, accept, false);
     if (!item) {
-        err = cmd + ": no " + what + " " + which;
+        line.fail("no " + what + " " + which);
         return nullptr;
     }
     if (const std::string why = unreachable(root, item); !why.empty()) {
-        err = cmd + ": " + what + " " + which + " " + why;
+        line.fail(what + " " + which + " " + why);
         return nullptr;
     }
     return item;
 }
 
-template <class T>
-bool parse_num(const std::string& s, T& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto r = std::from_chars(b, e, out);
-    if (r.ec != std::errc() || r.ptr != e) return false;
-    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
-    return true;
-}
-
-std::string rest_of(std::istringstream& in) {
-    std::string rest;
-    std::getline(in, rest);
-    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-    return rest;
-}
-
-// The words left on the line after a command's arguments, "" when none.
-std::string extra(std::istringstream& in) {
-    std::string rest;
-    std::getline(in >> std::ws, rest);
-    return rest;
-}
 }  // namespace
 
-bool Driver::error(const std::string& msg) {
-    out_ << "error: " << msg << std::endl;
-    return false;
+Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
+    add_own_rows();
+    for (const DriverCommand* c : own_.commands())
+        if (rt_.driver_table().find(c->name)) throw std::logic_error("two driver commands are named " + c->name);
 }
+
+void Driver::add_own_rows() {
+    auto root = [this] { return rt_.view().rootObject(); };
+    own_.add({"tap", "NAME [I]", "tap the I-th (from 0) shown button named NAME, as a finger would", [root](DriverLine& line) {
+                  const std::string name = line.word();
+                  if (name.empty()) return line.fail("no button name");
+                  int index = 0;
+                  if (const std::string i = line.word(); !i.empty() && (!parse_number(i, index) || index < 0))
+                      return line.fail("bad index " + i);
+                  if (!line.end()) return false;
+                  QQuickItem* item = reachable(root(), line, "button", name, index, &is<Button>);
+                  if (!item) return false;
+                  wrap<Button>(item).click();
+                  return true;
+              }});
+    own_.add({"type", "NAME TEXT", "focus input NAME, set it to TEXT (the rest of the line, may be empty) and press Return",
+              [this, root](DriverLine& line) {
+                  const std::string name = line.word();
+                  const std::string text = line.rest();
+                  if (name.empty()) return line.fail("no field name");
+                  QQuickItem* item = reachable(root(), line, "text field", name, 0, &is<InputField>);
+                  if (!item) return false;
+                  // As a user: focus the field (ending the edit of any other), type, and press Return.
+                  const auto f = wrap<InputField>(item);
+                  f.focus();
+                  if (!item->hasActiveFocus()) return line.fail("text field " + name + " takes no focus");
+                  f.set_text(text);
+                  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                  QCoreApplication::sendEvent(&rt_.view(), &press);
+                  QCoreApplication::sendEvent(&rt_.view(), &release);
+                  return true;
+              }});
+    own_.add({"select", "NAME I", "choose option I of drop-down NAME", [root](DriverLine& line) {
+                  const std::string name = line.word(), v = line.word();
+                  int i = 0;
+                  if (!parse_number(v, i)) return line.fail("bad option " + v);
+                  if (!line.end()) return false;
+                  QQuickItem* item = reachable(root(), line, "drop-down", name, 0, &is<Dropdown>);
+                  if (!item) return false;
+                  wrap<Dropdown>(item).select(i);
+                  return true;
+              }});
+    own_.add({"slide", "NAME V", "set slider NAME to V (fires its change action)", [root](DriverLine& line) {
+                  const std::string name = line.word(), v = line.word();
+                  float f = 0;
+                  if (!parse_number(v, f)) return line.fail("bad value " + v);
+                  if (!line.end()) return false;
+                  QQuickItem* item = reachable(root(), line, "slider", name, 0, &is<Slider>);
+                  if (!item) return false;
+                  wrap<Slider>(item).set_value(f);
+                  return true;
+              }});
+    own_.add({"scroll", "NAME F", "scroll the shown scroll view NAME to F, from 0 (top) to 1 (bottom)", [root](DriverLine& line) {
+                  const std::string name = line.word(), v = line.word();
+                  float f = 0;
+                  if (!parse_number(v, f) || f < 0 || f > 1) return line.fail("bad position " + v + " (0 top to 1 bottom)");
+                  if (!line.end()) return false;
+                  QQuickItem* item = reachable(root(), line, "scroll view", name, 0, &is<ScrollView>);
+                  if (!item) return false;
+                  wrap<ScrollView>(item).set_normalized(0, 1 - f);
+                  return true;
+              }});
+    own_.add({"key", "NAME", "key NAME (Escape, Space, UpArrow, Return, A, Alpha1, JoystickButton0 ...) goes down in the next frame",
+              [this](DriverLine& line) {
+                  const std::string name = line.word();
+                  const auto k = key_from_name(name);
+                  if (!k) return line.fail("unknown key " + name);
+                  if (!line.end()) return false;
+                  rt_.loop().keys().press(*k);
+                  return true;
+              }});
+    own_.add({"frame", "DT [N]", "run N frames (default 1) of DT seconds", [this](DriverLine& line) {
+                  const std::string dt_s = line.word(), n_s = line.word();
+                  float dt = 0;
+                  int n = 1;
+                  if (!parse_number(dt_s, dt) || dt < 0) return line.fail("bad duration " + dt_s);
+                  if (!n_s.empty() && (!parse_number(n_s, n) || n < 0)) return line.fail("bad count " + n_s);
+                  if (!line.end()) return false;
+                  for (int i = 0; i < n && !rt_.quit_requested(); ++i) rt_.step(dt);
+                  return true;
+              }});
+    own_.add({"settle", "", "run frames of 1/60 s until no request or download is pending (at most 10 s of real time)",
+              [this](DriverLine& line) {
+                  if (!line.end()) return false;
+                  rt_.settle(std::chrono::seconds(10));
+                  return true;
+              }});
+    own_.add({"shot", "FILE", "write a PNG screenshot of the window", [this](DriverLine& line) {
+                  const std::string file = line.rest();
+                  if (file.empty()) return line.fail("no file");
+                  const QImage img = rt_.view().grabWindow();
+                  if (img.isNull() || !img.save(QString::fromStdString(file), "PNG")) return line.fail("cannot write " + file);
+                  return true;
+              }});
+    own_.add({"dump", "", "print the state as one JSON line", [this](DriverLine& line) {
+                  if (!line.end()) return false;
+                  // A stored text that is not valid UTF-8 prints with U+FFFD in place of what is invalid.
+                  line.out() << rt_.dump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
+                  return true;
+              }});
+    own_.add({"say", "TEXT", "print TEXT", [](DriverLine& line) {
+                  line.out() << line.rest() << std::endl;
+                  return true;
+              }});
+    own_.add({"help", "", "print this list of commands", [this](DriverLine& line) {
+                  if (!line.end()) return false;
+                  line.out() << help();
+                  return true;
+              }});
+}
+
+std::vector<const DriverCommand*> Driver::commands() const {
+    std::vector<const DriverCommand*> out = own_.commands();
+    for (const DriverCommand* c : rt_.driver_table().commands()) out.push_back(c);
+    return out;
+}
+
+std::string Driver::help() const { return DriverTable::help_of(commands()); }
 
 int Driver::run(std::istream& script) {
     std::string line;
@@ -153,175 +249,19 @@ int Driver::run(std::istream& script) {
 
 bool Driver::command(const std::string& line) {
     std::istringstream in(line);
-    std::string cmd;
-    in >> cmd;
-    if (cmd.empty() || cmd[0] == '#') return true;
-    QQuickItem* root = rt_.view().rootObject();
-
-    // Every command with fixed arguments rejects words after them.
-    auto done_args = [&](const std::string& c) {
-        const std::string more = extra(in);
-        if (more.empty()) return true;
-        return error(c + ": unexpected " + more);
-    };
-
-    if (cmd == "tap") {
-        std::string name;
-        int index = 0;
-        in >> name;
-        if (name.empty()) return error("tap: no button name");
-        if (std::string i; in >> i && (!parse_num(i, index) || index < 0)) return error("tap: bad index " + i);
-        if (!done_args(cmd)) return false;
-        std::string err;
-        QQuickItem* item = reachable(root, cmd, "button", name, index, &is_button, err);
-        if (!item) return error(err);
-        wrap<Button>(item).click();
-        return true;
+    std::string name;
+    in >> name;
+    if (name.empty() || name[0] == '#') return true;
+    const DriverCommand* c = own_.find(name);
+    if (!c) c = rt_.driver_table().find(name);
+    if (!c) {
+        out_ << "error: unknown command " << name << " (help lists them)" << std::endl;
+        return false;
     }
-    if (cmd == "type") {
-        std::string name;
-        in >> name;
-        const std::string text = rest_of(in);
-        if (name.empty()) return error("type: no field name");
-        std::string err;
-        QQuickItem* item = reachable(root, cmd, "text field", name, 0, &is_input, err);
-        if (!item) return error(err);
-        // As a user: focus the field (ending the edit of any other), type, and press Return.
-        const auto f = wrap<InputField>(item);
-        f.focus();
-        if (!item->hasActiveFocus()) return error("type: text field " + name + " takes no focus");
-        f.set_text(text);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(&rt_.view(), &press);
-        QCoreApplication::sendEvent(&rt_.view(), &release);
-        return true;
-    }
-    if (cmd == "select" || cmd == "slide") {
-        std::string name, v;
-        in >> name >> v;
-        if (cmd == "select") {
-            int i = 0;
-            if (!parse_num(v, i)) return error("select: bad option " + v);
-            if (!done_args(cmd)) return false;
-            std::string err;
-            QQuickItem* item = reachable(root, cmd, "drop-down", name, 0, [](QQuickItem* x) { return has_signal(x, "activated(int)"); }, err);
-            if (!item) return error(err);
-            wrap<Dropdown>(item).select(i);
-        } else {
-            float f = 0;
-            if (!parse_num(v, f)) return error("slide: bad value " + v);
-            if (!done_args(cmd)) return false;
-            std::string err;
-            QQuickItem* item = reachable(root, cmd, "slider", name, 0, [](QQuickItem* x) { return has_signal(x, "moved()"); }, err);
-            if (!item) return error(err);
-            wrap<Slider>(item).set_value(f);
-        }
-        return true;
-    }
-    if (cmd == "scroll") {
-        std::string name, v;
-        in >> name >> v;
-        float f = 0;
-        if (!parse_num(v, f) || f < 0 || f > 1) return error("scroll: bad position " + v + " (0 top to 1 bottom)");
-        if (!done_args(cmd)) return false;
-        std::string err;
-        QQuickItem* item = reachable(root, cmd, "scroll view", name, 0,
-                                     [](QQuickItem* x) { return x->property("contentY").isValid(); }, err);
-        if (!item) return error(err);
-        wrap<ScrollView>(item).set_normalized(0, 1 - f);
-        return true;
-    }
-    if (cmd == "key") {
-        std::string name;
-        in >> name;
-        auto k = key_from_name(name);
-        if (!k) return error("key: unknown key " + name);
-        if (!done_args(cmd)) return false;
-        rt_.loop().keys().press(*k);
-        return true;
-    }
-    if (cmd == "frame") {
-        std::string dt_s, n_s;
-        in >> dt_s >> n_s;
-        float dt = 0;
-        int n = 1;
-        if (!parse_num(dt_s, dt) || dt < 0) return error("frame: bad duration " + dt_s);
-        if (!n_s.empty() && (!parse_num(n_s, n) || n < 0)) return error("frame: bad count " + n_s);
-        if (!done_args(cmd)) return false;
-        for (int i = 0; i < n && !rt_.quit_requested(); ++i) rt_.step(dt);
-        return true;
-    }
-    if (cmd == "settle") {
-        if (!done_args(cmd)) return false;
-        rt_.settle(std::chrono::seconds(10));
-        return true;
-    }
-    if (cmd == "fix") {
-        std::string a, b;
-        in >> a >> b;
-        float lat = 0, lon = 0;
-        if (!parse_num(a, lat) || !parse_num(b, lon)) return error("fix: bad position " + a + " " + b);
-        if (!done_args(cmd)) return false;
-        ScriptedLocation* loc = rt_.scripted_location();
-        if (!loc) return error("fix: the position comes from --location, not from the script");
-        loc->set_fix(lat, lon);
-        return true;
-    }
-    if (cmd == "location") {
-        std::string s;
-        in >> s;
-        if (!done_args(cmd)) return false;
-        ScriptedLocation* scripted = rt_.scripted_location();
-        if (!scripted) return error("location: the position comes from --location, not from the script");
-        auto& loc = *scripted;
-        if (s == "off") {
-            loc.enabled = false;
-        } else if (s == "initializing") {
-            loc.enabled = true;
-            loc.state = LocationStatus::Initializing;
-        } else if (s == "running") {
-            loc.enabled = true;
-            loc.state = LocationStatus::Running;
-        } else if (s == "failed") {
-            loc.enabled = true;
-            loc.state = LocationStatus::Failed;
-        } else {
-            return error("location: unknown state " + s);
-        }
-        return true;
-    }
-    if (cmd == "online") {
-        std::string s;
-        in >> s;
-        if (s != "yes" && s != "no") return error("online: say yes or no");
-        if (!done_args(cmd)) return false;
-        if (auto* d = rt_.scripted_device()) d->online = (s == "yes");
-        return true;
-    }
-    if (cmd == "shot") {
-        const std::string file = rest_of(in);
-        if (file.empty()) return error("shot: no file");
-        const QImage img = rt_.view().grabWindow();
-        if (img.isNull() || !img.save(QString::fromStdString(file), "PNG")) return error("shot: cannot write " + file);
-        return true;
-    }
-    if (cmd == "display") {
-        if (!done_args(cmd)) return false;
-        // The four readings in a line a person reads: time, price per km, fare, distance.
-        out_ << "display: time " << rt_.app().read_digit(0) << " | price/km " << rt_.app().read_digit(1) << " | fare "
-             << rt_.app().read_digit(2) << " | km " << rt_.app().read_digit(3) << std::endl;
-        return true;
-    }
-    if (cmd == "say") {
-        out_ << rest_of(in) << std::endl;
-        return true;
-    }
-    if (cmd == "dump") {
-        if (!done_args(cmd)) return false;
-        // A stored text that is not valid UTF-8 prints with U+FFFD in place of what is invalid.
-        out_ << rt_.dump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
-        return true;
-    }
-    return error("unknown command " + cmd);
+    std::string args;
+    std::getline(in, args);
+    DriverLine l(args, out_);
+    if (c->run(l)) return true;
+    out_ << "error: " << name << ": " << (l.reason().empty() ? "failed" : l.reason()) << std::endl;
+    return false;
 }

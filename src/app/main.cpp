@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/fonts.h"
 #include "app/frame_driver.h"
 #include "app/options.h"
 #include "app/runtime.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     qt_handler = qInstallMessageHandler(before_platform);
     QGuiApplication qapp(argc, argv);
     platform_is_up();
+    use_app_fonts();
     QGuiApplication::setApplicationName(QStringLiteral("taximeter"));
     QGuiApplication::setOrganizationName(QStringLiteral("bramik"));
     // The window belongs to the installed desktop entry (its app id on Wayland) and wears its icon.

@@ -16,6 +16,7 @@
 #include "platform/picture_item_qt.h"
 #include "platform/routine.h"
 #include "platform/ui/element_qt.h"
+#include "platform/ui/widgets.h"
 
 namespace {
 void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
@@ -25,8 +26,6 @@ void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
     }
 }
 
-bool is_text_item(QQuickItem* i) { return i->inherits("QQuickText") || i->inherits("QQuickTextInput"); }
-bool is_button_item(QQuickItem* i) { return i->metaObject()->indexOfSignal("clicked()") >= 0; }
 
 nlohmann::ordered_json pref_json(const Prefs::Value& v, const Culture& culture) {
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
@@ -63,34 +62,21 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
     log_listener_ = Log::instance().add_listener([this](std::string_view l) { log_lines_.emplace_back(l); });
     try {
         prefs_ = std::make_unique<Prefs>(data_dir_ / "prefs.sqlite");
-
-        if (headless_) {
-            auto d = std::make_unique<ScriptedDevice>();
-            // The scripted phone speaks the language of the culture it was given.
-            if (!options.locale.empty()) d->language = language_name_of(options.locale);
-            scripted_device_ = d.get();
-            d->online = !options.offline;
-            device_ = std::move(d);
-            sound_maker_ = std::make_unique<RecordedSounds>(&sounds_);
-        } else {
-            device_ = std::make_unique<QtDevice>(data_dir_);
-            sound_maker_ = make_qt_sounds();
-        }
-        http_ = make_qt_http();
-        if (headless_ && options.location.empty()) {
-            auto l = std::make_unique<ScriptedLocation>();
-            scripted_location_ = l.get();
-            location_ = std::move(l);
-        } else {
-            std::string error;
-            std::function<double()> clock;
-            if (headless_) clock = [this] { return loop_.time(); };  // a recorded drive plays by stepped time
-            location_ = make_qt_location(options.location.empty() ? "system" : options.location, clock, error);
-            if (!location_) throw std::runtime_error(error);
-        }
+        add_scene_parts();
+        backends_ = choose_backends(options, headless_, loop_, data_dir_, table_);
+        table_.add_part("log", [this] {
+            nlohmann::ordered_json out = log_lines_;
+            log_lines_.clear();
+            return out;
+        });
+        table_.add_part("prefs", [this] {
+            auto out = nlohmann::ordered_json::object();
+            for (const auto& [k, v] : prefs_->all()) out[k] = pref_json(v, culture_);
+            return out;
+        });
         files_ = std::make_unique<Files>(data_dir_);
-        services_ = std::make_unique<Services>(
-            Services{loop_, *prefs_, culture_, *device_, config_, *http_, *location_, *sound_maker_, *files_});
+        services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *backends_.device, config_, *backends_.http,
+                                                        *backends_.location, *backends_.sounds, *files_});
 
         register_scene_types();
         view_ = std::make_unique<QQuickView>();
@@ -120,6 +106,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             for (const auto& p : binder.problems()) msg += "\n  " + p;
             throw std::runtime_error(msg);
         }
+        for (Component* c : made) c->add_driver_rows(table_);
         view_->show();
         for (Component* c : made) c->begin();
     } catch (...) {
@@ -195,53 +182,45 @@ bool Runtime::settle(std::chrono::milliseconds limit) {
     return false;
 }
 
-bool Runtime::quit_requested() const { return scripted_device_ && scripted_device_->quit_requested; }
+bool Runtime::quit_requested() const { return backends_.scripted_device && backends_.scripted_device->quit_requested; }
+
+std::vector<std::string>& Runtime::sounds_played() {
+    if (!backends_.sounds_played) throw std::logic_error("this run plays real sound (no recorder)");
+    return *backends_.sounds_played;
+}
+
+void Runtime::add_scene_parts() {
+    // What a person sees of the scene, by the kinds the binder knows the elements by.
+    auto named = [this](const std::function<void(QQuickItem*, const std::string&)>& f) {
+        walk(view_->rootObject(), [&](QQuickItem* i) {
+            if (!i->objectName().isEmpty()) f(i, i->objectName().toStdString());
+        });
+    };
+    table_.add_part("panels", [named] {
+        auto out = nlohmann::ordered_json::object();
+        named([&](QQuickItem* i, const std::string& name) {
+            if (name.rfind("panel_", 0) == 0 || name == "Canvas_bramik") out[name] = i->isVisible();
+        });
+        return out;
+    });
+    table_.add_part("texts", [named] {
+        auto out = nlohmann::ordered_json::array();
+        named([&](QQuickItem* i, const std::string& name) {
+            if (i->isVisible() && Text::fits(element_of(i))) out.push_back({name, wrap<Text>(i).text()});
+        });
+        return out;
+    });
+    table_.add_part("buttons", [named] {
+        auto out = nlohmann::ordered_json::array();
+        named([&](QQuickItem* i, const std::string& name) {
+            if (i->isVisible() && !Text::fits(element_of(i)) && Button::fits(element_of(i))) out.push_back(name);
+        });
+        return out;
+    });
+}
 
 nlohmann::ordered_json Runtime::dump() {
-    nlohmann::ordered_json out;
-    auto display = nlohmann::ordered_json::array();
-    if (SceneObject* o = object("App"); o && o->get<App>())
-        for (int i = 0; i < 4; ++i) display.push_back(app().read_digit(i));
-    out["display"] = display;
-
-    auto panels = nlohmann::ordered_json::object();
-    auto texts = nlohmann::ordered_json::array();
-    auto buttons = nlohmann::ordered_json::array();
-    QQuickItem* root = view_->rootObject();
-    walk(root, [&](QQuickItem* i) {
-        const QString name = i->objectName();
-        if (name.isEmpty()) return;
-        if (name.startsWith(QStringLiteral("panel_")) || name == QStringLiteral("Canvas_bramik"))
-            panels[name.toStdString()] = i->isVisible();
-        if (!i->isVisible()) return;
-        if (is_text_item(i)) texts.push_back({name.toStdString(), i->property("text").toString().toStdString()});
-        else if (is_button_item(i)) buttons.push_back(name.toStdString());
-    });
-    out["panels"] = panels;
-    out["texts"] = texts;
-    out["buttons"] = buttons;
-    auto links = nlohmann::ordered_json::array();
-    if (scripted_device_) {
-        for (const auto& l : scripted_device_->links) links.push_back(l);
-        scripted_device_->links.clear();
-    }
-    out["links"] = links;
-    out["log"] = log_lines_;
-    log_lines_.clear();
-    out["sounds"] = sounds_;
-    sounds_.clear();
-    auto prefs = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : prefs_->all()) prefs[k] = pref_json(v, culture_);
-    out["prefs"] = prefs;
-    // The tracker, in the float values it keeps: what the meter's distance is made of.
-    if (SceneObject* o = object("App"); o && o->get<Manager_location>()) {
-        static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
-        const Manager_location& t = *o->get<Manager_location>();
-        nlohmann::ordered_json loc;
-        loc["status"] = kStatus[static_cast<int>(location_->status())];
-        loc["held"] = {t.latA, t.lonA};
-        loc["overallDistance"] = t.overallDistance;
-        out["location"] = loc;
-    }
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const DumpPart* p : table_.parts()) out[p->member] = p->read();
     return out;
 }

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/backends.h"
 #include "app/components.h"
 #include "app/options.h"
 #include "platform/config.h"
 #include "platform/device.h"
+#include "platform/driver_table.h"
 #include "platform/folder_lock.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
@@ -51,11 +53,14 @@ public:
     Prefs& prefs() { return *prefs_; }
     const Culture& culture() const { return culture_; }
     Config& config() { return config_; }
-    ScriptedDevice* scripted_device() { return scripted_device_; }
-    Location& location() { return *location_; }
+    ScriptedDevice* scripted_device() { return backends_.scripted_device; }
+    Location& location() { return *backends_.location; }
     // The stand-in, when no position source was given to the headless driver.
-    ScriptedLocation* scripted_location() { return scripted_location_; }
-    std::vector<std::string>& sounds_played() { return sounds_; }
+    ScriptedLocation* scripted_location() { return backends_.scripted_location; }
+    // What the sound stand-in recorded; throws where the real sound plays.
+    std::vector<std::string>& sounds_played();
+    // What the stand-ins and the components let the headless driver do and show.
+    DriverTable& driver_table() { return table_; }
 
     // The components on the scene objects "App" and "Bramik"; these throw when that run has none.
     App& app();
@@ -63,14 +68,15 @@ public:
     Manager_location& tracker();
     SceneObject* object(std::string_view name);
 
-    // The state as one JSON object (see the README's driver section); links, log lines and sounds are
-    // those since the previous dump.
+    // The state as one JSON object (see the README's driver section): a member for each part of the
+    // driver's table, in the order added. Links, log lines and sounds are those since the previous dump.
     nlohmann::ordered_json dump();
 
     const std::filesystem::path& data_dir() const { return data_dir_; }
 
 private:
     SceneObject& object_for(std::string_view name);
+    void add_scene_parts();
 
     bool headless_;
     std::filesystem::path data_dir_;
@@ -79,14 +85,9 @@ private:
     Culture culture_;
     FrameLoop loop_;
     std::unique_ptr<Prefs> prefs_;
-    std::unique_ptr<Device> device_;
-    ScriptedDevice* scripted_device_ = nullptr;
-    std::unique_ptr<Location> location_;
-    ScriptedLocation* scripted_location_ = nullptr;
-    std::unique_ptr<Http> http_;
+    DriverTable table_;  // its rows point into the backends and the components, which go first
+    Backends backends_;
     std::unique_ptr<Files> files_;
-    std::vector<std::string> sounds_;
-    std::unique_ptr<Sounds> sound_maker_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
     std::vector<std::string> log_lines_;

@@ -1,6 +1,8 @@
 #include "meter/app.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "framework/core/bramik.h"
 #include "framework/services/bramik_lang.h"
@@ -11,6 +13,7 @@
 #include "meter/manager_location.h"
 #include "meter/price_rule.h"
 #include "platform/binder.h"
+#include "platform/driver_table.h"
 #include "platform/log.h"
 #include "platform/culture.h"
 
@@ -457,4 +460,19 @@ std::string App::read_digit(int area) const {
         out += ch;
     }
     return out;
+}
+
+void App::add_driver_rows(DriverTable& table) {
+    table.add(*this, {"display", "", "print the four readings as one line: display: time T | price/km P | fare F | km D",
+                      [this](DriverLine& line) {
+                          if (!line.end()) return false;
+                          line.out() << "display: time " << read_digit(0) << " | price/km " << read_digit(1) << " | fare "
+                                     << read_digit(2) << " | km " << read_digit(3) << std::endl;
+                          return true;
+                      }});
+    table.add_part(*this, "display", [this] {
+        auto out = nlohmann::ordered_json::array();
+        for (int i = 0; i < 4; ++i) out.push_back(read_digit(i));
+        return out;
+    });
 }

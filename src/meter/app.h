@@ -93,6 +93,8 @@ public:
 
     // The text an area shows, read back from its glyphs ("?" for a glyph without a picture).
     std::string read_digit(int area) const;
+    // The driver's `display` and the dump's "display": the four readings.
+    void add_driver_rows(DriverTable& table) override;
 
 private:
     void check_statu_play();

@@ -1,10 +1,12 @@
 #include "meter/manager_location.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "framework/core/bramik.h"
 #include "meter/app.h"
 #include "meter/map_links.h"
+#include "platform/driver_table.h"
 #include "platform/log.h"
 
 namespace {
@@ -138,4 +140,16 @@ Routine Manager_location::report() {
 
 void Manager_location::show_map_locations() {
     services_.device.open_link(map_link_position(map_url_, latA, lonA, services_.culture));
+}
+
+void Manager_location::add_driver_rows(DriverTable& table) {
+    // In the float values the tracker keeps: what the meter's distance is made of.
+    table.add_part(*this, "location", [this] {
+        static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
+        nlohmann::ordered_json out;
+        out["status"] = kStatus[static_cast<int>(services_.location.status())];
+        out["held"] = {latA, lonA};
+        out["overallDistance"] = overallDistance;
+        return out;
+    });
 }

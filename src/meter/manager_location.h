@@ -27,6 +27,8 @@ public:
     // Start-up, after the meter's: the start-up routine, unless the meter switched the tracker off.
     void begin() override;
     void update(float dt) override;  // sampling
+    // The dump's "location": the service's status and what the tracker holds.
+    void add_driver_rows(DriverTable& table) override;
     double next_frame_in() const override;  // a fix not yet taken in a running trip
 
     void re_start();

@@ -11,6 +11,7 @@
 #include "platform/routine.h"
 
 class Binder;
+class DriverTable;
 class FrameLoop;
 
 // A component: per-frame work plus the routines it owns. It may outlive its loop: it then takes no
@@ -25,6 +26,9 @@ public:
     virtual void bind(Binder& /*b*/) {}
     // Start-up, once every component of the app is bound.
     virtual void begin() {}
+    // What the headless driver may do with the component and show of it: its rows in the driver's table
+    // (commands, dump members), added once after bind(), tied to the component.
+    virtual void add_driver_rows(DriverTable& /*table*/) {}
     virtual void update(float /*dt*/) {}
 
     // No frame wanted: only something from outside (input, a fix, an answer) can give work.

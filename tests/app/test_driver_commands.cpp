@@ -1,6 +1,9 @@
 // The driver taps only what a user can, types as a user does, and rejects arguments it cannot use; its
 // dump prints whatever the store holds. Driven in process on the real scene.
 #include <nlohmann/json.hpp>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "app/driver.h"
@@ -58,7 +61,7 @@ TEST_F(DriverTest, ArgumentsItCannotUseAreErrorsAndChangeNothing) {
     const char* cases[] = {"frame nan", "frame inf", "frame -inf", "frame -1", "frame 0.5 3 junk", "frame 0.5 -2",
                            "fix nan nan", "fix inf -inf", "fix 1 2 3", "tap btn_obj_play junk", "tap btn_obj_play 0 1",
                            "key Escape Escape", "settle now", "online yes please", "location running fast", "dump all",
-                           "display x"};
+                           "display x", "help me"};
     for (const char* c : cases) {
         SCOPED_TRACE(c);
         const Lines out = run(std::string(c) + "\n");
@@ -83,4 +86,74 @@ TEST_F(DriverTest, DumpPrintsStoredTextsAndKeysThatAreNotUtf8) {
     const auto j = nlohmann::json::parse(out[0]);
     EXPECT_EQ(j["prefs"]["name_currency"], "US\xef\xbf\xbd\xef\xbf\xbd");
     EXPECT_EQ(j["prefs"]["k\xef\xbf\xbd"], 1);
+}
+
+TEST_F(DriverTest, AnUnknownCommandIsAnErrorLineAndTheScriptGoesOn) {
+    EXPECT_EQ(run("warp 9\nframe 0.5 2\n# a comment\n\nsay still here\n"),
+              (Lines{"error: unknown command warp (help lists them)", "still here"}));
+    EXPECT_EQ(rt().loop().frame(), 2u);
+}
+
+namespace {
+// The first words in backticks of the rows of the README's table under `header`, in its driver section.
+std::set<std::string> readme_table(const std::string& header) {
+    std::ifstream readme(std::string(TAXI_SOURCE_DIR) + "/README.md");
+    const std::string text{std::istreambuf_iterator<char>(readme), {}};
+    const auto section = text.find("## The headless driver");
+    const auto at = text.find(header, section == std::string::npos ? text.size() : section);
+    std::set<std::string> out;
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no table " << header << " in the README's driver section";
+        return out;
+    }
+    std::istringstream rows(text.substr(at));
+    const std::regex row(R"(\| `([a-z_]+)[ `])");
+    std::smatch m;
+    for (std::string l; std::getline(rows, l) && !l.empty();)
+        if (std::regex_search(l, m, row) && m.position(0) == 0) out.insert(m[1]);
+    return out;
+}
+}  // namespace
+
+// Help prints the whole table: the driver's own commands and those the stand-ins and the meter added;
+// the README documents exactly these commands, and exactly the members the dump's parts print.
+TEST_F(DriverTest, HelpListsEveryCommandAndTheReadmeDocumentsThemAndTheDump) {
+    std::ostringstream ignored;
+    const Driver d(rt(), ignored);
+    std::set<std::string> names;
+    for (const DriverCommand* c : d.commands()) names.insert(c->name);
+    for (const char* added : {"online", "fix", "location", "display"}) EXPECT_TRUE(names.count(added)) << added;
+
+    std::set<std::string> listed;
+    for (const std::string& l : run("help\n")) listed.insert(l.substr(0, l.find(' ')));
+    EXPECT_EQ(listed, names);
+
+    EXPECT_EQ(readme_table("| Command | Effect |"), names);
+
+    std::set<std::string> members;
+    const nlohmann::ordered_json dump = rt().dump();
+    for (auto it = dump.begin(); it != dump.end(); ++it) members.insert(it.key());
+    EXPECT_EQ(readme_table("| Member | Content |"), members);
+}
+
+// A row goes with its owner, so a component destroyed in a run leaves no command and no dump member that
+// would reach it; a name taken twice stops the start-up.
+TEST(DriverTableRows, GoWithTheirOwnerAndANameIsTakenOnce) {
+    DriverTable t;
+    auto owner = std::make_unique<Lifetime>();
+    int runs = 0;
+    t.add(*owner, {"pad", "BUTTON", "press a pad button", [&](DriverLine&) { return ++runs > 0; }});
+    t.add_part(*owner, "pad", [] { return nlohmann::ordered_json(1); });
+    t.add({"turn", "", "turn the device", [](DriverLine& line) { return line.end(); }});
+    EXPECT_THROW(t.add({"pad", "", "again", [](DriverLine&) { return true; }}), std::logic_error);
+    EXPECT_THROW(t.add_part("pad", [] { return nlohmann::ordered_json(2); }), std::logic_error);
+    ASSERT_NE(t.find("pad"), nullptr);
+    EXPECT_EQ(t.help(), "pad BUTTON  press a pad button\nturn        turn the device\n");
+    EXPECT_EQ(t.parts().size(), 1u);
+
+    owner.reset();
+    EXPECT_EQ(t.find("pad"), nullptr);
+    EXPECT_TRUE(t.parts().empty());
+    EXPECT_EQ(t.help(), "turn  turn the device\n");
+    EXPECT_EQ(runs, 0);
 }

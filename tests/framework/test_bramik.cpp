@@ -176,7 +176,8 @@ TEST_F(HostTest, ListBoxVariantsShowTheirButtonsAndEmptyTheRows) {
     EXPECT_FALSE(b.button_box_close.active());
     EXPECT_FALSE(b.button_box_search.active());
     EXPECT_EQ(b.txt_box_title.text(), "Fixed");
-    EXPECT_EQ(b.img_box_icon.color(), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(b.img_box_icon.color(), Color::from_bytes(b.color_highlight));  // not black: the card is dark
+    EXPECT_NE(b.img_box_icon.color(), (Color{0, 0, 0, 1}));
 
     Template row = binder().tmpl("btn_msg");
     b.area_body_box.add(row);

@@ -240,7 +240,8 @@ void Bramik::show_box(const std::string& title, PictureRef icon) {
     clear_contain(area_body_box);
     txt_box_title.set_text(title);
     img_box_icon.set_picture(std::move(icon));
-    img_box_icon.set_color({0, 0, 0, 1});
+    // In the theme colour: a black icon was meant for a light card, and on this dark one it vanishes.
+    img_box_icon.set_color(Color::from_bytes(color_highlight));
     act_close = nullptr;
 }
 

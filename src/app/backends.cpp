@@ -1,0 +1,31 @@
+#include "app/backends.h"
+
+#include <stdexcept>
+
+Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
+                         DriverTable& table) {
+    Backends b;
+    b.http = make_qt_http();  // real in both: tests and scripts talk to a server on loopback
+    if (headless) {
+        auto device = make_scripted_device(options, table);
+        b.scripted_device = device.get();
+        b.device = std::move(device);
+        b.sounds = make_recorded_sounds(b.sounds_played, table);
+    } else {
+        b.device = std::make_unique<QtDevice>(data_dir);
+        b.sounds = make_qt_sounds();
+    }
+    if (headless && options.location.empty()) {
+        auto location = make_scripted_location(table);
+        b.scripted_location = location.get();
+        b.location = std::move(location);
+    } else {
+        if (headless) add_location_rows(table, nullptr);
+        std::string error;
+        std::function<double()> clock;
+        if (headless) clock = [&loop] { return loop.time(); };  // a recorded drive plays by stepped time
+        b.location = make_qt_location(options.location.empty() ? "system" : options.location, clock, error);
+        if (!b.location) throw std::runtime_error(error);
+    }
+    return b;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Where each platform service comes from, chosen in this one place. The window gets the real backends;
+// the headless driver gets a stand-in wherever this machine cannot give the real thing or the script
+// must set it. Each stand-in is made in a file of its own (stand_in_*.cpp) and adds its rows (commands,
+// dump members) to the driver's table there; a new stand-in is its file and a line in backends.cpp.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/device.h"
+#include "platform/driver_table.h"
+#include "platform/frame_loop.h"
+#include "platform/http.h"
+#include "platform/location.h"
+#include "platform/sound.h"
+
+struct Backends {
+    std::unique_ptr<Device> device;
+    std::unique_ptr<Sounds> sounds;
+    std::unique_ptr<Location> location;
+    std::unique_ptr<Http> http;
+    // The stand-ins in use, for tests; null where a real backend runs.
+    ScriptedDevice* scripted_device = nullptr;
+    ScriptedLocation* scripted_location = nullptr;
+    std::vector<std::string>* sounds_played = nullptr;
+};
+
+// Throws std::runtime_error with a message for the user when a position source that was named cannot
+// be used.
+Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
+                         DriverTable& table);
+
+// The stand-ins, each with its rows. The table's rows point into the stand-in: it must outlive them.
+// A device that records links and quits, reachability set by `online` (and --offline); links are a dump member.
+std::unique_ptr<ScriptedDevice> make_scripted_device(const Options& options, DriverTable& table);
+// A recorder of the sounds played; they are a dump member. `journal` is where it records.
+std::unique_ptr<Sounds> make_recorded_sounds(std::vector<std::string>*& journal, DriverTable& table);
+// A position source set by `fix` and `location`. Without it (--location names a real source) the two
+// commands say why they cannot be used.
+std::unique_ptr<ScriptedLocation> make_scripted_location(DriverTable& table);
+void add_location_rows(DriverTable& table, ScriptedLocation* scripted);
