@@ -106,6 +106,7 @@ void App::bind(Binder& b) {
     b.get<Button>("btn_show_sel_lang").on_click(*this, [this] { btn_show_sel_lang(); });
     b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
+    inp_setting_price_km.select_on_focus();
 
     b.get<Button>("btn_show_history").on_click(*this, [this] { btn_show_history(); });
     b.get<Button>("btn_close_history").on_click(*this, [this] { btn_close_history(); });
@@ -303,6 +304,8 @@ void App::btn_new_guest() {
 }
 
 void App::btn_show_setting() {
+    // A field left focused when the screen last closed would take what is typed after the old text.
+    inp_setting_price_km.blur();
     setting_text_ = services_.culture.general(price_per_km);
     inp_setting_price_km.set_text(setting_text_);
     panel_setting.set_active(true);
@@ -318,6 +321,7 @@ void App::btn_show_list_currency() {
 void App::btn_closer_setting() {
     // A price typed and left is taken as Return takes it, or refused where the driver sees it.
     if (panel_setting.active() && inp_setting_price_km.text() != setting_text_) take_default_price(inp_setting_price_km.text());
+    inp_setting_price_km.blur();  // the keyboard goes with the screen
     panel_setting.set_active(false);
     panel_main.set_active(true);
     play_click();
