@@ -101,7 +101,8 @@ void BM_ApplyLanguagePack(benchmark::State& state) {
     o.server = "http://127.0.0.1:9";  // the handler's own request fails unseen
     Runtime rt(o, true);
     Bramik& host = rt.bramik();
-    host.lang->load_data_lang("vi", "Tiếng Việt", nullptr);
+    Bramik_lang& lang = *rt.object("Bramik")->get<Bramik_lang>();
+    lang.load_data_lang("vi", "Tiếng Việt", nullptr);
     const ActionText handler = host.act_server_response;
     // Written out as text: building it as an ordered object would cost the setup n² lookups.
     std::string framework = "{", app = "{";
