@@ -134,6 +134,7 @@ TEST_F(SourcesTest, RecordedLogsGiveTheSumOfTheirLegs) {
         frames(0.05f, static_cast<int>(e.seconds / 0.05) + 40);
         EXPECT_FLOAT_EQ(tracker().overallDistance, e.metres);
         EXPECT_EQ(app().read_digit(3), Culture("C").f2(e.metres / 1000.0f));
+        app().btn_stop();  // else the next start would show this trip again, paused
     }
 }
 
@@ -144,6 +145,7 @@ TEST_F(SourcesTest, ARecordedDriveFollowsSteppedTimeNotTheClock) {
     frames(0.1f, 300);
     const float first_run = tracker().overallDistance;
     EXPECT_GT(first_run, 0.0f);
+    app().btn_stop();  // else the next start would show this trip again, paused
 
     start([&](Options& o) { o.location = "nmea:" + file; });
     app().btn_play();
