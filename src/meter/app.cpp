@@ -94,8 +94,8 @@ void App::bind(Binder& b) {
     b.own_keys(services_.prefs.owners(), "App", {{kDefaultPriceKey}});
     for (const char* k : kTripKeys) b.own_keys(services_.prefs.owners(), "App", {{k}});
     const Config& c = services_.config;
-    bramik = SceneObject::find_component<Bramik>("Bramik");
-    if (!bramik) b.problem("App: the meter needs the framework host (Bramik)");
+    bramik = b.component<Bramik>("Bramik", "App");
+    lang = b.component<Bramik_lang>("Bramik", "App");
     history = self_.get<History>();
     panel_main = b.get<Panel>("panel_main");
     panel_setting = b.get<Panel>("panel_setting");
@@ -154,7 +154,7 @@ void App::play_click() {
 
 void App::begin() {
     // The play button's label is set from code, so it follows a new language pack here.
-    if (bramik->lang) bramik->lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
+    lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
     bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
     panel_main.set_active(true);
     panel_setting.set_active(false);
@@ -425,7 +425,7 @@ void App::btn_closer_setting() {
     play_click();
 }
 
-void App::btn_show_sel_lang() { bramik->show_list_lang(); }
+void App::btn_show_sel_lang() { lang->show_list_lang(); }
 
 void App::on_done_update_price_km() {
     // Return, or the field losing focus after Return, with nothing typed since: nothing to take again.
