@@ -120,6 +120,7 @@ protected:
             frames(kFrame);
             out.push_back(tracker().overallDistance);
         }
+        app().btn_stop();  // else the next start would show this trip again, paused
         return out;
     }
     bool logged(const std::string& prefix) {
