@@ -422,7 +422,7 @@ void App::btn_print_invoice_printing() {
         text += tr("km_promotional_price", "Promotional price of the road") + ":" + c.f2(k->get_price_by_km(km)) + "\n";
     const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
     text += tr("total_amount", "Total amount") + ":" + c.f2(bill_price) + " " + symbol + "\n";
-    services_.device.open_link(invoice_sms_link(text));
+    if (bramik) bramik->open_link(invoice_sms_link(text));
 }
 
 void App::btn_del_log_Invoice() {

@@ -1,5 +1,7 @@
 #include "framework/core/bramik.h"
 
+#include "platform/culture.h"
+
 #include "framework/core/bramik_lost_internet.h"
 #include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
@@ -232,6 +234,13 @@ void Bramik::add_btn_msg(const std::string& label, Action action) {
 }
 
 void Bramik::hide_msg() { conditional_close(panel_msg); }
+
+void Bramik::open_link(const std::string& link) {
+    if (services_.device.open_link(link)) return;
+    const Prefs& p = services_.prefs;
+    show_msg(tr_text(p, "open_link_failed", "Cannot open the link"),
+             tr_text(p, "open_link_no_app", "No app on this device can open this link."), Msg_Icon::Error);
+}
 
 void Bramik::show_box(const std::string& title, PictureRef icon) {
     Canvas_bramik.set_active(true);

@@ -107,6 +107,8 @@ public:
     void set_color(Rgba c);
 
     // Message box.
+    // Opens a link in the app that takes it; when no app on the device can, the person is told so.
+    void open_link(const std::string& link);
     void show_msg(const std::string& text);
     void show_msg(const std::string& title, const std::string& text);
     void show_msg(const std::string& title, const std::string& text, Msg_Icon icon);
@@ -222,6 +224,8 @@ private:
     Routine act_send(Form form, ActionText callback);
     Routine act_send_hide(Form form, ActionText callback);
     Routine act_request(Form form, ActionText callback, bool with_panel);
+    // Tells the person whose request failed, in their language, what went wrong.
+    void show_request_failed(HttpFailure failure);
     Routine act_try_connect(float seconds_to_wait, Action action);
     // The back key gives up on the requests the loading panel waits for; their callbacks never run.
     void cancel_loading_requests();

@@ -19,7 +19,7 @@ void Bramik_item_app::click() {
             lang->load_data_lang(s_data, txt_name.text(), img_icon.picture());
     } else if (type == kApp) {
         if (auto* host = SceneObject::find_component<Bramik>("Bramik"); host && !link.empty())
-            host->services().device.open_link(link);
+            host->open_link(link);
     }
     // Picture rows belong to the photo library, which hands them to the camera component.
 }
