@@ -95,7 +95,7 @@ void BM_ApplyLanguagePack_2000Keys(benchmark::State& state) {
     o.headless = true;
     o.data_dir = dir.path().toStdString();
     Runtime rt(o, true);
-    Bramik_lang& lang = *rt.bramik().lang;
+    Bramik_lang& lang = *rt.object("Bramik")->get<Bramik_lang>();
     const std::string pack = pack_2000();
     const auto wal = std::filesystem::path(o.data_dir) / "prefs.sqlite-wal";
     // Store transactions of one application, counted once outside the timing.

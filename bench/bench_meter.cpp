@@ -258,14 +258,22 @@ void BM_TrackerLeg(benchmark::State& state) {
     auto m = running_meter();
     ScriptedLocation& loc = *m->rt->scripted_location();
     Manager_location& t = m->rt->tracker();
-    loc.set_fix(10.5f, 106.25f);
+    // Bare positions a receiver's second apart (its time on each), so each leg is one a car can drive.
+    auto fix = [&loc](float lat, std::int64_t second) {
+        LocationFix f;
+        f.latitude = lat;
+        f.longitude = 106.25f;
+        f.time_s = static_cast<double>(second);
+        loc.set_fix(f);
+    };
+    fix(10.5f, 0);
     t.update(kFrame);
-    loc.set_fix(10.5001f, 106.25f);
+    fix(10.5001f, 1);
     for (int i = 0; i < 200; ++i) m->rt->step(kFrame);  // the first leg's late report is behind us
     std::int64_t n = 0;
     AllocCounters allocs;
     for (auto _ : state) {
-        loc.set_fix(n % 2 ? 10.5001f : 10.5f, 106.25f);
+        fix(n % 2 ? 10.5001f : 10.5f, n + 2);
         allocs.begin();
         t.update(kFrame);
         allocs.end();

@@ -83,6 +83,17 @@ Item {
                         edge: "transparent"
                     }
                 }
+                // The position's state (set from code): why the distance does or does not move.
+                Text {
+                    objectName: "txt_location_state"
+                    text: "GPS\nsearching"
+                    color: Theme.textDim
+                    font.pixelSize: 12
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    lineHeight: 0.9
+                    Layout.preferredWidth: 54
+                }
                 IconButton {
                     objectName: "show_map_locations"
                     iconSource: "icon_map"

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "password.h"
+#include "picture.h"
 
 namespace devserver {
 
@@ -78,13 +79,6 @@ bool valid_phone(std::string_view s) {
     return std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) >= 3;
 }
 
-// Pictures the app can show: PNG or JPEG, told by their first bytes, not by the name the client gave.
-std::string picture_type(std::string_view bytes) {
-    if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return "image/png";
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == std::string_view("\xff\xd8\xff", 3)) return "image/jpeg";
-    return {};
-}
-
 std::string url_encode_path(std::string_view s) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -113,7 +107,8 @@ const std::vector<std::string>& Actions::message_keys() {
         "err_choice_invalid", "err_avatar_invalid",    "err_account_not_found", "err_lost_password_missing",
         "msg_temp_password",  "msg_register_success",  "msg_update_success",    "msg_password_changed",
         "err_not_logged_in",  "err_user_not_found",    "err_lang_unknown",      "err_rate_empty",
-        "rate_thanks",        "err_internal",          "err_not_found"};
+        "rate_thanks",        "err_internal",          "err_not_found",         "err_device_missing",
+        "err_server_busy"};
     return keys;
 }
 
@@ -200,6 +195,8 @@ Answer Actions::handle(const Form& form) {
         if (a == "list_app_bramik") return list_app_bramik(form);
         if (a == "list_music_game") return list_music_game(form);
         if (a == "echo_form") return echo_form(form);
+    } catch (const PasswordBusy& e) {
+        return fail(503, "err_server_busy", e.what());
     } catch (const std::exception& e) {
         return fail(500, "err_internal", e.what());
     }
@@ -366,7 +363,9 @@ std::string Actions::check_field(const std::string& id, std::string& v) const {
     if (id == "username") {
         v = trim(v);
         const size_t n = utf8_length(v);
-        return n < 3 || n > 64 || has_control(v) ? "err_username_invalid" : "";
+        // A login names a user name or an e-mail address: a user name with an "@" could be someone
+        // else's address and take over their login and lost password.
+        return n < 3 || n > 64 || has_control(v) || v.find('@') != std::string::npos ? "err_username_invalid" : "";
     }
     if (id == "password" || id == "password_re") {
         if (utf8_length(v) < 6) return "err_password_short";
@@ -401,13 +400,16 @@ Answer Actions::login(const Form& f) {
     const std::string name = trim(f.text_or("login_username", ""));
     const std::string pw = f.text_or("login_password", "");
     if (name.empty() || pw.empty()) return account_error("err_login_missing");
+    // The session is kept per device: without an id every later request without one would be this user.
+    const std::string device = f.text_or("id_device", "");
+    if (trim(device).empty()) return account_error("err_device_missing");
     const auto u = store_.user_by_login(name);
     if (!u) {
         password_verify(dummy_hash_, pw);
         return account_error("err_login_failed");
     }
     if (!password_matches(*u, pw)) return account_error("err_login_failed");
-    store_.add_session(u->id, f.text_or("id_device", ""));
+    store_.add_session(u->id, device);
     Json j = user_record(*u, true);
     const Json m = message(true, "msg_login_success");
     j["msg"] = m["msg"];
@@ -492,17 +494,18 @@ Answer Actions::update_account(const Form& f) {
     }
     if (auto it = changes.find("email"); it != changes.end() && store_.email_taken(it->second, u->id))
         return account_error("err_email_taken");
-    std::string avatar_type;
+    std::optional<Picture> picture;
     const FormField* avatar = f.file("avatar");
     if (avatar) {
-        avatar_type = picture_type(avatar->value);
-        if (avatar_type.empty() || avatar->value.size() > kAvatarMaxBytes) return account_error("err_avatar_invalid");
+        if (avatar->value.size() > kAvatarMaxBytes) return account_error("err_avatar_invalid");
+        picture = reencode_picture(avatar->value);
+        if (!picture) return account_error("err_avatar_invalid");
     }
     std::string lang = f.text_or("user_lang", "");
     const bool lang_ok = !lang.empty() && fx_.language(lang);
 
     store_.update_profile(u->id, changes, lang_ok ? &lang : nullptr);
-    if (avatar) store_.set_avatar(u->id, avatar->value, avatar_type);
+    if (picture) store_.set_avatar(u->id, picture->bytes, picture->type);
     Json j = user_record(*store_.user_by_id(u->id), true);
     const Json m = message(true, "msg_update_success");
     j["msg"] = m["msg"];

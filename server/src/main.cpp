@@ -2,8 +2,10 @@
 // and tests. See server/README.md.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "actions.h"
+#include "guarded_server.h"
 #include "password.h"
 
 #ifndef TAXI_DEVSERVER_FIXTURES
@@ -119,6 +122,51 @@ std::string now_iso() {
 thread_local std::string t_action;
 thread_local std::chrono::steady_clock::time_point t_start;
 
+// A text from the request as it may go into the log: every byte outside printable ASCII, and the
+// backslash, written as \xNN, so a decoded "%0A" cannot forge a log line nor "%1b" drive the terminal.
+std::string log_safe(std::string_view s, size_t max_bytes) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (const char c : s.substr(0, max_bytes)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f && c != '\\') {
+            out.push_back(c);
+        } else {
+            out += "\\x";
+            out.push_back(hex[u >> 4]);
+            out.push_back(hex[u & 15]);
+        }
+    }
+    if (s.size() > max_bytes) out += "...";
+    return out;
+}
+
+// A body's length must be told once: two different Content-Length values (in two headers or one list)
+// let the server and a proxy in front of it split the stream into different requests.
+bool consistent_length(const httplib::Request& req) {
+    std::string seen;
+    const size_t n = req.get_header_value_count("Content-Length");
+    for (size_t i = 0; i < n; ++i) {
+        const std::string all = req.get_header_value("Content-Length", i);
+        size_t from = 0;
+        while (from <= all.size()) {
+            size_t to = all.find(',', from);
+            if (to == std::string::npos) to = all.size();
+            std::string v = all.substr(from, to - from);
+            v.erase(0, v.find_first_not_of(" \t"));
+            v.erase(v.find_last_not_of(" \t") + 1);
+            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) return false;
+            if (seen.empty()) {
+                seen = v;
+            } else if (v != seen) {
+                return false;
+            }
+            from = to + 1;
+        }
+    }
+    return n == 0 || !req.has_header("Transfer-Encoding");
+}
+
 void set_json(httplib::Response& res, const Answer& a) {
     res.status = a.status;
     res.set_content(a.body, a.content_type.c_str());
@@ -131,6 +179,17 @@ std::string content_type_of(const std::string& name) {
     if (ends(".mp3")) return "audio/mpeg";
     if (ends(".wav")) return "audio/wav";
     return "application/octet-stream";
+}
+
+// The data folder and any missing parent, made for this user alone (the accounts live there).
+void make_private_folders(const std::filesystem::path& dir) {
+    std::filesystem::path at;
+    for (const auto& part : dir) {
+        at /= part;
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST)
+            throw std::runtime_error("cannot create " + at.string() + ": " + std::strerror(errno));
+    }
+    if (!std::filesystem::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a folder");
 }
 
 bool read_file(const std::filesystem::path& p, std::string& out) {
@@ -168,23 +227,24 @@ int main(int argc, char** argv) {
     std::unique_ptr<Store> store;
     try {
         fixtures = std::make_unique<Fixtures>(Fixtures::load(args.fixtures));
-        std::filesystem::create_directories(args.data);
+        make_private_folders(args.data);
         store = std::make_unique<Store>(std::filesystem::path(args.data) / "devserver.sqlite");
     } catch (const std::exception& e) {
         std::cerr << "taximeter-devserver: " << e.what() << "\n";
         return 1;
     }
 
-    httplib::Server svr;
+    // Each connection holds a worker while it is served or waits for its next request. The limits end
+    // it at their time whatever pace its bytes come at, and there are workers enough that the app's
+    // parallel connections, a test's own and dozens of slow clients do not queue behind each other.
+    GuardedServer svr(GuardedServer::Limits{});
     svr.set_tcp_nodelay(true);  // small answers on kept-alive connections must not wait for delayed ACKs
     svr.set_payload_max_length(16 * 1024 * 1024);
-    svr.set_read_timeout(10, 0);
-    svr.set_write_timeout(10, 0);
-    // Each kept-alive connection holds a worker while it waits for its next request: enough workers that
-    // the app's parallel connections and a test's own never queue behind idle ones.
-    svr.new_task_queue = [] {
-        return new httplib::ThreadPool(std::max(32u, std::thread::hardware_concurrency() * 2));
-    };
+    svr.set_read_timeout(5, 0);
+    svr.set_write_timeout(5, 0);
+    svr.new_task_queue = [] { return new httplib::ThreadPool(128); };
+    // Nothing it serves is to be guessed into another type (an avatar is the user's upload).
+    svr.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
 
     // cpp-httplib's default also sets SO_REUSEPORT, with which a second server on a port in use would
     // share it (each connection to either one, and either database); SO_REUSEADDR alone only lets a
@@ -199,6 +259,7 @@ int main(int argc, char** argv) {
         std::cerr << "taximeter-devserver: cannot listen on " << args.host << ":" << args.port << "\n";
         return 1;
     }
+    svr.widen_backlog(256);
     // The address clients on this machine use; a wildcard bind is reached through loopback.
     const bool any = args.host == "0.0.0.0" || args.host == "::";
     std::string local_host = any ? "127.0.0.1" : args.host;
@@ -213,20 +274,32 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-    svr.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    svr.set_pre_routing_handler([&actions](const httplib::Request& req, httplib::Response& res) {
         t_action.clear();
         t_start = std::chrono::steady_clock::now();
+        if (!consistent_length(req)) {
+            GuardedServer::close_after_answer();  // where this body ends is unknown: no request may follow it
+            nlohmann::json j{{"error", "1"},
+                             {"msg", "err_bad_form"},
+                             {"msg_en", actions.english("err_bad_form")},
+                             {"detail", "conflicting Content-Length or Transfer-Encoding headers"}};
+            res.status = 400;
+            res.set_header("Connection", "close");
+            res.set_content(j.dump(), "application/json; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        GuardedServer::headers_read();
         return httplib::Server::HandlerResponse::Unhandled;
     });
     // One line per request. Only the action name is logged from the form, never a field value.
     svr.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         const auto us =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t_start).count();
-        char line[512];
+        char line[1024];
         std::snprintf(line, sizeof line, "%s %s %s %s%s%s %d %zuB %.1fms\n", now_iso().c_str(),
-                      req.remote_addr.c_str(), req.method.c_str(), req.path.substr(0, 128).c_str(),
-                      t_action.empty() ? "" : " function=", t_action.substr(0, 64).c_str(), res.status,
-                      res.body.size(), static_cast<double>(us) / 1000.0);
+                      log_safe(req.remote_addr, 64).c_str(), log_safe(req.method, 16).c_str(),
+                      log_safe(req.path, 128).c_str(), t_action.empty() ? "" : " function=",
+                      log_safe(t_action, 64).c_str(), res.status, res.body.size(), static_cast<double>(us) / 1000.0);
         std::fputs(line, stderr);
         std::fflush(stderr);
     });
@@ -293,6 +366,8 @@ int main(int argc, char** argv) {
             }
         }
         if (!ok) {
+            GuardedServer::close_after_answer();  // the rest of the body would be read as the next request
+            res.set_header("Connection", "close");
             nlohmann::json j{{"error", "1"}, {"msg", "err_bad_form"}, {"msg_en", actions.english("err_bad_form")},
                              {"detail", error}};
             res.status = 400;

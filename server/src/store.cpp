@@ -2,7 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 namespace devserver {
@@ -69,6 +75,18 @@ private:
 };
 
 Store::Store(const std::filesystem::path& file) {
+    // Accounts and sessions are this user's alone: the file is made (or made again) 0600 before SQLite
+    // opens it, and SQLite gives its -wal and -shm files the same mode. A link there is not followed.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+    const bool private_mode = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!private_mode) throw std::runtime_error("cannot make " + file.string() + " private: " + std::strerror(errno));
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string side = file.string() + suffix;
+        if (::chmod(side.c_str(), 0600) != 0 && errno != ENOENT)
+            throw std::runtime_error("cannot make " + side + " private: " + std::strerror(errno));
+    }
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -146,14 +164,13 @@ std::optional<User> Store::user_by_id(int64_t id) {
 }
 
 std::optional<User> Store::user_by_login(std::string_view login) {
-    std::lock_guard lock(mu_);
-    {
-        Stmt st(db_, (std::string("SELECT ") + kUserColumns + " FROM users WHERE username = ?1").c_str());
-        st.bind(1, login);
-        if (st.step()) return read_user(st);
-    }
     if (login.empty()) return std::nullopt;
-    Stmt st(db_, (std::string("SELECT ") + kUserColumns + " FROM users WHERE email = ?1 AND email <> ''").c_str());
+    std::lock_guard lock(mu_);
+    // User names hold no "@" and addresses always do, so a login text names one account at most.
+    const bool address = login.find('@') != std::string_view::npos;
+    Stmt st(db_, (std::string("SELECT ") + kUserColumns +
+                  (address ? " FROM users WHERE email = ?1 AND email <> ''" : " FROM users WHERE username = ?1"))
+                     .c_str());
     st.bind(1, login);
     if (st.step()) return read_user(st);
     return std::nullopt;
@@ -254,6 +271,7 @@ void Store::set_temp_password(int64_t id, const std::string& hash, int64_t expir
 }
 
 void Store::add_session(int64_t id, std::string_view device) {
+    if (device.empty()) throw std::invalid_argument("a session needs a device id");
     std::lock_guard lock(mu_);
     Stmt st(db_,
             "INSERT INTO sessions(user_id, id_device, created) VALUES(?1, ?2, ?3) "
@@ -263,6 +281,7 @@ void Store::add_session(int64_t id, std::string_view device) {
 }
 
 bool Store::has_session(int64_t id, std::string_view device) {
+    if (device.empty()) return false;  // no device, no session: never the sessions of a login without one
     std::lock_guard lock(mu_);
     Stmt st(db_, "SELECT 1 FROM sessions WHERE user_id = ?1 AND id_device = ?2");
     st.bind(1, id).bind(2, device);

@@ -40,7 +40,8 @@ public:
     static const char* const kProfileColumns[6];
 
     std::optional<User> user_by_id(int64_t id);
-    // By user name, else by e-mail address; both compared without regard to ASCII case.
+    // By e-mail address when the text holds an "@", else by user name; both compared without regard to
+    // ASCII case.
     std::optional<User> user_by_login(std::string_view login);
     bool username_taken(std::string_view username);
     bool email_taken(std::string_view email, int64_t except_id);

@@ -1,40 +1,27 @@
 #pragma once
-// The app's component list: each entry makes one component on its scene object.
+// The app's component list: the framework's (framework_components()) and then the meter's, each entry
+// making one component on its scene object.
 #include <span>
-#include <string_view>
+#include <vector>
 
-#include "platform/scene_object.h"
+#include "framework/framework_components.h"
+#include "platform/component_entry.h"
 #include "platform/services.h"
 
-struct ComponentEntry {
-    std::string_view object;  // the scene object it sits on: "Bramik" or "App"
-    Component& (*make)(Services&, SceneObject&);
+// The meter's own components, in order.
+std::span<const ComponentEntry> meter_components();
 
-    template <class T>
-    static Component& make_on(Services& services, SceneObject& object) {
-        return object.add<T>(services);
-    }
-    template <class T>
-    bool makes() const {
-        return make == &make_on<T>;
-    }
-};
-
-template <class T>
-constexpr ComponentEntry component_on(std::string_view object) {
-    return {object, &ComponentEntry::make_on<T>};
-}
-
-// Every component of the app, in the order they are made, bound and begun.
+// Every component of the app, in the order they are made, bound and begun: the framework's, then the meter's.
 std::span<const ComponentEntry> app_components();
 
-// The framework host's own entries (those on "Bramik"), and the host plus the one entry that makes T:
-// what a test needs to start one component on the real scene.
-std::vector<ComponentEntry> host_components();
+// The framework alone, and the framework plus the one meter entry that makes T: what a test needs to
+// start one component on the real scene.
+std::span<const ComponentEntry> host_components();
 template <class T>
 std::vector<ComponentEntry> host_with() {
-    std::vector<ComponentEntry> out = host_components();
-    for (const ComponentEntry& e : app_components())
-        if (e.makes<T>() && e.object != "Bramik") out.push_back(e);
+    const auto host = host_components();
+    std::vector<ComponentEntry> out(host.begin(), host.end());
+    for (const ComponentEntry& e : meter_components())
+        if (e.makes<T>()) out.push_back(e);
     return out;
 }

@@ -151,6 +151,44 @@ void Driver::add_own_rows() {
                   QCoreApplication::sendEvent(&rt_.view(), &release);
                   return true;
               }});
+    own_.add({"enter", "NAME TEXT",
+              "as a finger: tap input NAME (which selects what it holds) and type TEXT key by key (empty clears it), without Return",
+              [this, root](DriverLine& line) {
+                  const std::string name = line.word();
+                  const std::string text = line.rest();
+                  if (name.empty()) return line.fail("no field name");
+                  QQuickItem* item = reachable(root(), line, "text field", name, 0, &is<InputField>);
+                  if (!item) return false;
+                  // The edit ends when the focus moves away (focus, a tap, the back key closing the screen).
+                  wrap<InputField>(item).focus();
+                  if (!item->hasActiveFocus()) return line.fail("text field " + name + " takes no focus");
+                  const auto key = [this](int k, const QString& t) {
+                      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, t);
+                      QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, t);
+                      QCoreApplication::sendEvent(&rt_.view(), &press);
+                      QCoreApplication::sendEvent(&rt_.view(), &release);
+                  };
+                  const QString typed = QString::fromStdString(text);
+                  if (typed.isEmpty()) key(Qt::Key_Backspace, {});  // clears what the tap selected
+                  for (const QChar ch : typed) key(Qt::Key_unknown, QString(ch));
+                  return true;
+              }});
+    own_.add({"focus", "[NAME]",
+              "move the focus onto field or button NAME without pressing it, or with no NAME beside every control",
+              [root](DriverLine& line) {
+                  // Where a finger goes next; the field that had the focus ends its edit.
+                  const std::string name = line.word();
+                  if (!line.end()) return false;
+                  if (name.empty()) {
+                      root()->forceActiveFocus();
+                      return true;
+                  }
+                  QQuickItem* item = reachable(root(), line, "field or button", name, 0,
+                                               [](QQuickItem* x) { return is<InputField>(x) || is<Button>(x); });
+                  if (!item) return false;
+                  item->forceActiveFocus();
+                  return true;
+              }});
     own_.add({"select", "NAME I", "choose option I of drop-down NAME", [root](DriverLine& line) {
                   const std::string name = line.word(), v = line.word();
                   int i = 0;

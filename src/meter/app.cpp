@@ -67,8 +67,8 @@ App::App(Services& services, SceneObject& self)
 void App::bind(Binder& b) {
     b.own_keys(services_.prefs.owners(), "App", {{kDefaultPriceKey}});
     const Config& c = services_.config;
-    bramik = SceneObject::find_component<Bramik>("Bramik");
-    if (!bramik) b.problem("App: the meter needs the framework host (Bramik)");
+    bramik = b.component<Bramik>("Bramik", "App");
+    lang = b.component<Bramik_lang>("Bramik", "App");
     history = self_.get<History>();
     panel_main = b.get<Panel>("panel_main");
     panel_setting = b.get<Panel>("panel_setting");
@@ -106,6 +106,7 @@ void App::bind(Binder& b) {
     b.get<Button>("btn_show_sel_lang").on_click(*this, [this] { btn_show_sel_lang(); });
     b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
+    inp_setting_price_km.select_on_focus();
 
     b.get<Button>("btn_show_history").on_click(*this, [this] { btn_show_history(); });
     b.get<Button>("btn_close_history").on_click(*this, [this] { btn_close_history(); });
@@ -126,7 +127,7 @@ void App::play_click() {
 
 void App::begin() {
     // The play button's label is set from code, so it follows a new language pack here.
-    if (bramik->lang) bramik->lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
+    lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
     bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
     panel_main.set_active(true);
     panel_setting.set_active(false);
@@ -303,6 +304,8 @@ void App::btn_new_guest() {
 }
 
 void App::btn_show_setting() {
+    // A field left focused when the screen last closed would take what is typed after the old text.
+    inp_setting_price_km.blur();
     setting_text_ = services_.culture.general(price_per_km);
     inp_setting_price_km.set_text(setting_text_);
     panel_setting.set_active(true);
@@ -318,12 +321,13 @@ void App::btn_show_list_currency() {
 void App::btn_closer_setting() {
     // A price typed and left is taken as Return takes it, or refused where the driver sees it.
     if (panel_setting.active() && inp_setting_price_km.text() != setting_text_) take_default_price(inp_setting_price_km.text());
+    inp_setting_price_km.blur();  // the keyboard goes with the screen
     panel_setting.set_active(false);
     panel_main.set_active(true);
     play_click();
 }
 
-void App::btn_show_sel_lang() { bramik->show_list_lang(); }
+void App::btn_show_sel_lang() { lang->show_list_lang(); }
 
 void App::on_done_update_price_km() {
     // Return, or the field losing focus after Return, with nothing typed since: nothing to take again.

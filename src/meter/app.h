@@ -15,6 +15,7 @@
 #include "platform/ui/widgets.h"
 
 class Bramik;
+class Bramik_lang;
 class History;
 class Km_list;
 class Currency_list;
@@ -34,6 +35,7 @@ public:
     PictureRef sp_taxi_pause;
     Template obj_digit_n;
     Bramik* bramik = nullptr;
+    Bramik_lang* lang = nullptr;  // the host's language manager
 
     // Trip state.
     float time_second = 0;

@@ -59,6 +59,9 @@ void Km_list::bind(Binder& b) {
     inp_km_price = b.get<InputField>("inp_km_price");
     inp_km_distance = b.get<InputField>("inp_km_distance");
     panel_km_add_distance = b.get<Panel>("panel_km_add_distance");
+    // The form's "0" and a tier's values are real text: a tap selects them, so typing replaces them.
+    inp_km_price.select_on_focus();
+    inp_km_distance.select_on_focus();
 
     b.get<Button>("btn_show_list_km").on_click(*this, [this] { btn_show_list_km(); });
     b.get<Button>("btn_close_list_km").on_click(*this, [this] { btn_close_list_km(); });
@@ -176,6 +179,7 @@ void Km_list::btn_show_list_km() {
 }
 
 void Km_list::btn_close_list_km() {
+    blur_fields();
     if (App* a = app()) {
         a->panel_main.set_active(true);
         a->play_click();
@@ -184,6 +188,7 @@ void Km_list::btn_close_list_km() {
 }
 
 void Km_list::show_panel_add_km() {
+    blur_fields();
     index_edit_km = -1;
     inp_km_distance.set_text("0");
     inp_km_price.set_text("0");
@@ -194,6 +199,7 @@ void Km_list::show_panel_add_km() {
 }
 
 void Km_list::show_panel_add_km_price_default() {
+    blur_fields();
     index_edit_km = -2;
     inp_km_distance.set_text("0");
     inp_km_price.set_text(services_.culture.general(stored_default_price(services_.prefs)));
@@ -205,6 +211,7 @@ void Km_list::show_panel_add_km_price_default() {
 }
 
 void Km_list::show_edit_km(int index_km) {
+    blur_fields();
     index_edit_km = index_km;
     panel_km_body_add.set_active(true);
     const Prefs& p = services_.prefs;
@@ -301,7 +308,14 @@ void Km_list::not_saved(const Prefs::Result& failed) const {
     msg(text, Msg_Icon::Error);
 }
 
+void Km_list::blur_fields() {
+    // A field still focused from the last form would add what is typed to the old text.
+    inp_km_price.blur();
+    inp_km_distance.blur();
+}
+
 void Km_list::btn_close_km_add() {
+    blur_fields();
     panel_km_body_add.set_active(false);
     panel_km_body_list.set_active(true);
     play_click();

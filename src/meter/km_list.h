@@ -77,6 +77,7 @@ private:
     void add_km(float price, int km);
     void update_km(float price, int km);
     void rebuild_list();
+    void blur_fields();
     Item_km* make_row(const Template& t);
     void msg(const std::string& text, Msg_Icon icon) const;
     void not_saved(const Prefs::Result& failed) const;

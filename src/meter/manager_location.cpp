@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/bramik.h"
+#include "framework/services/bramik_lang.h"
 #include "meter/app.h"
 #include "meter/map_links.h"
 #include "platform/driver_table.h"
 #include "platform/log.h"
+#include "platform/culture.h"
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -19,6 +21,20 @@ constexpr float kFirstLegLimit = 6000000.0f;  // metres
 constexpr float kAccuracy = 1.0f;           // metres
 constexpr float kUpdateDistance = 1.0f;     // metres
 constexpr const char* kPermission = "android.permission.ACCESS_FINE_LOCATION";
+constexpr double kRefusalLogEvery = 60.0;   // seconds: one log line for a run of refused fixes
+
+struct StateLook {
+    const char* key;
+    const char* english;
+    Color color;
+};
+// Index by PositionState.
+const StateLook kStateLook[] = {
+    {"location_searching", "GPS\nsearching", Color{0.64f, 0.65f, 0.68f, 1}},
+    {"location_fix", "GPS\nfix", Color{0.30f, 0.83f, 0.48f, 1}},
+    {"location_no_fix", "GPS\nno fix", Color{1.0f, 0.77f, 0.0f, 1}},
+    {"location_failed", "GPS\nfailed", Color{1.0f, 0.35f, 0.31f, 1}},
+};
 }  // namespace
 
 Manager_location::Manager_location(Services& services, SceneObject& self)
@@ -27,6 +43,7 @@ Manager_location::Manager_location(Services& services, SceneObject& self)
 void Manager_location::bind(Binder& b) {
     map_url_ = services_.config.text("meter.map_url");
     b.get<Button>("show_map_locations").on_click(*this, [this] { show_map_locations(); });
+    txt_location_state = b.get<Text>("txt_location_state");
 }
 
 App* Manager_location::meter() const {
@@ -38,7 +55,16 @@ App* Manager_location::meter() const {
 }
 
 void Manager_location::begin() {
-    if (enabled) re_start();
+    if (!enabled) {
+        // Development mode runs on test data: the receiver's state says nothing about the distance.
+        txt_location_state.set_active(false);
+        return;
+    }
+    // The label is set from code, so it follows a new language pack here.
+    if (App* a = meter(); a && a->bramik && a->bramik->lang)
+        a->bramik->lang->act_after_texts_change.add(*this, [this] { show_state(); });
+    watch_state();
+    re_start();
 }
 
 void Manager_location::re_start() { start(start_up(++run_)); }
@@ -61,6 +87,7 @@ Routine Manager_location::start_up(unsigned run) {
     }
     if (max_wait < 1) {
         log_line("Timed out");
+        timed_out_ = true;
         co_return;
     }
     if (loc.status() == LocationStatus::Failed) {
@@ -78,6 +105,20 @@ void Manager_location::take_fix() {
     lonA = f.longitude;
     latA = f.latitude;
     held_from_fix_ = true;
+    seen_ = f.serial;
+    filter_.reset(track_fix(f));
+}
+
+TrackFix Manager_location::track_fix(const LocationFix& f) const {
+    TrackFix t;
+    t.latitude = f.latitude;
+    t.longitude = f.longitude;
+    t.arrival_s = services_.loop.time();
+    t.time_s = f.time_s;
+    t.speed = f.speed;
+    t.course = f.course;
+    t.accuracy = f.accuracy;
+    return t;
 }
 
 void Manager_location::begin_trip() {
@@ -86,16 +127,77 @@ void Manager_location::begin_trip() {
 
 void Manager_location::update(float /*dt*/) {
     if (!enabled) return;
+    watch_state();
     const App* a = meter();
     if (!a || a->get_status_play() != 1) return;
     const Location& loc = services_.location;
     if (!loc.has_fix()) return;
     const LocationFix f = loc.last_fix();
     if (!held_from_fix_) return take_fix();
-    if (f.longitude == lonA && f.latitude == latA) return;
-    CalculateDistances(lonA, latA, f.longitude, f.latitude);
-    lonA = f.longitude;
-    latA = f.latitude;
+    if (f.serial == seen_) return;
+    seen_ = f.serial;
+    follow(f);
+}
+
+// A new fix while the trip runs: the filter says where the held position goes; a move is a leg.
+void Manager_location::follow(const LocationFix& f) {
+    const DistanceFilter::Step s = filter_.add(track_fix(f));
+    if (s.refused && services_.loop.time() - refusal_logged_ >= kRefusalLogEvery) {
+        refusal_logged_ = services_.loop.time();
+        log_line("Location: a fix farther than any taxi drives in the time is refused (a receiver glitch)");
+    }
+    const float lat = static_cast<float>(s.latitude), lon = static_cast<float>(s.longitude);
+    switch (s.kind) {
+        case DistanceFilter::Kind::Hold: return;
+        case DistanceFilter::Kind::Jump:
+            // The fixes agreed for a while that the car is elsewhere: held there, with no leg charged.
+            if (s.refused) log_line("Location: the position held moves to where the receiver now agrees, without a leg");
+            lonA = lon;
+            latA = lat;
+            return;
+        case DistanceFilter::Kind::Move:
+            // A measured step is charged as driven: between 32-bit coordinates (0.8 m apart in longitude
+            // at 107 degrees) a short step would be off by as much as its own length again.
+            if (s.metres >= 0) add_leg(static_cast<float>(s.metres));
+            else if (lon != lonA || lat != latA) CalculateDistances(lonA, latA, lon, lat);
+            lonA = static_cast<float>(s.held_longitude);
+            latA = static_cast<float>(s.held_latitude);
+            return;
+    }
+}
+
+const char* Manager_location::state_name(PositionState s) {
+    switch (s) {
+        case PositionState::Searching: return "searching";
+        case PositionState::Fix: return "fix";
+        case PositionState::NoFix: return "no fix";
+        case PositionState::Failed: return "failed";
+    }
+    return "";
+}
+
+// Reads the service every frame, also between trips (reading takes no fix), and redraws on a change.
+void Manager_location::watch_state() {
+    const Location& loc = services_.location;
+    const double now = services_.loop.time();
+    if (const std::uint64_t h = loc.heard(); h != heard_) {
+        heard_ = h;
+        heard_at_ = now;
+    }
+    PositionState s = PositionState::Searching;
+    if (!loc.enabled_by_user() || loc.status() == LocationStatus::Failed) s = PositionState::Failed;
+    else if (heard_ > 0 && now - heard_at_ < kFixLost) s = PositionState::Fix;
+    else if (heard_ > 0 || timed_out_) s = PositionState::NoFix;
+    if (s == state_ && state_shown_) return;
+    state_ = s;
+    show_state();
+}
+
+void Manager_location::show_state() {
+    state_shown_ = true;
+    const StateLook& look = kStateLook[static_cast<int>(state_)];
+    txt_location_state.set_text(tr_text(services_.prefs, look.key, look.english));
+    txt_location_state.set_color(look.color);
 }
 
 double Manager_location::next_frame_in() const {
@@ -121,8 +223,12 @@ void Manager_location::CalculateDistances(float firstLon, float firstLat, float 
     const float a = sLat * sLat + std::cos(firstLat * kPi / 180.0f) * std::cos(secondLat * kPi / 180.0f) * sLon * sLon;
     const float c = std::atan2(std::sqrt(a), std::sqrt(1.0f - a)) * 2.0f;
     const float leg = c * kEarthRadiusKm * 1000.0f;
-    lastDistance = leg;
-    overallDistance += leg;
+    add_leg(leg);
+}
+
+void Manager_location::add_leg(float metres) {
+    lastDistance = metres;
+    overallDistance += metres;
     start(report());
 }
 

@@ -1,16 +1,24 @@
 #pragma once
 // The location tracker: follows the location service while a trip runs, adds the haversine leg between
-// successive fixes to the trip's total in metres and reports the total to the meter. It also holds the
-// position the meter records as a trip's start and end, and opens it in the web map.
+// successive held positions to the trip's total in metres and reports the total to the meter. Where the
+// held position goes with each fix the distance filter decides (standing, glitches, noise). It also
+// holds the position the meter records as a trip's start and end, opens it in the web map and shows the
+// position's state in the meter's header.
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "meter/distance_filter.h"
 #include "platform/binder.h"
 #include "platform/frame_loop.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 
 class App;
+
+// What the header's indicator says: still looking for the first fix, fixes coming, none for a while,
+// or the service cannot deliver (it failed, or location is off for the app).
+enum class PositionState { Searching, Fix, NoFix, Failed };
 
 class Manager_location : public Component {
 public:
@@ -46,11 +54,21 @@ public:
 
     // Whether the position held came from a fix. Legs are only measured from one that did.
     bool holds_fix() const { return held_from_fix_; }
+    PositionState position_state() const { return state_; }
+    static const char* state_name(PositionState s);
+
+    // Seconds without a fix from the receiver after which the indicator says so.
+    static constexpr double kFixLost = 10.0;
 
 private:
     Routine start_up(unsigned run);
     Routine report();
     void take_fix();
+    void follow(const LocationFix& f);
+    void add_leg(float metres);
+    TrackFix track_fix(const LocationFix& f) const;
+    void watch_state();
+    void show_state();
 
     Services& services_;
     SceneObject& self_;
@@ -60,4 +78,15 @@ private:
     mutable std::weak_ptr<const void> app_alive_;
     bool held_from_fix_ = false;
     unsigned run_ = 0;  // a newer start-up run ends the older one at its next wait
+
+    DistanceFilter filter_;
+    std::uint64_t seen_ = 0;  // the serial of the last fix handed to the filter
+    double refusal_logged_ = -1e9;
+
+    Text txt_location_state;
+    PositionState state_ = PositionState::Searching;
+    bool state_shown_ = false;
+    bool timed_out_ = false;
+    std::uint64_t heard_ = 0;
+    double heard_at_ = 0;  // app time the receiver's count last grew
 };

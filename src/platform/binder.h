@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "platform/prefs_keys.h"
+#include "platform/scene_object.h"
 #include "platform/ui/container.h"
 #include "platform/ui/element.h"
 #include "platform/ui/widgets.h"
@@ -48,6 +50,17 @@ public:
     // The text items carrying a non-empty string property `property` (e.g. "langKey"), in scene order.
     std::vector<std::pair<std::string, Text>> texts_with(const char* property) const;
 
+    // The component C on the scene object `object` ("Bramik", "App"): the one way a component or a row
+    // reaches the host and the other components. Every component exists before any binds, so a missing
+    // one is a wiring fault: a problem naming C, the object and `who` needs it, and the result is null.
+    template <class C>
+    C* component(std::string_view object, std::string_view who) {
+        C* c = SceneObject::find_component<C>(object);
+        if (!c) problem("Components: " + std::string(who) + " needs " + type_name(typeid(C)) + " on " + std::string(object) +
+                        ", which has none");
+        return c;
+    }
+
     // Declares the stored keys `owner` writes (see KeyOwners); a key another component owns already is a
     // problem, as a missing element is.
     void own_keys(KeyOwners& owners, std::string_view owner, std::initializer_list<StoredKey> keys) {
@@ -60,6 +73,9 @@ public:
     bool ok() const { return problems_->empty(); }
 
     const Element& root() const { return root_; }
+
+    // A class's name as written in the code ("Bramik_lang"), for messages.
+    static std::string type_name(const std::type_info& type);
 
 private:
     Binder(Element root, std::string path, std::shared_ptr<std::vector<std::string>> problems);

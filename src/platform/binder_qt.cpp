@@ -2,9 +2,12 @@
 
 #include "platform/ui/element_qt.h"
 
+#include <cxxabi.h>
+
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -30,6 +33,14 @@ std::string Binder::where(std::string_view name, int index) const {
     std::string w = path_ + std::string(name);
     if (index > 0) w += " [" + std::to_string(index) + "]";
     return w;
+}
+
+std::string Binder::type_name(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
 }
 
 void Binder::problem(std::string what) { problems_->push_back(std::move(what)); }

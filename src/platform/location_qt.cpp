@@ -16,6 +16,23 @@
 
 namespace {
 constexpr quint16 kGpsdPort = 2947;
+// A consumer receiver's range error, metres. NMEA gives only the dilution of precision (HDOP); Qt's NMEA
+// reader turns it into a horizontal accuracy of 2 x HDOP x this, about a 95 % radius.
+constexpr double kUserRangeError = 5.0;
+
+double attribute(const QGeoPositionInfo& i, QGeoPositionInfo::Attribute a) {
+    return i.hasAttribute(a) ? i.attribute(a) : LocationFix::kUnknown;
+}
+
+// What a fix carries beside its position, in the interface's units.
+RecordedFix recorded(const QGeoPositionInfo& i, double offset_s) {
+    RecordedFix r{offset_s, i.coordinate().latitude(), i.coordinate().longitude()};
+    if (i.timestamp().isValid()) r.time_s = static_cast<double>(i.timestamp().toMSecsSinceEpoch()) / 1000.0;
+    r.speed = attribute(i, QGeoPositionInfo::GroundSpeed);
+    r.course = attribute(i, QGeoPositionInfo::Direction);
+    r.accuracy = attribute(i, QGeoPositionInfo::HorizontalAccuracy);
+    return r;
+}
 
 // What the Qt sources share: status, the last fix, and the update distance applied as a phone's location
 // service applies it.
@@ -45,19 +62,34 @@ public:
         self().catch_up();
         return fix_;
     }
+    std::uint64_t heard() const override {
+        self().catch_up();
+        return heard_;
+    }
 
 protected:
     virtual void begin() = 0;
     virtual void catch_up() {}
 
+    void offer(const QGeoPositionInfo& i) { offer(recorded(i, 0)); }
     // A fix replaces the last one only when it lies at least the update distance away from it.
-    void offer(const QGeoCoordinate& c) {
+    void offer(const RecordedFix& r) {
+        const QGeoCoordinate c(r.latitude, r.longitude);
         if (!c.isValid()) return;
+        ++heard_;
+        status_ = LocationStatus::Running;
         if (fixed_ && last_.distanceTo(c) < update_distance_) return;
         last_ = c;
-        fix_ = {static_cast<float>(c.latitude()), static_cast<float>(c.longitude())};
+        LocationFix f;
+        f.latitude = static_cast<float>(c.latitude());
+        f.longitude = static_cast<float>(c.longitude());
+        f.time_s = r.time_s;
+        f.speed = r.speed;
+        f.course = r.course;
+        f.accuracy = r.accuracy;
+        f.serial = fix_.serial + 1;
+        fix_ = f;
         fixed_ = true;
-        status_ = LocationStatus::Running;
     }
     void fail(const std::string& why) {
         status_ = LocationStatus::Failed;
@@ -78,6 +110,7 @@ private:
     QGeoCoordinate last_;
     LocationFix fix_;
     bool fixed_ = false;
+    std::uint64_t heard_ = 0;
 };
 
 // The platform's default source (GeoClue on Linux desktops and phones).
@@ -88,7 +121,7 @@ protected:
         if (!source_) return fail("no position source on this system");
         source_->setPreferredPositioningMethods(QGeoPositionInfoSource::SatellitePositioningMethods);
         QObject::connect(source_.get(), &QGeoPositionInfoSource::positionUpdated, source_.get(),
-                         [this](const QGeoPositionInfo& i) { offer(i.coordinate()); });
+                         [this](const QGeoPositionInfo& i) { offer(i); });
         QObject::connect(source_.get(), &QGeoPositionInfoSource::errorOccurred, source_.get(),
                          [this](QGeoPositionInfoSource::Error e) {
                              if (e == QGeoPositionInfoSource::AccessError) return deny();
@@ -116,8 +149,9 @@ protected:
         nmea_.reset();
         socket_ = std::make_unique<QTcpSocket>();
         nmea_ = std::make_unique<QNmeaPositionInfoSource>(QNmeaPositionInfoSource::RealTimeMode);
+        nmea_->setUserEquivalentRangeError(kUserRangeError);
         QObject::connect(nmea_.get(), &QGeoPositionInfoSource::positionUpdated, nmea_.get(),
-                         [this](const QGeoPositionInfo& i) { offer(i.coordinate()); });
+                         [this](const QGeoPositionInfo& i) { offer(i); });
         QObject::connect(socket_.get(), &QTcpSocket::connected, socket_.get(), [this] {
             // gpsd sends nothing until asked; NMEA only, its JSON reports would be noise to the reader.
             socket_->write(R"(?WATCH={"enable":true,"nmea":true})"
@@ -155,9 +189,10 @@ protected:
                         file_.errorString().toStdString());
         }
         nmea_ = std::make_unique<QNmeaPositionInfoSource>(QNmeaPositionInfoSource::SimulationMode);
+        nmea_->setUserEquivalentRangeError(kUserRangeError);
         nmea_->setDevice(&file_);
         QObject::connect(nmea_.get(), &QGeoPositionInfoSource::positionUpdated, nmea_.get(),
-                         [this](const QGeoPositionInfo& i) { offer(i.coordinate()); });
+                         [this](const QGeoPositionInfo& i) { offer(i); });
         nmea_->startUpdates();
     }
 
@@ -210,8 +245,7 @@ protected:
     void catch_up() override {
         if (status_ == LocationStatus::Stopped || status_ == LocationStatus::Failed) return;
         const double t = clock_() - started_at_;
-        for (; next_ < fixes_.size() && fixes_[next_].offset_s <= t; ++next_)
-            offer(QGeoCoordinate(fixes_[next_].latitude, fixes_[next_].longitude));
+        for (; next_ < fixes_.size() && fixes_[next_].offset_s <= t; ++next_) offer(fixes_[next_]);
     }
 
 private:
@@ -237,6 +271,7 @@ std::vector<RecordedFix> read_recorded_fixes(const std::string& file, std::strin
     std::vector<QGeoPositionInfo> infos;
     LineFeed feed;
     QNmeaPositionInfoSource reader(QNmeaPositionInfoSource::RealTimeMode);
+    reader.setUserEquivalentRangeError(kUserRangeError);
     reader.setDevice(&feed);
     QObject::connect(&reader, &QGeoPositionInfoSource::positionUpdated,
                      [&infos](const QGeoPositionInfo& i) { infos.push_back(i); });
@@ -260,7 +295,7 @@ std::vector<RecordedFix> read_recorded_fixes(const std::string& file, std::strin
             if (!first.isValid()) first = i.timestamp();
             offset = std::max(last_offset, static_cast<double>(first.msecsTo(i.timestamp())) / 1000.0);
         }
-        out.push_back({offset, i.coordinate().latitude(), i.coordinate().longitude()});
+        out.push_back(recorded(i, offset));
         last_offset = offset;
     }
     return out;

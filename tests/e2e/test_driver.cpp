@@ -349,7 +349,7 @@ TEST(Driver, TiersATripPastBothAndTheHistoryWithItsInvoiceAndRoute) {
     const auto& list = r.dumps[3];
     EXPECT_TRUE(list["panels"]["panel_history"]);
     EXPECT_FALSE(list["panels"]["panel_main"]);
-    EXPECT_EQ(texts_named(list, "txt_title"), std::vector<std::string>{"00:00:11"});
+    EXPECT_EQ(texts_named(list, "txt_title"), std::vector<std::string>{"00:01:41"});
     EXPECT_TRUE(has_button(list, "btn_distance"));
     const auto& p = list["prefs"];
     EXPECT_EQ(p["h_price_km_0"], 6.0);
@@ -360,7 +360,7 @@ TEST(Driver, TiersATripPastBothAndTheHistoryWithItsInvoiceAndRoute) {
     const auto view = texts_named(r.dumps[4], "txt_quick_view");
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view[0].rfind("Invoice Summary\n-------------------\nInvoice Date:", 0), 0u) << view[0];
-    EXPECT_NE(view[0].find("\nKilometro:2.11\nRunning time:00:00:11\nPromotional price of the road:6 $\n"
+    EXPECT_NE(view[0].find("\nKilometro:2.11\nRunning time:00:01:41\nPromotional price of the road:6 $\n"
                            "-------------------\nTotal amount:12.68 $\n"),
               std::string::npos)
         << view[0];
@@ -370,7 +370,7 @@ TEST(Driver, TiersATripPastBothAndTheHistoryWithItsInvoiceAndRoute) {
     ASSERT_EQ(links.size(), 2u);
     const std::string sms = links[0];
     EXPECT_EQ(sms.rfind("sms:+1?body=Invoice%20Summary%0A-------------------%0AInvoice%20Date%3A", 0), 0u) << sms;
-    EXPECT_NE(sms.find("%0AKilometro%3A2.11%0ARunning%20time%3A00%3A00%3A11%0APromotional%20price%20of%20the%20road"
+    EXPECT_NE(sms.find("%0AKilometro%3A2.11%0ARunning%20time%3A00%3A01%3A41%0APromotional%20price%20of%20the%20road"
                        "%3A6%20%24%0A-------------------%0ATotal%20amount%3A12.68%20%24%0A"),
               std::string::npos)
         << sms;

@@ -14,6 +14,25 @@
 #include "support/scene_fixture.h"
 
 namespace {
+// A component that owns two panels of its own, registered with the host as a framework component does:
+// one the user works in, whose closing must also run its close action, and one that gives way to a list
+// box. Any two scene panels do as stand-ins.
+class PanelOwner : public Component {
+public:
+    PanelOwner(Services& services, SceneObject& /*self*/) : Component(&services.loop) {}
+    void bind(Binder& b) override {
+        Bramik* host = b.component<Bramik>("Bramik", "PanelOwner");
+        working = b.get<Panel>("panel_setting");
+        yielding = b.get<Panel>("panel_history");
+        host->register_panel(working, {.user_works_in = true,
+                                       .gives_way_to_list_box = false,
+                                       .on_close = Action(*this, [this] { ++closed; })});
+        host->register_panel(yielding, {.user_works_in = false, .gives_way_to_list_box = true, .on_close = nullptr});
+    }
+    Panel working, yielding;
+    int closed = 0;
+};
+
 class HostTest : public SceneTest {
 protected:
     void SetUp() override { start(); }
@@ -237,6 +256,54 @@ TEST_F(HostTest, BackKeyIgnoredWhileThePromotionTimerRuns) {
     EXPECT_FALSE(host().panel_exit.active());
 }
 
+TEST_F(HostTest, RegisteredPanelsTakePartInTheConditionalCloseAndTheBackKey) {
+    std::vector<ComponentEntry> list(host_components().begin(), host_components().end());
+    list.push_back(component_on<PanelOwner>("Bramik"));
+    start_components(list, {});
+    Bramik& b = host();
+    auto& owner = *SceneObject::find_component<PanelOwner>("Bramik");
+    count_after_close();
+
+    // Open under a message: the message's own close button closes only the message.
+    b.Canvas_bramik.set_active(true);
+    owner.working.set_active(true);
+    b.show_msg("on top");
+    Button(b.panel_msg.find("hide_msg")).click();
+    EXPECT_FALSE(b.panel_msg.active());
+    EXPECT_TRUE(owner.working.active());
+    EXPECT_TRUE(b.Canvas_bramik.active());
+    EXPECT_EQ(owner.closed, 0);
+    EXPECT_EQ(after_close, 0);
+
+    // Its own conditional close while the list box is open: only it closes, with its close action.
+    b.show_list_box("List", nullptr);
+    b.conditional_close(owner.working);
+    EXPECT_FALSE(owner.working.active());
+    EXPECT_TRUE(b.panel_box.active());
+    EXPECT_EQ(owner.closed, 1);
+
+    // The back key closes every registered panel and runs each close action once.
+    owner.working.set_active(true);
+    b.show_loading();
+    rt().loop().keys().press(Key::Escape);
+    frames(0.016f);
+    for (const Panel* p : {&owner.working, &b.panel_box, &b.panel_loading, &b.Canvas_bramik}) EXPECT_FALSE(p->active()) << p->name();
+    EXPECT_EQ(owner.closed, 2);
+    EXPECT_EQ(after_close, 1);
+
+    // A panel that gives way to the list box is hidden when one opens; the one the user works in is not.
+    owner.yielding.set_active(true);
+    owner.working.set_active(true);
+    b.show_list_box("Again", nullptr);
+    EXPECT_FALSE(owner.yielding.active());
+    EXPECT_TRUE(owner.working.active());
+    // With a panel the user works in still open, closing the list box leaves it.
+    Button(b.button_box_close).click();
+    EXPECT_FALSE(b.panel_box.active());
+    EXPECT_TRUE(owner.working.active());
+    EXPECT_EQ(after_close, 1);
+}
+
 TEST_F(HostTest, ExitPromptButtons) {
     Bramik& b = host();
     b.show_exit();
@@ -332,6 +399,14 @@ TEST_F(HostTest, GameKeepsItsServicesAndHandsThePadToPanels) {
     EXPECT_TRUE(game->is_gamepad_in_framework);
     host().hide_msg();
     EXPECT_FALSE(game->is_gamepad_in_framework);
+    // Another component's panel reaches the pad through the host's one entry point: the language list.
+    SceneObject::find_component<Bramik_lang>("Bramik")->act_list_lang(R"([{"name":"English","key":"en"}])");
+    EXPECT_TRUE(host().panel_box.active());
+    EXPECT_TRUE(game->is_gamepad_in_framework);
+    rt().loop().keys().press(Key::Escape);
+    frames(0.016f);
+    EXPECT_FALSE(host().panel_box.active());
+    EXPECT_FALSE(game->is_gamepad_in_framework);
 }
 
 TEST_F(HostTest, StoredLanguagePackTextsReplaceSceneTexts) {
@@ -352,5 +427,5 @@ TEST_F(HostTest, StoredLanguagePackTextsReplaceSceneTexts) {
     EXPECT_EQ(text_with_key("caption_fare"), "CƯỚC");
     EXPECT_EQ(text_with_key("caption_time"), "TIME");
     EXPECT_EQ(text_with_key("exit"), "Thoát");  // a framework text on the overlay
-    EXPECT_EQ(host().lang->get_name_lang(), "Tiếng Việt");
+    EXPECT_EQ((*SceneObject::find_component<Bramik_lang>("Bramik")).get_name_lang(), "Tiếng Việt");
 }

@@ -185,7 +185,7 @@ TEST_F(CacheTest, OnlyTheFrameworksOwnFlatNamesAreUsed) {
 
 TEST_F(CacheTest, DeleteAllDataKeepsPhotosWipesKeysAndBringsBackEnglish) {
     Bramik& b = host();
-    ASSERT_TRUE(b.lang->save_data_lang(R"({"caption_fare":"CƯỚC","begin":"Bắt đầu","delete_all_data":"Xoá dữ liệu",
+    ASSERT_TRUE((*SceneObject::find_component<Bramik_lang>("Bramik")).save_data_lang(R"({"caption_fare":"CƯỚC","begin":"Bắt đầu","delete_all_data":"Xoá dữ liệu",
         "delete_all_data_success":"Đã xoá"})"));
     ASSERT_TRUE(b.services().prefs.set_string("lang", "vi"));
     ASSERT_TRUE(b.services().prefs.set_float("price_per_km_val", 12.5f));
@@ -193,7 +193,7 @@ TEST_F(CacheTest, DeleteAllDataKeepsPhotosWipesKeysAndBringsBackEnglish) {
     for (const char* name : {"avatar", "lang_icon", "img_photo_0", "img_photo_1", "music_bk"})
         b.save_file(name, gradient(4, 4).encode_png());
     auto shown = [&](const std::string& key) {
-        const auto& g = *b.emp_show_lang;
+        const auto& g = (*SceneObject::find_component<Bramik_lang>("Bramik")).app_texts;
         for (size_t i = 0; i < g.key.size(); ++i)
             if (g.key[i] == key) return g.emp[i].text();
         return std::string("(no such text)");

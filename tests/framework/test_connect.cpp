@@ -46,7 +46,7 @@ TEST_F(ConnectTest, StartUpWithANetworkShowsNoMessageAndTheOnlineObjects) {
     ASSERT_FALSE(watch->emp_offline.empty());
     EXPECT_FALSE(host().panel_msg.active());
     EXPECT_TRUE(online_look());
-    EXPECT_TRUE(host().is_online());
+    EXPECT_TRUE(watch->is_online());
     EXPECT_EQ(watch->running_routines(), 0u);
 }
 
@@ -57,17 +57,17 @@ TEST_F(ConnectTest, StartUpOfflineShowsTheMessageWithOneRetryButtonAndTheOffline
     EXPECT_TRUE(b.Canvas_bramik.active());
     EXPECT_EQ(b.msg_title.text(), "Lost Internet connection");
     EXPECT_EQ(b.msg_txt.text(), "Please check your network connection, currently the app cannot access the Internet");
-    ASSERT_TRUE(b.icon_lost_internet);
-    EXPECT_EQ(b.icon_msg_img.picture(), b.icon_lost_internet);
+    ASSERT_TRUE(watch->icon_lost_internet);
+    EXPECT_EQ(b.icon_msg_img.picture(), watch->icon_lost_internet);
     const auto buttons = b.panel_msg_btn.children();
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(Text(buttons[0].find("txt_btn_msg")).text(), "Try checking again!");
     EXPECT_TRUE(offline_look());
-    EXPECT_FALSE(b.is_online());
+    EXPECT_FALSE(watch->is_online());
     EXPECT_EQ(watch->running_routines(), 1u);
 
     // A second check while offline: still exactly one button, and a second retry loop.
-    b.check_connect_internet();
+    watch->check_connect_internet();
     EXPECT_EQ(b.panel_msg_btn.children().size(), 1u);
     EXPECT_EQ(offline_events, 1);
     EXPECT_EQ(watch->running_routines(), 2u);
@@ -76,7 +76,7 @@ TEST_F(ConnectTest, StartUpOfflineShowsTheMessageWithOneRetryButtonAndTheOffline
 TEST_F(ConnectTest, NetworkBackWithinFiveSecondsSwitchesOnceAndClosesTheMessage) {
     start_with_network(false);
     Bramik& b = host();
-    b.check_connect_internet();  // two loops now, started 0 s apart
+    watch->check_connect_internet();  // two loops now, started 0 s apart
     run(2.0);
     set_network(true);
     run(2.9);  // 4.9 s: no loop has looked again yet
@@ -88,7 +88,7 @@ TEST_F(ConnectTest, NetworkBackWithinFiveSecondsSwitchesOnceAndClosesTheMessage)
     EXPECT_EQ(online_events, 1);  // the first loop to see it stopped the other
     EXPECT_FALSE(b.panel_msg.active());
     EXPECT_FALSE(b.Canvas_bramik.active());
-    EXPECT_TRUE(b.is_online());
+    EXPECT_TRUE(watch->is_online());
     EXPECT_EQ(watch->running_routines(), 0u);
     run(20);
     EXPECT_EQ(online_events, 1);
@@ -123,21 +123,9 @@ TEST_F(ConnectTest, RetryButtonOnlyClosesTheMessage) {
 TEST_F(ConnectTest, IsOnlineKeepsTheLastReadingUntilTheNextCheck) {
     start_with_network(true);
     set_network(false);
-    EXPECT_TRUE(host().is_online());
-    EXPECT_TRUE(host().is_offline());
-    EXPECT_FALSE(host().is_online());
-}
-
-TEST_F(ConnectTest, WithoutAnIndicatorTheMessageStillShowsAndNothingRetries) {
-    start_with_network(true);
-    Bramik& b = host();
-    b.bramik_lost_internet = nullptr;
-    set_network(false);
-    b.check_connect_internet();
-    EXPECT_TRUE(b.panel_msg.active());
-    EXPECT_EQ(b.panel_msg_btn.children().size(), 1u);
-    EXPECT_EQ(watch->running_routines(), 0u);
-    EXPECT_EQ(offline_events, 0);
+    EXPECT_TRUE(watch->is_online());
+    EXPECT_TRUE(watch->is_offline());
+    EXPECT_FALSE(watch->is_online());
 }
 
 TEST_F(ConnectTest, TheCheckRunsAtStartUpOnlyWhenConfigured) {
@@ -152,5 +140,5 @@ TEST_F(ConnectTest, TheCheckRunsAtStartUpOnlyWhenConfigured) {
         o.config = config;
     });
     EXPECT_FALSE(host().panel_msg.active());
-    EXPECT_TRUE(host().is_online());  // nothing read reachability
+    EXPECT_TRUE(SceneObject::find_component<Bramik_lost_internet>("Bramik")->is_online());  // nothing read reachability
 }

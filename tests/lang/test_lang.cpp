@@ -66,7 +66,7 @@ protected:
         return Json{{"key", key}, {"lang_framework", framework.dump()}, {"lang_app", app.dump()}}.dump();
     }
 
-    Bramik_lang& lang() { return *host().lang; }
+    Bramik_lang& lang() { return *SceneObject::find_component<Bramik_lang>("Bramik"); }
     Prefs& prefs() { return rt().prefs(); }
     std::vector<Element> rows() { return host().area_body_box.children(); }
     Bramik_item_app* row(size_t i) { return row_of<Bramik_item_app>(rows().at(i)); }
@@ -80,14 +80,14 @@ protected:
     }
     // The text on screen under a language key: the app's group first, then the framework's.
     std::string shown(const std::string& key) {
-        const auto& g = *host().emp_show_lang;
+        const auto& g = lang().app_texts;
         for (size_t i = 0; i < g.key.size(); ++i)
             if (g.key[i] == key) return g.emp[i].text();
         for (size_t i = 0; i < lang().key.size(); ++i)
             if (lang().key[i] == key) return lang().emp_val[i].text();
         return "(no text " + key + ")";
     }
-    ImageElement lang_button_icon() { return host().emp_show_lang->List_img_change_icon_lang.at(0); }
+    ImageElement lang_button_icon() { return lang().app_texts.List_img_change_icon_lang.at(0); }
     Element named(const char* name) { return scene().find(name); }
 
     LoopbackServer server_;
@@ -191,7 +191,7 @@ TEST_F(LangTest, ChoosingALanguageTurnsTheMeterAndTheFrameworkIntoIt) {
 TEST_F(LangTest, AListOpenedWithACallbackCallsItOnceAfterTheBoxCloses) {
     std::vector<std::string> calls;
     bool box_open_in_call = true;
-    host().show_list_lang(owned_text([&](const std::string& answer) {
+    lang().show_list_lang(owned_text([&](const std::string& answer) {
         calls.push_back(answer);
         box_open_in_call = host().panel_box.active();
     }));
@@ -338,8 +338,8 @@ TEST_F(LangTest, APackWritesNoKeyAComponentOwns) {
         EXPECT_TRUE(log.has(std::string("Language pack: \"") + kept + "\" is kept data, not a text of the pack; left as it is")) << kept;
     EXPECT_FALSE(host().panel_box.active());
     start_app();  // the next start reads no login the pack made
-    EXPECT_EQ(host().s_id_user_login, "");
-    EXPECT_EQ(host().s_data_user_login, "");
+    EXPECT_FALSE(prefs().has_key("id_user_login"));
+    EXPECT_FALSE(prefs().has_key("data_user_login"));
     EXPECT_EQ(shown("ok"), "Đồng ý");
 }
 

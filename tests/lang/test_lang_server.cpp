@@ -5,6 +5,7 @@
 #include <set>
 
 #include "framework/services/bramik_item_app.h"
+#include "framework/core/bramik_lost_internet.h"
 #include "framework/services/bramik_lang.h"
 #include "support/media_support.h"
 #include "platform/audio.h"
@@ -23,7 +24,7 @@ protected:
     void start_app() {
         start([this](Options& o) { o.server = server_.base_url(); });
     }
-    Bramik_lang& lang() { return *host().lang; }
+    Bramik_lang& lang() { return *SceneObject::find_component<Bramik_lang>("Bramik"); }
     std::vector<Element> rows() { return host().area_body_box.children(); }
     void open_list() {
         Button(scene().find("btn_show_sel_lang")).click();
@@ -72,13 +73,13 @@ TEST_F(LangServerTest, ChoosingVietnameseTurnsTheMeterAndTheFrameworksBoxesIntoI
     app().btn_play();
     EXPECT_EQ(app().txt_btn_play.text(), "Tạm dừng");
     ASSERT_TRUE(host().check_file_exist("lang_icon"));
-    ASSERT_TRUE(host().emp_show_lang->List_img_change_icon_lang.at(0).picture());
-    EXPECT_EQ(host().emp_show_lang->List_img_change_icon_lang.at(0).picture()->image().pixels(),
+    ASSERT_TRUE(lang().app_texts.List_img_change_icon_lang.at(0).picture());
+    EXPECT_EQ(lang().app_texts.List_img_change_icon_lang.at(0).picture()->image().pixels(),
               Image::decode(file_bytes(std::filesystem::path(data_dir()) / "lang_icon"))->pixels());
 
     // The framework's own messages come in it too.
     rt().scripted_device()->online = false;
-    host().check_connect_internet();
+    SceneObject::find_component<Bramik_lost_internet>("Bramik")->check_connect_internet();
     EXPECT_EQ(host().msg_title.text(), "Mất kết nối Internet");
 
     // And the list, opened again, marks Vietnamese.

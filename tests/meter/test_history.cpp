@@ -336,7 +336,7 @@ TEST_F(HistoryTest, ALanguagePackNeverWritesOverTheTripsTheTiersOrTheCounts) {
     ASSERT_TRUE(prefs().set_int("km_item_distance_0", 5));
     ASSERT_TRUE(prefs().set_int("leng_km", 1));
     const std::string date_before = prefs().get_string("h_date_time_0", "?");
-    ASSERT_TRUE(host().lang->save_data_lang(
+    ASSERT_TRUE((*SceneObject::find_component<Bramik_lang>("Bramik")).save_data_lang(
         R"({"distance":"Distance FR","h_km_0":"x","h_date_time_0":"x","h_currency_0":"x","length_history":"x",
             "km_item_price_0":"x","km_item_price_7":"x","leng_km":"x","price_per_km_val":"x","lang":"x",
             "h_km_":"a text under a name with no number", "":"x"})"));

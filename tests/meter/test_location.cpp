@@ -1,5 +1,6 @@
 // The location tracker on the real scene with the scripted location service, in stepped time: legs,
 // the first-leg report, pauses, the start-up routine's permission loop and time-out, the map link.
+#include <algorithm>
 #include <cmath>
 
 #include "meter/manager_location.h"
@@ -21,7 +22,9 @@ protected:
         ASSERT_TRUE(tracker().holds_fix());
         ASSERT_EQ(tracker().overallDistance, 0.0f);
     }
-    void move_to(float lat, float lon) {
+    // The car drives for `seconds` (the trip running), then the fix shows where it got to.
+    void move_to(float lat, float lon, float seconds = 10.0f) {
+        frames(0.5f, static_cast<int>(seconds * 2));
         loc().set_fix(lat, lon);
         frames(0.1f);
     }
@@ -79,31 +82,75 @@ TEST_F(TrackerTest, TheFirstLegIsReportedTwoSecondsLateLaterLegsAtOnce) {
     EXPECT_EQ(distance_shown(), "0.00");
     frames(0.2f);  // 2.1 s
     EXPECT_EQ(distance_shown(), "0.11");
-    move_to(0.01f, 10.0f);
+    move_to(0.01f, 10.0f, 30.0f);
     EXPECT_EQ(distance_shown(), "1.11");
 }
 
 TEST_F(TrackerTest, LegsDuringTheFirstWaitReportAtOnceAndCountInTheCheck) {
     trip_from(0.0f, 10.0f);
-    move_to(0.001f, 10.0f);
-    move_to(0.002f, 10.0f);
-    EXPECT_EQ(distance_shown(), "0.22");  // the second leg's own report
+    move_to(0.0005f, 10.0f);
+    move_to(0.001f, 10.0f, 1.5f);
+    EXPECT_EQ(distance_shown(), "0.11");  // the second leg's own report
     frames(0.5f, 4);
-    EXPECT_EQ(distance_shown(), "0.22");
-    EXPECT_NEAR(tracker().overallDistance, 222.4f, 0.2f);
+    EXPECT_EQ(distance_shown(), "0.11");
+    EXPECT_NEAR(tracker().overallDistance, 111.2f, 0.2f);
 }
 
 TEST_F(TrackerTest, AFirstLegOverSixThousandKilometresIsDroppedOncePerRun) {
-    trip_from(0.0f, 0.0f);  // a real fix at (0, 0)
-    move_to(0.0f, 60.0f);   // 6,672 km
+    // A leg that long takes more than a day even at a taxi's top speed: paused for 30 hours.
+    auto far_after_a_pause = [&](float lon) {
+        app().btn_play();
+        frames(3600.0f, 30);
+        loc().set_fix(0.0f, lon);
+        app().btn_play();
+        frames(0.1f);
+    };
+    trip_from(0.0f, 0.0f);     // a real fix at (0, 0)
+    far_after_a_pause(60.0f);  // 6,672 km
     EXPECT_GT(tracker().overallDistance, 6000000.0f);
     frames(0.5f, 4);
     EXPECT_EQ(tracker().overallDistance, 0.0f);
     EXPECT_EQ(tracker().lastDistance, 0.0f);
     EXPECT_EQ(distance_shown(), "0.00");
-    move_to(0.0f, 0.0f);  // the same jump back counts: the rule holds once
+    far_after_a_pause(0.0f);  // the same leg back counts: the rule holds once
     EXPECT_GT(tracker().overallDistance, 6000000.0f);
     EXPECT_EQ(distance_shown().substr(0, 5), "6671.");
+}
+
+TEST_F(TrackerTest, FixesNoTaxiCouldReachAddNothing) {
+    struct Case {
+        const char* what;
+        std::vector<float> lats;  // one fix a second, at longitude 10
+    };
+    // 9 degrees of latitude is 1,000 km.
+    const Case cases[] = {
+        {"a jump and back", {0.0f, 9.0f, 0.0f, 0.0f}},
+        {"alternating far apart", {9.0f, 0.0f, 9.0f, 0.0f, 9.0f, 0.0f, 9.0f, 0.0f}},
+        {"far for two seconds", {9.0f, 9.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        trip_from(0.0f, 10.0f);
+        for (float lat : c.lats) move_to(lat, 10.0f, 1.0f);
+        frames(0.5f, 6);
+        EXPECT_EQ(tracker().overallDistance, 0.0f);
+        EXPECT_EQ(tracker().latA, 0.0f);
+        EXPECT_EQ(distance_shown(), "0.00");
+        const auto lines = log();
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "Location: a fix farther than any taxi drives in the time is refused (a receiver glitch)"),
+                  lines.end());
+    }
+}
+
+TEST_F(TrackerTest, FixesThatAgreeForFiveSecondsMoveAWrongHeldPositionWithoutALeg) {
+    trip_from(9.0f, 10.0f);  // the trip began on a glitch: the car is 1,000 km south
+    for (int s = 1; s <= 6; ++s) move_to(0.0001f * static_cast<float>(s), 10.0f, 1.0f);
+    EXPECT_EQ(tracker().overallDistance, 0.0f);
+    EXPECT_NEAR(tracker().latA, 0.0006f, 1e-6f);
+    move_to(0.0016f, 10.0f);  // and from there on it counts
+    EXPECT_NEAR(tracker().overallDistance, 111.2f, 0.1f);
 }
 
 TEST_F(TrackerTest, NoFixAtStartUpThenAFarFirstFixAddsNoLeg) {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "meter/manager_location.h"
 #include "support/scene_fixture.h"
@@ -91,9 +92,36 @@ quint16 free_port() {
     return s.serverPort();
 }
 
+// What the generator noted of a drive it made: the route's length, how long, where the car stood.
+struct Drive {
+    double route = 0, duration = 0;
+    std::vector<std::pair<double, double>> stands;
+};
+Drive drive_note(const std::string& nmea) {
+    std::ifstream in(nmea.substr(0, nmea.size() - 5) + ".json");
+    const auto j = nlohmann::json::parse(in);
+    Drive d{j.at("route_m").get<double>(), j.at("duration_s").get<double>(), {}};
+    for (const auto& s : j.at("stands_s")) d.stands.emplace_back(s.at(0).get<double>(), s.at(1).get<double>());
+    return d;
+}
+
+constexpr float kFrame = 0.05f;
+
 class SourcesTest : public SceneTest {
 protected:
     Manager_location& tracker() { return rt().tracker(); }
+    // A trip begun as the recording starts, played in frames through the real NMEA source: the total at
+    // every frame (index = seconds / kFrame), a few seconds past its end.
+    std::vector<float> play(const std::string& nmea, double seconds) {
+        start([&](Options& o) { o.location = "nmea:" + nmea; });
+        app().btn_play();
+        std::vector<float> out{tracker().overallDistance};
+        for (int i = 0; i < static_cast<int>((seconds + 3) / kFrame); ++i) {
+            frames(kFrame);
+            out.push_back(tracker().overallDistance);
+        }
+        return out;
+    }
     bool logged(const std::string& prefix) {
         const auto d = rt().dump();
         for (const auto& l : d["log"])
@@ -116,25 +144,81 @@ protected:
 };
 }  // namespace
 
-TEST_F(SourcesTest, RecordedLogsGiveTheSumOfTheirLegs) {
-    for (const char* name : {"haicom-305N.log", "nmea-rtk.log"}) {
-        SCOPED_TRACE(name);
-        const std::string file = capture(name);
+TEST_F(SourcesTest, RecordedLogsChargeWhatTheReceiverSaysWasDriven) {
+    struct Case {
+        const char* name;
+        double at_least, at_most;  // metres
+        bool mostly_standing;
+    };
+    // The Haicom walks about 70 m at 1.1-1.3 m/s by its speeds; its positions, a few metres off from
+    // fix to fix, sum to 190 m. The RTK capture moves about 5 m at 0.5-1.7 m/s in its first ten
+    // seconds and then stands, fixed to centimetres, after a gap of ten minutes.
+    const Case cases[] = {{"haicom-305N.log", 60, 85, false}, {"nmea-rtk.log", 3, 6, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = capture(c.name);
         ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(file))) << file;
         const Expected e = expected_distance(file);
         ASSERT_GT(e.passed, 5u);
-        ASSERT_GT(e.metres, 1.0f);
 
         start([&](Options& o) { o.location = "nmea:" + file; });
         EXPECT_EQ(rt().location().status(), LocationStatus::Running);
         EXPECT_TRUE(tracker().holds_fix());  // the log's first fix, at start-up
         app().btn_play();
-        // Frames finer than the fixes (10 Hz at most), for longer than the log lasts (the RTK log
-        // has a gap of ten minutes).
+        // Frames finer than the fixes (10 Hz at most), for longer than the log lasts.
         frames(0.05f, static_cast<int>(e.seconds / 0.05) + 40);
-        EXPECT_FLOAT_EQ(tracker().overallDistance, e.metres);
-        EXPECT_EQ(app().read_digit(3), Culture("C").f2(e.metres / 1000.0f));
+        EXPECT_GE(tracker().overallDistance, c.at_least);
+        EXPECT_LE(tracker().overallDistance, c.at_most);
+        EXPECT_LT(tracker().overallDistance, e.metres * 0.5f);  // not the sum of its noisy legs
+        EXPECT_EQ(app().read_digit(3), Culture("C").f2(tracker().overallDistance / 1000.0f));
+        // At most 1 m per minute of the log: nothing for the standing RTK piece and the leg across the
+        // gap before it.
+        if (c.mostly_standing) {
+            EXPECT_LE(tracker().overallDistance, e.seconds / 60.0);
+        }
     }
+}
+
+TEST_F(SourcesTest, RecordedDrivesAgainstTheirTruth) {
+    struct Case {
+        std::string nmea;
+        double tolerance;  // of the route's length
+    };
+    // The bundled drive (a phone's 3 m of drifting error, stops at lights), a car creeping in a queue at
+    // 1-2 m/s with 4 m of drift, and ten minutes standing with the same noise.
+    const Case cases[] = {
+        {std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea", 0.01},
+        {capture("queue.nmea"), 0.03},
+        {capture("stand.nmea"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nmea);
+        const Drive truth = drive_note(c.nmea);
+        const std::vector<float> total = play(c.nmea, truth.duration);
+        if (truth.route > 0) {
+            EXPECT_NEAR(total.back(), truth.route, truth.route * c.tolerance);
+        }
+        // Standing: nothing after the leg that ends the approach (its fix may come a second or two
+        // after the car stopped), at most 1 m per minute standing.
+        double stood = 0, added = 0;
+        for (const auto& [a, b] : truth.stands) {
+            if (b - a < 3) continue;
+            stood += b - a;
+            added += total[static_cast<size_t>(b / kFrame)] - total[static_cast<size_t>((a + 2.5) / kFrame)];
+        }
+        ASSERT_GT(stood, 0);
+        EXPECT_LE(added, stood / 60.0) << added << " m in " << stood << " s standing";
+    }
+}
+
+TEST_F(SourcesTest, ARecordedReceiverGlitchAddsNothing) {
+    // The same queue, its receiver glitching: a fix 1,000 km away and back, three fixes there with an
+    // absurd speed, and 20 s of fixes alternating between the car and 1,000 km away.
+    const Drive truth = drive_note(capture("queue.nmea"));
+    const float clean = play(capture("queue.nmea"), truth.duration).back();
+    const float glitched = play(capture("queue-glitch.nmea"), truth.duration).back();
+    EXPECT_NEAR(glitched, clean, 1.0f);
+    EXPECT_TRUE(logged("Location: a fix farther than any taxi drives in the time is refused (a receiver glitch)"));
 }
 
 TEST_F(SourcesTest, ARecordedDriveFollowsSteppedTimeNotTheClock) {

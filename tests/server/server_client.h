@@ -16,6 +16,7 @@ struct Reply {
     std::string body;
     nlohmann::json json;  // discarded (is_discarded()) when the body is not JSON
     std::string content_type;
+    httplib::Headers headers;
 };
 
 inline std::string form_encode(const Fields& fields) {
@@ -71,6 +72,7 @@ private:
         out.status = r->status;
         out.body = r->body;
         out.content_type = r->get_header_value("Content-Type");
+        out.headers = r->headers;
         out.json = nlohmann::json::parse(r->body, nullptr, false);
         return out;
     }

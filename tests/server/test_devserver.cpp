@@ -2,6 +2,9 @@
 // hostile field values, and forms it must refuse without falling over.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <fstream>
 #include <functional>
 #include <set>
@@ -13,6 +16,25 @@
 using nlohmann::json;
 
 namespace {
+
+QImage test_picture(int w, int h, Qt::GlobalColor c) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(c);
+    img.setPixelColor(0, 0, Qt::white);
+    return img;
+}
+
+std::string encoded(const QImage& img, const char* format) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return out.toStdString();
+}
+
+QImage decoded(const std::string& bytes) {
+    return QImage::fromData(QByteArray::fromStdString(bytes)).convertToFormat(QImage::Format_ARGB32);
+}
 
 class DevServerTest : public ::testing::Test {
 protected:
@@ -294,7 +316,8 @@ TEST_F(DevServerTest, HostileAndNonAsciiTextIsKeptAsPlainText) {
 TEST_F(DevServerTest, UpdateStoresTheAvatarFileAndServesItBack) {
     const json rec = sign_up("with_face", "password1");
     const std::string id = rec["user_id"];
-    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8) + std::string(200, '\x7f');
+    const QImage face = test_picture(24, 16, Qt::red);
+    const std::string png = encoded(face, "PNG");
     const Reply up = client.post_multipart(
         with(common("update_account"), {{"user_id", id}, {"user_lang", "en"}, {"name", "Face Owner"}, {"sex", "1"}}),
         {{"avatar", png, "avatar.png", "application/octet-stream"}});
@@ -305,21 +328,39 @@ TEST_F(DevServerTest, UpdateStoresTheAvatarFileAndServesItBack) {
     const Reply pic = client.get(url);
     EXPECT_EQ(pic.status, 200);
     EXPECT_EQ(pic.content_type, "image/png");
-    EXPECT_EQ(pic.body, png);
+    EXPECT_EQ(decoded(pic.body), face.convertToFormat(QImage::Format_ARGB32));
+    // The bytes are the user's: no browser may take them for a page or a script.
+    const auto nosniff = pic.headers.find("X-Content-Type-Options");
+    ASSERT_NE(nosniff, pic.headers.end());
+    EXPECT_EQ(nosniff->second, "nosniff");
 
-    // A picture part sent without a file name is still the picture.
-    const std::string png2 = png + "second";
-    const Reply unnamed = client.post_multipart(with(common("update_account"), {{"user_id", id}}), {{"avatar", png2, "", ""}});
+    // A picture part sent without a file name is still the picture; a JPEG stays a JPEG. What rode along
+    // behind the picture (here a page) is not kept.
+    const std::string jpeg = encoded(test_picture(40, 30, Qt::blue), "JPEG") + "<html><script>alert(1)</script>";
+    const Reply unnamed = client.post_multipart(with(common("update_account"), {{"user_id", id}}), {{"avatar", jpeg, "", ""}});
     ASSERT_EQ(text(unnamed.json, "error"), "0") << unnamed.body;
-    EXPECT_EQ(client.get(text(unnamed.json, "avatar")).body, png2);
+    const Reply second = client.get(text(unnamed.json, "avatar"));
+    EXPECT_EQ(second.content_type, "image/jpeg");
+    EXPECT_EQ(decoded(second.body).size(), QSize(40, 30));
+    EXPECT_EQ(second.body.find("<script>"), std::string::npos);
     EXPECT_NE(text(unnamed.json, "avatar"), url) << "a new picture gets a new link";
 
-    // Without a new picture the old one stays; a file that is no picture is refused and changes nothing.
+    // Without a new picture the old one stays; a file that is no picture, or only looks like one by its
+    // first bytes, or is too large a picture, is refused and changes nothing.
     const Reply again = act("update_account", {{"user_id", id}, {"user_lang", "en"}, {"status", "busy"}});
     EXPECT_EQ(text(again.json, "avatar"), text(unnamed.json, "avatar"));
-    const Reply bad = client.post_multipart(with(common("update_account"), {{"user_id", id}, {"name", "Changed"}}),
-                                            {{"avatar", "GIF89a....", "a.gif", "image/gif"}});
-    EXPECT_EQ(text(bad.json, "msg"), "err_avatar_invalid");
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"a GIF", "GIF89a...."},
+        {"a PNG signature and junk", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x7f')},
+        {"a page behind a PNG signature", std::string("\x89PNG\r\n\x1a\n", 8) + "<html><script>alert(1)</script>"},
+        {"5000 pixels wide", encoded(test_picture(5000, 2, Qt::green), "PNG")},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        const Reply bad = client.post_multipart(with(common("update_account"), {{"user_id", id}, {"name", "Changed"}}),
+                                                {{"avatar", bytes, "a.png", "image/png"}});
+        EXPECT_EQ(text(bad.json, "msg"), "err_avatar_invalid");
+    }
     EXPECT_EQ(val_of(act("get_user_by_id", {{"user_id", id}}).json, "name"), "Face Owner");
 }
 

@@ -1,10 +1,6 @@
 #include "framework/core/bramik.h"
 
 #include "platform/culture.h"
-
-#include "framework/core/bramik_lost_internet.h"
-#include "framework/device/bramik_game.h"
-#include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
 #include "platform/log.h"
 
@@ -37,7 +33,8 @@ Bramik::~Bramik() {
 }
 
 void Bramik::bind(Binder& b) {
-    // The stored login, read at load; the login's own component takes these over when it is built.
+    // The stored login's keys, so no language pack writes a login; the login's own component takes
+    // these over when it is built.
     b.own_keys(services_.prefs.owners(), "Bramik", {{"data_user_login"}, {"id_user_login"}});
     const Config& c = services_.config;
     host_app = config_enum(c, "framework.host_app", Host::Localhost);
@@ -64,12 +61,12 @@ void Bramik::bind(Binder& b) {
     panel_loading = b.get<Panel>("panel_loading");
     panel_exit = b.get<Panel>("panel_exit");
     panel_search = b.get<Panel>("panel_search");
-    // Screens of features that this build does not carry yet.
-    panel_account_login = b.opt<Panel>("panel_account_login");
-    panel_account_lost_password = b.opt<Panel>("panel_account_lost_password");
-    panel_rate = b.opt<Panel>("panel_rate");
-    panel_share = b.opt<Panel>("panel_share");
-    panel_ads = b.opt<Panel>("panel_ads");
+    // The host's own panels, first on the registry; the list box is one the user works in.
+    register_panel(panel_exit);
+    register_panel(panel_box, {.user_works_in = true, .gives_way_to_list_box = false, .on_close = nullptr});
+    register_panel(panel_msg);
+    register_panel(panel_loading);
+    register_panel(panel_search);
 
     Binder msg = b.in("panel_msg");
     icon_msg_img = msg.get<ImageElement>("icon_msg_img");
@@ -106,14 +103,41 @@ void Bramik::bind(Binder& b) {
     inp_search.on_done(*this, [this] { inp_done_search(); });
 
     item_app = b.tmpl("item_app");
-    icon_lost_internet = asset_picture("icon_lost_internet");
-
-    lang = self_.get<Bramik_lang>();
-    emp_show_lang = lang ? &lang->app_texts : nullptr;
-    bramik_lost_internet = self_.get<Bramik_lost_internet>();
 }
 
-Bramik_game* Bramik::game() const { return self_.get<Bramik_game>(); }
+void Bramik::register_panel(const Panel& panel, Overlay_rules rules) {
+    overlay_.push_back({panel, std::move(rules)});
+}
+
+bool Bramik::user_panel_open(const Panel& except) const {
+    for (const Registered_panel& r : overlay_)
+        if (r.rules.user_works_in && !(r.panel == except) && r.panel.active()) return true;
+    return false;
+}
+
+void Bramik::set_gamepad_handler(Owned<bool> handler) { gamepad_handler_ = std::move(handler); }
+
+void Bramik::set_gamepad_in_framework(bool on) {
+    // Only games keep the game services; a plain app has no handler once they are gone.
+    if (type_app == TypeApp::Game) gamepad_handler_(on);
+}
+
+void Bramik::set_gamepad_settings(Gamepad_settings settings) { gamepad_settings_ = std::move(settings); }
+
+void Bramik::register_start(Start_stage stage, Action step) { start_steps_.emplace_back(stage, std::move(step)); }
+
+void Bramik::run_start(Start_stage stage) {
+    // A copy: a step may remove its own component (a plain app drops the game services).
+    const auto steps = start_steps_;
+    for (const auto& [s, step] : steps)
+        if (s == stage) step();
+}
+
+std::vector<std::string> Bramik::log_secrets() {
+    std::vector<std::string> out;
+    event_collect_log_secrets.invoke(out);
+    return out;
+}
 
 void Bramik::Load_Bramik() {
     url = trim_trailing_slash(host_app == Host::Bramikstore ? url_production : url_development);
@@ -124,20 +148,11 @@ void Bramik::Load_Bramik() {
     }
     s_store = lower(enum_name(store_public));
     s_os = lower(enum_name(os_app));
-    if (Bramik_game* g = game()) {
-        if (type_app == TypeApp::Game) {
-            g->load_bramik_game();
-        } else {
-            self_.destroy(g);  // a plain app has no game services from here on
-        }
-    }
-    if (lang) lang->load_lang(*this);
-    s_data_user_login = services_.prefs.get_string("data_user_login", "");
-    s_id_user_login = services_.prefs.get_string("id_user_login", "");
-    s_password_user_login.clear();
+    run_start(Start_stage::services);
     hide_all_panel();
+    run_start(Start_stage::panels_closed);
     change_emp_color(color_highlight);
-    if (check_lost_internet) check_connect_internet();
+    run_start(Start_stage::themed);
 }
 
 void Bramik::Load_Bramik(Action check_exit_app) {
@@ -146,16 +161,12 @@ void Bramik::Load_Bramik(Action check_exit_app) {
 }
 
 void Bramik::hide_all_panel() {
-    for (const Panel* p : {&panel_account_login, &panel_account_lost_password, &panel_exit, &panel_box, &panel_msg,
-                           &panel_rate, &panel_loading, &panel_share, &panel_search, &panel_ads})
-        p->set_active(false);
+    for (const Registered_panel& r : overlay_) r.panel.set_active(false);
     Canvas_bramik.set_active(false);
-    if (type_app == TypeApp::Game) {
-        if (Bramik_game* g = game()) {
-            g->panel_gamepad.set_active(false);
-            g->set_gamepad_in_framework(false);
-        }
-    }
+    // A copy: a close action may register or close panels itself.
+    const auto panels = overlay_;
+    for (const Registered_panel& r : panels) r.rules.on_close();
+    set_gamepad_in_framework(false);
 }
 
 void Bramik::after_close_all() {
@@ -170,14 +181,16 @@ void Bramik::close() {
     after_close_all();
 }
 
-bool Bramik::user_panel_open() const {
-    return panel_account_login.active() || panel_account_lost_password.active() || panel_box.active();
-}
-
 void Bramik::conditional_close(const Panel& own) {
     // A panel the user is working in (a list box, the login or lost-password panel) stays open.
-    if (user_panel_open()) {
+    if (user_panel_open(own)) {
         own.set_active(false);
+        for (const Registered_panel& r : overlay_)
+            if (r.panel == own) {
+                auto close = r.rules.on_close;
+                close();
+                break;
+            }
         return;
     }
     hide_all_panel();
@@ -208,9 +221,7 @@ void Bramik::show_msg(const std::string& text) {
     msg_title.set_active(false);
     panel_msg_btn.set_active(false);
     msg_txt.set_text(text);
-    if (type_app == TypeApp::Game) {
-        if (Bramik_game* g = game()) g->set_gamepad_in_framework(true);
-    }
+    set_gamepad_in_framework(true);
 }
 
 void Bramik::show_msg(const std::string& title, const std::string& text) {
@@ -244,7 +255,8 @@ void Bramik::open_link(const std::string& link) {
 
 void Bramik::show_box(const std::string& title, PictureRef icon) {
     Canvas_bramik.set_active(true);
-    panel_account_login.set_active(false);
+    for (const Registered_panel& r : overlay_)
+        if (r.rules.gives_way_to_list_box) r.panel.set_active(false);
     panel_box.set_active(true);
     clear_contain(area_body_box);
     txt_box_title.set_text(title);
@@ -297,12 +309,7 @@ void Bramik::btn_list_box_search() {
 void Bramik::scrollbar_box_list_go_top() { scroll_box.set_normalized(0, 1); }
 
 void Bramik::hide_box() {
-    if (panel_account_login.active() || panel_account_lost_password.active()) {
-        panel_box.set_active(false);
-    } else {
-        hide_all_panel();
-        after_close_all();
-    }
+    conditional_close(panel_box);
     // Kept until the next list box replaces it.
     if (act_close) {
         auto a = act_close;
@@ -391,27 +398,18 @@ void Bramik::app_exit() {
 }
 
 void Bramik::show_gamepad() {
-    Bramik_game* g = game();
-    if (!g) return;
+    // Without game services (a plain app) there is no such panel.
+    if (!gamepad_settings_.show_setting_gamepad) return;
     Canvas_bramik.set_active(true);
-    g->panel_gamepad.set_active(true);
-    g->show_setting_gamepad();
+    gamepad_settings_.panel_gamepad.set_active(true);
+    gamepad_settings_.show_setting_gamepad();
 }
 
 void Bramik::hide_gamepad() {
     hide_all_panel();
-    if (Bramik_game* g = game()) {
-        g->close_setting_gamepad();
-        g->panel_gamepad.set_active(false);
-    }
-}
-
-void Bramik::show_list_lang() {
-    if (lang) lang->show_list_lang();
-}
-
-void Bramik::show_list_lang(ActionText call_func) {
-    if (lang) lang->show_list_lang(std::move(call_func));
+    if (!gamepad_settings_.close_setting_gamepad) return;
+    gamepad_settings_.close_setting_gamepad();
+    gamepad_settings_.panel_gamepad.set_active(false);
 }
 
 void Bramik::update(float /*dt*/) {

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "framework/core/bramik_enums.h"
+#include "framework/core/bramik_event.h"
 #include "platform/form.h"
 #include "platform/lifetime.h"
-#include "framework/services/bramik_lang_show.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
 #include "platform/ui/widgets.h"
-
-class Bramik_lang;
-class Bramik_game;
-class Bramik_camera;
-class Bramik_lost_internet;
 
 // Actions the host keeps for later (close actions, hooks, callbacks) are tied to the component that
 // gave them: once it is gone they do nothing.
@@ -29,6 +24,26 @@ using ActionText = Owned<const std::string&>;
 using ActionImage = Owned<const std::optional<Image>&>;
 // A finished audio download; what the receiver needs it takes during the call.
 using ActionAudio = Owned<const HttpRequest&>;
+
+// How a panel on the overlay layer takes part in closing. Each component registers its own panels once,
+// in its bind(), with the host (register_panel); the host names no other component's panel.
+struct Overlay_rules {
+    // A panel the user works in (the list box, the login panel): while it shows, closing a message, the
+    // loading panel or the search closes only that one.
+    bool user_works_in = false;
+    // Hidden when the list box opens over it (the login panel, whose lists replace it).
+    bool gives_way_to_list_box = false;
+    // What closing the panel must also do (the camera stops its feed), run after the panels are hidden.
+    Action on_close;
+};
+
+// Steps of the framework's start-up that other components add (register_start): each stage runs its
+// steps in the order they were added, i.e. in the order of the component list.
+enum class Start_stage {
+    services,       // before the panels close: the game services, the language pack, the stored login
+    panels_closed,  // after every panel is hidden: the camera
+    themed,         // after the theme colour: the connectivity check
+};
 
 class Bramik : public Component {
 public:
@@ -55,9 +70,8 @@ public:
     std::string url_production;   // server base URLs, without a trailing "/"
     std::string url_development;
 
-    // Panels on the overlay layer.
+    // The host's own panels on the overlay layer; other components register theirs (register_panel).
     Panel panel_box, panel_msg, panel_loading, panel_exit, panel_search;
-    Panel panel_account_login, panel_account_lost_password, panel_rate, panel_share, panel_ads;
 
     // Message box.
     ImageElement icon_msg_img;
@@ -90,16 +104,43 @@ public:
     Form frm_search_temp;
     ActionText act_search_temp;
 
-    // Held for the parts that own them.
-    Bramik_lang* lang = nullptr;
-    Bramik_lang_show* emp_show_lang = nullptr;
-    Bramik_camera* camera_photo = nullptr;
+    // While the cross-promotion timer runs the back key is not looked at.
     bool is_show_ads = false;
-    std::string s_data_user_login, s_id_user_login, s_password_user_login;
+
+    // The overlay registry: a component's panel, registered once in its bind(). hide_all_panel hides
+    // every registered panel in the order registered (the host's first), then runs their close actions.
+    void register_panel(const Panel& panel, Overlay_rules rules = {});
+    // Whether a panel the user works in, other than `except`, is shown.
+    bool user_panel_open(const Panel& except = {}) const;
+    // The conditional close of one registered panel: while a panel the user works in shows, only this
+    // one closes (with its close action); otherwise every panel closes and act_after_close_all_box runs.
+    void conditional_close(const Panel& own);
+
+    // Framework-panel navigation by gamepad, for apps of kind Game. The game services install the
+    // handler in their bind(); a panel that opens turns it on here, hide_all_panel turns it off.
+    void set_gamepad_in_framework(bool on);
+    void set_gamepad_handler(Owned<bool> handler);
+    // The game services' settings panel, registered by them: shown and closed through the host.
+    struct Gamepad_settings {
+        Panel panel_gamepad;
+        Action show_setting_gamepad;
+        Action close_setting_gamepad;
+    };
+    void set_gamepad_settings(Gamepad_settings settings);
+
+    // A step another component adds to Load_Bramik, at its stage.
+    void register_start(Start_stage stage, Action step);
+    // Raised after delete_all_data has wiped the store, for components that hold what it held in memory
+    // (the stored login) or on screen (the language pack's texts).
+    On_event_change event_after_delete_all_data;
+    // Secrets a component holds (the stored password) that no log line may carry: each listener adds its
+    // own to the list.
+    Bramik_event<std::vector<std::string>&> event_collect_log_secrets;
 
     // Start-up and panels.
     void Load_Bramik();
     void Load_Bramik(Action check_exit_app);
+    void hide_all_panel();
     void close();
     void clear_contain(const Container& area);
     void stop_all_act();
@@ -165,14 +206,6 @@ public:
     // Runs the action once after the given seconds of app time; at the earliest in the next frame.
     void delay_function(float seconds_to_wait, Action action);
 
-    // Connectivity watch.
-    bool is_online_internet = true;
-    PictureRef icon_lost_internet;
-    Bramik_lost_internet* bramik_lost_internet = nullptr;
-    void check_connect_internet();
-    bool is_offline();      // reads reachability again
-    bool is_online() const;  // the last reading
-
     // File cache in the data folder, and downloads. A name is one of the framework's own
     // ("avatar", "lang_icon", "music_bk", "img_photo_" + N); any other is refused with a log line.
     ActionImage act_server_download_img;
@@ -192,10 +225,6 @@ public:
     void get_mp3(const std::string& url, ActionAudio action);
     void delete_all_data();
 
-    // Language list (the language-pack manager's).
-    void show_list_lang();
-    void show_list_lang(ActionText call_func);
-
     // Fills the exit prompt's strip of the maker's other apps; installed by the app list.
     Action fill_exit_app_strip;
 
@@ -205,12 +234,10 @@ public:
     void update(float dt) override;
 
 private:
-    void act_try_connect_internet();
     Routine get_img_form_url(std::string url, ImageElement element);
     Routine download_img_form_url(std::string url);
     Routine get_mp3_form_url(std::string url);
     std::optional<Image> read_cached_image(const std::string& name) const;
-    void hide_all_panel();
     // A request the loading panel waits for: the back key that closes the panel gives up on it.
     struct LoadingRequest {
         LoadingRequest(Bramik& h, HttpRequest& r) : host(h), request(r) { host.loading_requests_.push_back(this); }
@@ -231,10 +258,18 @@ private:
     void cancel_loading_requests();
     std::vector<LoadingRequest*> loading_requests_;
     void show_box(const std::string& title, PictureRef icon);
-    bool user_panel_open() const;
-    void conditional_close(const Panel& own);
     void after_close_all();
-    Bramik_game* game() const;
+    std::vector<std::string> log_secrets();
+
+    struct Registered_panel {
+        Panel panel;
+        Overlay_rules rules;
+    };
+    std::vector<Registered_panel> overlay_;
+    Owned<bool> gamepad_handler_;
+    Gamepad_settings gamepad_settings_;
+    std::vector<std::pair<Start_stage, Action>> start_steps_;
+    void run_start(Start_stage stage);
 
     Services& services_;
     SceneObject& self_;

@@ -4,7 +4,6 @@
 
 #include "framework/core/bramik.h"
 #include "framework/core/resample.h"
-#include "framework/services/bramik_lang.h"
 #include "platform/log.h"
 #include "platform/culture.h"
 
@@ -161,10 +160,6 @@ void Bramik::delete_all_data() {
     show_msg(tr_text(services_.prefs, "delete_all_data", "Clear all application data"),
              tr_text(services_.prefs, "delete_all_data_success", "Erase all settings settings and app data successfully!"),
              Msg_Icon::Success);
-    // The stored login goes with its picture.
-    s_data_user_login.clear();
-    s_id_user_login.clear();
-    s_password_user_login.clear();
     delete_file("avatar");
     if (auto r = services_.prefs.delete_all(); !r) {
         // Nothing may claim success over settings that are still there.
@@ -176,7 +171,7 @@ void Bramik::delete_all_data() {
     }
     delete_file("lang_icon");
     if (type_app == TypeApp::Game) delete_file("music_bk");
-    // Texts already on screen go back to English with the pack gone.
-    if (lang) lang->restore_default_texts();
+    // What components hold of the store in memory or on screen goes with it (the texts of the pack).
+    event_after_delete_all_data.invoke();
     if (is_develop()) log_line("Delete All Data Success!!!");
 }

@@ -21,11 +21,12 @@ std::string shortest(float f) {
 }
 
 // The passwords a form carries, so that none of them reaches the log, whatever the server echoes.
-std::vector<std::string> typed_secrets(const Form& form, const std::string& stored) {
+std::vector<std::string> typed_secrets(const Form& form, std::vector<std::string> held) {
     std::vector<std::string> out;
     for (const auto& [name, value] : form.fields)
         if (name.find("password") != std::string::npos && !value.empty()) out.push_back(value);
-    if (!stored.empty()) out.push_back(stored);
+    for (std::string& s : held)
+        if (!s.empty()) out.push_back(std::move(s));
     return out;
 }
 
@@ -72,7 +73,7 @@ Routine Bramik::act_send_hide(Form form, ActionText callback) {
 }
 
 Routine Bramik::act_request(Form form, ActionText callback, bool with_panel) {
-    const std::vector<std::string> secrets = is_develop() ? typed_secrets(form, s_password_user_login) : std::vector<std::string>{};
+    const std::vector<std::string> secrets = is_develop() ? typed_secrets(form, log_secrets()) : std::vector<std::string>{};
     // A server that takes the connection and then says nothing must not hold the user: the request
     // fails once nothing has arrived for request_timeout_s.
     const std::unique_ptr<HttpRequest> request = services_.http.post(get_url(), form, request_timeout_s);

@@ -1,17 +1,22 @@
-// The connectivity watch: the host's check with its lost-connection message, and the indicator.
+// The connectivity watch: the check with its lost-connection message, and the indicator.
 #include "framework/core/bramik_lost_internet.h"
 
 #include "framework/core/bramik.h"
 #include "platform/binder.h"
 #include "platform/culture.h"
 
-Bramik_lost_internet::Bramik_lost_internet(Services& services, SceneObject& self)
-    : Component(&services.loop), self_(self) {}
+Bramik_lost_internet::Bramik_lost_internet(Services& services, SceneObject& /*self*/)
+    : Component(&services.loop), services_(services) {}
 
 void Bramik_lost_internet::bind(Binder& b) {
     emp_online = b.all<Element>("emp_online");
     emp_offline = b.all<Element>("emp_offline");
-    bramik = self_.get<Bramik>();
+    icon_lost_internet = asset_picture("icon_lost_internet");
+    bramik = b.component<Bramik>("Bramik", "Bramik_lost_internet");
+    if (!bramik) return;
+    bramik->register_start(Start_stage::themed, Action(*this, [this] {
+                               if (bramik->check_lost_internet) check_connect_internet();
+                           }));
 }
 
 void Bramik_lost_internet::set_model_by_status_internet(bool is_offline) {
@@ -30,8 +35,7 @@ void Bramik_lost_internet::try_connect() { start(act_try_connect()); }
 
 Routine Bramik_lost_internet::act_try_connect() {
     co_await seconds(kRetrySeconds);
-    if (!bramik) co_return;
-    if (bramik->is_offline()) {
+    if (is_offline()) {
         start(act_try_connect());  // the test repeats every 5 seconds
         co_return;
     }
@@ -42,27 +46,27 @@ Routine Bramik_lost_internet::act_try_connect() {
     bramik->hide_msg();
 }
 
-bool Bramik::is_offline() {
+bool Bramik_lost_internet::is_offline() {
     is_online_internet = services_.device.internet_reachable();
     return !is_online_internet;
 }
 
-bool Bramik::is_online() const { return is_online_internet; }
+bool Bramik_lost_internet::is_online() const { return is_online_internet; }
 
-void Bramik::act_try_connect_internet() { hide_msg(); }
+void Bramik_lost_internet::act_try_connect_internet() { bramik->hide_msg(); }
 
-void Bramik::check_connect_internet() {
+void Bramik_lost_internet::check_connect_internet() {
     const bool offline = is_offline();
     if (offline) {
-        if (bramik_lost_internet) bramik_lost_internet->bramik = this;
-        show_msg(tr_text(services_.prefs, "lost_connect", "Lost Internet connection"),
-                 tr_text(services_.prefs, "lost_connect_msg",
-                         "Please check your network connection, currently the app cannot access the Internet"));
-        icon_msg_img.set_picture(icon_lost_internet);
-        clear_contain(panel_msg_btn);
-        add_btn_msg(tr_text(services_.prefs, "lost_connect_try", "Try checking again!"),
-                    Action(*this, [this] { act_try_connect_internet(); }));
-        if (bramik_lost_internet) bramik_lost_internet->try_connect();
+        Bramik& b = *bramik;
+        b.show_msg(tr_text(services_.prefs, "lost_connect", "Lost Internet connection"),
+                   tr_text(services_.prefs, "lost_connect_msg",
+                           "Please check your network connection, currently the app cannot access the Internet"));
+        b.icon_msg_img.set_picture(icon_lost_internet);
+        b.clear_contain(b.panel_msg_btn);
+        b.add_btn_msg(tr_text(services_.prefs, "lost_connect_try", "Try checking again!"),
+                      Action(*this, [this] { act_try_connect_internet(); }));
+        try_connect();
     }
-    if (bramik_lost_internet) bramik_lost_internet->set_model_by_status_internet(offline);
+    set_model_by_status_internet(offline);
 }

@@ -1,6 +1,5 @@
 #include "framework/services/bramik_lang.h"
 
-#include "framework/device/bramik_game.h"
 #include "framework/services/bramik_item_app.h"
 #include "platform/binder.h"
 #include "platform/json.h"
@@ -49,16 +48,19 @@ void Bramik_lang::bind(Binder& b) {
     img_icon_lang_login = b.opt<ImageElement>("img_icon_lang_login");  // on the login panel, when built
     icon = asset_picture("icon_lang");
     scene_root = b.root();
+    cr = b.component<Bramik>("Bramik", "Bramik_lang");
+    if (!cr) return;
+    cr->register_start(Start_stage::services, Action(*this, [this] { load_lang(*cr); }));
+    // Texts already on screen go back to English with the pack gone.
+    cr->event_after_delete_all_data.add(*this, [this] { restore_default_texts(); });
 }
 
 void Bramik_lang::remember_defaults() {
     if (defaults_taken_) return;
     defaults_taken_ = true;
     for (const auto& t : emp_val) default_val_.push_back(t.text());
-    if (cr && cr->emp_show_lang) {
-        for (const auto& t : cr->emp_show_lang->emp) default_show_.push_back(t.text());
-        for (const auto& i : cr->emp_show_lang->List_img_change_icon_lang) default_icons_.emplace_back(i.picture(), i.color());
-    }
+    for (const auto& t : app_texts.emp) default_show_.push_back(t.text());
+    for (const auto& i : app_texts.List_img_change_icon_lang) default_icons_.emplace_back(i.picture(), i.color());
     default_icons_.emplace_back(img_icon_lang_login.picture(), img_icon_lang_login.color());
 }
 
@@ -74,8 +76,7 @@ void Bramik_lang::load_lang(Bramik& bramik) {
 void Bramik_lang::load_icon_lang() {
     if (!cr) return;
     cr->load_file_img("lang_icon", img_icon_lang_login);
-    if (cr->emp_show_lang)
-        for (const auto& img : cr->emp_show_lang->List_img_change_icon_lang) cr->load_file_img("lang_icon", img);
+    for (const auto& img : app_texts.List_img_change_icon_lang) cr->load_file_img("lang_icon", img);
 }
 
 void Bramik_lang::load_lang_emp() {
@@ -87,16 +88,13 @@ void Bramik_lang::load_lang_emp() {
         }
     };
     apply(key, emp_val);
-    if (cr && cr->emp_show_lang) apply(cr->emp_show_lang->key, cr->emp_show_lang->emp);
+    apply(app_texts.key, app_texts.emp);
     act_after_texts_change.invoke();
 }
 
 void Bramik_lang::restore_default_texts() {
     for (size_t i = 0; i < emp_val.size() && i < default_val_.size(); ++i) emp_val[i].set_text(default_val_[i]);
-    if (cr && cr->emp_show_lang) {
-        const auto& show = *cr->emp_show_lang;
-        for (size_t i = 0; i < show.emp.size() && i < default_show_.size(); ++i) show.emp[i].set_text(default_show_[i]);
-    }
+    for (size_t i = 0; i < app_texts.emp.size() && i < default_show_.size(); ++i) app_texts.emp[i].set_text(default_show_[i]);
     restore_default_icons();
     s_lang_name = "English";
     apply_direction("en");
@@ -104,8 +102,7 @@ void Bramik_lang::restore_default_texts() {
 }
 
 void Bramik_lang::restore_default_icons() {
-    std::vector<ImageElement> images;
-    if (cr && cr->emp_show_lang) images = cr->emp_show_lang->List_img_change_icon_lang;
+    std::vector<ImageElement> images = app_texts.List_img_change_icon_lang;
     images.push_back(img_icon_lang_login);
     for (size_t i = 0; i < images.size() && i < default_icons_.size(); ++i) {
         images[i].set_picture(default_icons_[i].first);
@@ -132,8 +129,7 @@ void Bramik_lang::act_list_lang(const std::string& data) {
     if (!list || !list->is_array() || !cr) return;
     Bramik& b = *cr;
     b.show_list_box_no_close(tr_text(prefs_, "sel_lang_app", "Choose your language and country"), icon);
-    Bramik_game* game = b.type_app == TypeApp::Game ? SceneObject::find_component<Bramik_game>("Bramik") : nullptr;
-    if (game) game->set_gamepad_in_framework(true);
+    b.set_gamepad_in_framework(true);
     std::size_t shown = 0;
     for (const json::Value& record : *list) {
         if (!record.is_object()) continue;  // not a language record: no row for it

@@ -27,7 +27,7 @@ public:
 
     PictureRef icon;                    // the language list box's icon
     ImageElement img_icon_lang_login;   // the current language's icon on the login panel
-    Bramik* cr = nullptr;
+    Bramik* cr = nullptr;  // the host, bound in bind()
     std::string s_lang_name;
     std::string s_lang_name_temp;
     std::vector<std::string> key;  // keys of the framework's own screen texts
@@ -35,7 +35,7 @@ public:
     PictureRef icon_lang_temp;
     ActionText act_after_selecting_lang;
     Element scene_root;  // laid out right to left for a right-to-left language
-    Bramik_lang_show app_texts;  // the app's own texts, shown to the host as its emp_show_lang
+    Bramik_lang_show app_texts;  // the app's own texts (emp_show_lang)
 
     // Raised after the texts on screen have taken a pack (or gone back to English), for screens that
     // set some of their texts from code.

@@ -30,6 +30,10 @@ public:
     void done() const;  // runs the edit-done action, as the user finishing an edit does
     void focus() const;
     bool has_focus() const;
+    // Whatever the field holds is selected when it gains the focus, so what is typed replaces it.
+    void select_on_focus() const;
+    // Gives the focus up (the edit ends as when a finger goes elsewhere), when it has it.
+    void blur() const;
 };
 
 class Button : public Element {

@@ -44,6 +44,16 @@ void InputField::focus() const {
     if (get()) get()->forceActiveFocus();
 }
 bool InputField::has_focus() const { return get() && get()->hasActiveFocus(); }
+void InputField::blur() const {
+    if (QQuickItem* item = get(); item && item->hasActiveFocus()) item->setFocus(false);
+}
+void InputField::select_on_focus() const {
+    QQuickItem* item = get();
+    if (!item) return;
+    QObject::connect(item, &QQuickItem::activeFocusChanged, item, [item](bool on) {
+        if (on) QMetaObject::invokeMethod(item, "selectAll");
+    });
+}
 
 void Button::on_click(const Lifetime& owner, std::function<void()> action) const {
     if (auto* r = Relay::of(get(), SIGNAL(clicked()), "click")) r->action = Owned<>(owner, std::move(action));

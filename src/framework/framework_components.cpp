@@ -1,0 +1,19 @@
+#include "framework/framework_components.h"
+
+#include "framework/core/bramik.h"
+#include "framework/core/bramik_lost_internet.h"
+#include "framework/device/bramik_game.h"
+#include "framework/services/bramik_lang.h"
+
+namespace {
+// One line per framework component, all on the scene object "Bramik", the host first. A component
+// registers its panels and start-up steps with the host in its own bind(); see docs/components.md.
+constexpr ComponentEntry kFramework[] = {
+    component_on<Bramik>("Bramik"),
+    component_on<Bramik_game>("Bramik"),
+    component_on<Bramik_lang>("Bramik"),
+    component_on<Bramik_lost_internet>("Bramik"),
+};
+}  // namespace
+
+std::span<const ComponentEntry> framework_components() { return kFramework; }
