@@ -84,6 +84,7 @@ public:
     Text txt_box_title;
     ImageElement img_box_icon;
     Button button_box_close, button_box_search;
+    Button button_msg_ok;  // the message box's own close button
     Container area_body_box;
     ScrollView scroll_box;
     Template item_app;  // the list box's row template, carrying a Bramik_item_app
@@ -153,6 +154,11 @@ public:
     void show_msg(const std::string& text);
     void show_msg(const std::string& title, const std::string& text);
     void show_msg(const std::string& title, const std::string& text, Msg_Icon icon);
+    // A question on the message box with two answers: `yes_label` closes the box and runs `yes`,
+    // `no_label` only closes it. The box's own OK button is hidden meanwhile, so no third answer
+    // blurs the two; the next show_msg brings it back.
+    void show_ask(const std::string& title, const std::string& text, const std::string& yes_label, Action yes,
+                  const std::string& no_label);
     void add_btn_msg(const std::string& label, Action action);
     void hide_msg();
 
