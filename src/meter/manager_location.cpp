@@ -44,6 +44,7 @@ void Manager_location::bind(Binder& b) {
     map_url_ = services_.config.text("meter.map_url");
     b.get<Button>("show_map_locations").on_click(*this, [this] { show_map_locations(); });
     txt_location_state = b.get<Text>("txt_location_state");
+    lang_ = b.component<Bramik_lang>("Bramik", "Manager_location");
 }
 
 App* Manager_location::meter() const {
@@ -61,8 +62,7 @@ void Manager_location::begin() {
         return;
     }
     // The label is set from code, so it follows a new language pack here.
-    if (App* a = meter(); a && a->bramik && a->bramik->lang)
-        a->bramik->lang->act_after_texts_change.add(*this, [this] { show_state(); });
+    if (lang_) lang_->act_after_texts_change.add(*this, [this] { show_state(); });
     watch_state();
     re_start();
 }

@@ -15,6 +15,7 @@
 #include "platform/services.h"
 
 class App;
+class Bramik_lang;
 
 // What the header's indicator says: still looking for the first fix, fixes coming, none for a while,
 // or the service cannot deliver (it failed, or location is off for the app).
@@ -84,6 +85,7 @@ private:
     double refusal_logged_ = -1e9;
 
     Text txt_location_state;
+    Bramik_lang* lang_ = nullptr;  // the host's language manager: the label follows its packs
     PositionState state_ = PositionState::Searching;
     bool state_shown_ = false;
     bool timed_out_ = false;
