@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -177,6 +178,59 @@ void BM_MeterFrameWorst(benchmark::State& state) {
 }
 BENCHMARK(BM_MeterFrameWorst)->Unit(benchmark::kMicrosecond);
 
+// Every frame of a 30-minute trip in development mode, from a fresh start to Stop, 60 frames a second
+// (108,000 frames), the window's rendering aside: each frame timed alone (the frame loop and the deletes
+// it left; the event loop's posted work runs between frames, untimed). The trip runs once per
+// iteration, and each frame's cost is the least of its runs, so a frame the shared machine happened
+// to interrupt does not pass for a slow one. Reports the slowest frames and where in the trip they fell
+// (the counted second, the distance then shown), not only a steady one.
+void BM_TripEveryFrame30Min(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFrames = 30 * 60 * 60;
+    std::vector<double> least(kFrames, 1e300);
+    std::vector<float> second(kFrames);
+    std::vector<std::string> km(kFrames);
+    for (auto _ : state) {
+        auto m = std::make_unique<Meter>(true);
+        App& app = m->rt->app();
+        between_frames();
+        m->rt->view().grabWindow();  // the first frame drawn, as the window shows it before Begin
+        app.btn_play();
+        between_frames();
+        for (int i = 0; i < kFrames; ++i) {
+            const auto t0 = Clock::now();
+            m->rt->loop().step(kFrame);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const auto t1 = Clock::now();
+            QCoreApplication::processEvents();
+            least[i] = std::min(least[i], std::chrono::duration<double, std::micro>(t1 - t0).count());
+            if (second[i] != app.time_second) {
+                second[i] = app.time_second;
+                km[i] = app.read_digit(3);
+            }
+        }
+        app.btn_stop();
+        between_frames();
+        if (app.time_second < 1200) state.SkipWithError("the trip did not count its time");
+    }
+    std::vector<int> order(kFrames);
+    for (int i = 0; i < kFrames; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return least[a] > least[b]; });
+    std::vector<double> sorted(least);
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["p50_us"] = sorted[kFrames / 2];
+    state.counters["p99_us"] = sorted[kFrames * 99 / 100];
+    state.counters["max_us"] = sorted.back();
+    std::string where;
+    for (int k = 0; k < 5; ++k) {
+        const int i = order[k];
+        where += std::to_string(static_cast<int>(least[i])) + " us at frame " + std::to_string(i) + " (second " +
+                 std::to_string(static_cast<int>(second[i])) + ", km " + km[i] + "); ";
+    }
+    state.SetLabel(where);
+}
+BENCHMARK(BM_TripEveryFrame30Min)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // Drawing one text of glyphs on a digit area, replacing the glyphs it showed, with what the event loop
 // then does for it.
 void BM_ShowDigit(benchmark::State& state) {
@@ -193,6 +247,43 @@ void BM_ShowDigit(benchmark::State& state) {
     if (app.read_digit(0) != "00:12:07") state.SkipWithError("the glyphs read back wrong");
 }
 BENCHMARK(BM_ShowDigit)->Unit(benchmark::kMicrosecond);
+
+// A reading that gains a digit and loses it again: "99.80" and "100.00" in turn on the distance area.
+void BM_ShowDigitGainingADigit(benchmark::State& state) {
+    auto m = running_meter();
+    App& app = m->rt->app();
+    AllocCounters allocs;
+    bool longer = false;
+    for (auto _ : state) {
+        allocs.begin();
+        app.show_digit(longer ? "100.00" : "99.80", 3);
+        between_frames();
+        allocs.end();
+        longer = !longer;
+    }
+    allocs.report(state, "draw");
+    if (app.read_digit(3) != (longer ? "99.80" : "100.00")) state.SkipWithError("the glyphs read back wrong");
+}
+BENCHMARK(BM_ShowDigitGainingADigit)->Unit(benchmark::kMicrosecond);
+
+// The first time an area gains a digit in a fresh app: "99.80", then "100.00" timed.
+void BM_ShowDigitFirstGainedDigit(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        Meter m;
+        App& app = m.rt->app();
+        app.btn_play();
+        app.show_digit("99.80", 3);
+        between_frames();
+        between_frames();
+        const auto t0 = Clock::now();
+        app.show_digit("100.00", 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (app.read_digit(3) != "100.00") state.SkipWithError("the glyphs read back wrong");
+    }
+}
+BENCHMARK(BM_ShowDigitFirstGainedDigit)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first drawn frame: load the configuration and preferences, load the scene, bind
 // and start the app, render it once. The first start in a process also pays one-off costs (the QML

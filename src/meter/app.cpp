@@ -82,6 +82,11 @@ void App::bind(Binder& b) {
         digit_control[i].area_digit = areas[i];
         digit_control[i].color_change =
             c.color("meter.digit_color_change." + std::to_string(i), digit_control[i].color_change);
+        // The glyphs each reading can reach are made now, not in a frame of the trip: the time's
+        // "00:00:00", any price's general form ("-3.402823E+38"), a fare below a billion, a distance
+        // below ten million km. A longer one makes the rest as it is drawn.
+        static constexpr std::size_t kGlyphs[] = {8, 13, 12, 10};
+        digit_control[i].prepare(obj_digit_n, kGlyphs[std::min(i, std::size(kGlyphs) - 1)]);
     }
     btn_obj_stop = b.get<Button>("btn_obj_stop");
     btn_obj_new_guest = b.get<Button>("btn_obj_new_guest");

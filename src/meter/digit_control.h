@@ -15,6 +15,9 @@ public:
     // Starts a drawing of the area: every glyph it showed goes, and the glyphs added come as `glyph`
     // makes them.
     GlyphRow::Drawing draw(const Template& glyph) const { return glyphs_.draw(area_digit, glyph); }
+    // Makes the glyph items of `count` glyphs now, when the scene is bound, so a reading gaining a
+    // digit re-pictures items that are there; the area keeps showing what it shows.
+    void prepare(const Template& glyph, std::size_t count) const { glyphs_.prepare(area_digit, glyph, count); }
 
 private:
     mutable GlyphRow glyphs_;

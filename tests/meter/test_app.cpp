@@ -327,7 +327,16 @@ TEST_F(MeterTest, RedrawnAreaLooksAsIfDrawnOnce) {
     };
     const char* last = "h0:1a";  // the bar, digits, a colon and a character without a glyph
     start();
-    app().show_digit(last, 0);
+    // The reference: each glyph made from the template under the emptied area, given its picture, the
+    // bar its size.
+    host().clear_contain(app().digit_control[0].area_digit);
+    for (const PictureRef& p : {app().sp_digit_number[11], app().sp_digit_number[0], app().sp_digit_number[10],
+                                app().sp_digit_number[1], PictureRef{}}) {
+        ImageElement g(app().digit_control[0].area_digit.add(app().obj_digit_n));
+        g.set_picture(p);
+        if (p == app().sp_digit_number[11]) g.set_size(140, 10);
+    }
+    frames(1.0f / 60);
     const auto fresh = glyphs(0);
     const QImage fresh_shot = rt().view().grabWindow();
     ASSERT_EQ(fresh.size(), 5u);
@@ -343,6 +352,34 @@ TEST_F(MeterTest, RedrawnAreaLooksAsIfDrawnOnce) {
     EXPECT_EQ(shown(0), "h0:1?");
     EXPECT_TRUE(glyphs(0) == fresh);
     EXPECT_TRUE(rt().view().grabWindow() == fresh_shot);
+}
+
+// The glyph items are made when the scene is bound: readings that gain digits (the time, a distance
+// passing 10 and 100 km, a price with an exponent) re-picture them and make none, while the areas show
+// what the scene declares until drawn.
+TEST_F(MeterTest, ReadingsGainingDigitsMakeNoGlyphItems) {
+    EXPECT_EQ(shown(3), "0.00");
+    EXPECT_EQ(shown(0), "00:00:00");
+    auto items = [&] {
+        std::vector<qsizetype> n;
+        for (const auto& d : app().digit_control) n.push_back(item_of(d.area_digit)->findChildren<QQuickItem*>(Qt::FindDirectChildrenOnly).size());
+        return n;
+    };
+    frames(1.0f / 60);  // the scene's own first glyphs are gone by now
+    const auto made = items();
+    struct Case {
+        int area;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "00:00:01"}, Case{3, "9.80"}, Case{3, "10.00"}, Case{3, "100.00"}, Case{3, "123456.78"},
+                          Case{2, "99999999.99"}, Case{1, "-3.402823E+38"}, Case{1, "1"}, Case{0, "23:59:59"}}) {
+        app().show_digit(c.text, c.area);
+        std::string reads = c.text;
+        std::replace_if(reads.begin(), reads.end(), [](char ch) { return ch == 'E' || ch == '+'; }, '?');  // no glyph
+        EXPECT_EQ(shown(c.area), reads);
+    }
+    frames(1.0f / 60);
+    EXPECT_EQ(items(), made);
 }
 
 // A drawing replaces glyphs it did not make: the scene's first ones, and survives an area emptied by

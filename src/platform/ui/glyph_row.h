@@ -1,8 +1,8 @@
 #pragma once
 // A row of glyph pictures under a container, such as one area of the meter's display. Every drawing
 // replaces all the glyphs the row showed. Making an item from a template costs tens of microseconds, so
-// the items behind the glyphs are kept and handed out again by later drawings, each reset to what the
-// template makes: a kept glyph reads exactly as a new one.
+// the items are made once, before the first drawing, and handed out again by every drawing, each reset
+// to what the template makes: a kept glyph reads exactly as a new one.
 #include <cstddef>
 #include <vector>
 
@@ -37,8 +37,14 @@ public:
     // scene put there, or any other item) is destroyed now.
     Drawing draw(const Container& area, const Template& glyph);
 
+    // Before any drawing (when the scene is bound): the row makes its items for `area` now, so that no
+    // drawing of up to `count` glyphs makes one. What the area shows stays as it is, shown by the row's
+    // own items, and the rest wait out of the scene.
+    void prepare(const Container& area, const Template& glyph, std::size_t count);
+
 private:
     void end(std::size_t taken);
+    ImageElement make_item();
 
     Container area_;
     Template template_;

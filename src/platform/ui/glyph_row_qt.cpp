@@ -48,6 +48,48 @@ GlyphRow::Drawing GlyphRow::draw(const Container& area, const Template& glyph) {
     return Drawing(*this);
 }
 
+ImageElement GlyphRow::make_item() {
+    ImageElement glyph(area_.add(template_));
+    if (!glyph) return {};
+    if (!look_known_) {
+        width_ = static_cast<float>(item_of(glyph)->width());
+        height_ = static_cast<float>(item_of(glyph)->height());
+        color_ = glyph.color();
+        look_known_ = true;
+    }
+    items_.push_back(glyph);
+    return glyph;
+}
+
+void GlyphRow::prepare(const Container& area, const Template& glyph, std::size_t count) {
+    struct Shown {
+        PictureRef picture;
+        float width, height;
+        Color color;
+    };
+    std::vector<Shown> shown;
+    for (const Element& c : area.children()) {
+        const ImageElement g(c);
+        QQuickItem* it = item_of(c);
+        shown.push_back({g.picture(), static_cast<float>(it->width()), static_cast<float>(it->height()), g.color()});
+    }
+    {
+        Drawing d = draw(area, glyph);
+        for (const Shown& s : shown) {
+            ImageElement g = d.add(s.picture);
+            g.set_size(s.width, s.height);
+            g.set_color(s.color);
+        }
+    }
+    QQuickItem* parent = item_of(area_);
+    if (!parent || !template_.valid()) return;
+    while (items_.size() < std::min(count, shown_ + kKeptSpare)) {
+        ImageElement g = make_item();
+        if (!g) return;
+        item_of(g)->setParentItem(nullptr);  // a spare, out of the scene
+    }
+}
+
 ImageElement GlyphRow::Drawing::add(const PictureRef& picture) {
     GlyphRow& r = row_;
     QQuickItem* parent = item_of(r.area_);
@@ -61,15 +103,8 @@ ImageElement GlyphRow::Drawing::add(const PictureRef& picture) {
         glyph.set_size(r.width_, r.height_);
         glyph.set_color(r.color_);
     } else {
-        glyph = ImageElement(r.area_.add(r.template_));
+        glyph = r.make_item();
         if (!glyph) return {};
-        if (!r.look_known_) {
-            r.width_ = static_cast<float>(item_of(glyph)->width());
-            r.height_ = static_cast<float>(item_of(glyph)->height());
-            r.color_ = glyph.color();
-            r.look_known_ = true;
-        }
-        r.items_.push_back(glyph);
     }
     glyph.set_picture(picture);
     ++taken_;
