@@ -45,6 +45,8 @@ Item {
             Button {
                 id: itemRow
                 objectName: "click"
+                Accessible.role: Accessible.Button
+                Accessible.name: appRowName.text
                 width: parent ? parent.width : 400
                 height: 80
                 focusPolicy: Qt.NoFocus
@@ -72,6 +74,7 @@ Item {
                     }
                     Text {
                         objectName: "txt_name"
+                        id: appRowName
                         color: "#f4f4f5"
                         font.pixelSize: 20
                         font.bold: true
@@ -80,6 +83,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_share"
+                        accessibleName: "Share"
                         iconSource: "icon_share"
                         iconSize: 26
                         fill: "transparent"
@@ -89,6 +93,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_link"
+                        accessibleName: "Open link"
                         iconSource: "icon_link"
                         iconSize: 26
                         fill: "transparent"
@@ -98,6 +103,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_download"
+                        accessibleName: "Download"
                         iconSource: "icon_download"
                         iconSize: 26
                         fill: "transparent"
@@ -116,6 +122,8 @@ Item {
             Button {
                 id: shareTarget
                 objectName: "btn_item_share"
+                Accessible.role: Accessible.Button
+                Accessible.name: shareTargetName.text
                 width: 88
                 height: 96
                 focusPolicy: Qt.NoFocus
@@ -137,6 +145,7 @@ Item {
                         Layout.alignment: Qt.AlignHCenter
                     }
                     Text {
+                        id: shareTargetName
                         objectName: "txt_name_share"
                         color: "#f4f4f5"
                         font.pixelSize: 13
@@ -153,6 +162,8 @@ Item {
             Button {
                 id: msgButton
                 objectName: "btn_msg"
+                Accessible.role: Accessible.Button
+                Accessible.name: msgButtonLabel.text
                 implicitHeight: 56
                 leftPadding: 22
                 rightPadding: 22
@@ -160,6 +171,7 @@ Item {
                 opacity: enabled ? 1.0 : 0.4
                 contentItem: Text {
                     objectName: "txt_btn_msg"
+                    id: msgButtonLabel
                     text: "Button"
                     color: "#f4f4f5"
                     font.pixelSize: 18

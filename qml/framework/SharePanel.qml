@@ -38,6 +38,7 @@ Card {
             }
             IconButton {
                 objectName: "hide_share"
+                accessibleName: "Close"
                 iconSource: "icon_close"
                 iconSize: 24
                 fill: "transparent"

@@ -85,6 +85,7 @@ public:
     void btn_show_history();
     void btn_close_history();
     void btn_print_invoice_printing();
+    // Asks first: clearing the history cannot be undone.
     void btn_del_log_Invoice();
 
     // Called by other components.
@@ -106,6 +107,7 @@ public:
     void add_driver_rows(DriverTable& table) override;
 
 private:
+    void delete_history_confirmed();
     void check_statu_play();
     void show_play_label();
     // Where the trip begins or ends: the tracker's held position, or a test position in development mode.
@@ -117,7 +119,7 @@ private:
     void on_check_exit_app();
     void refuse_price(const std::string& more = {});
     // The trip in progress in the store: written while it runs or is paused, read back at start-up.
-    void keep_trip();
+    void keep_trip(bool read_tiers = true);
     void restore_trip();
     std::string tr(std::string_view key, std::string_view english) const;
     Km_list* km_list() const;
@@ -135,4 +137,6 @@ private:
     bool kept_ = true;             // whether the last keep succeeded
     std::int32_t trip_id_ = 0;     // tells this trip's kept state from a later trip's
     std::int32_t next_trip_id_ = 1;
+    std::string kept_tiers_;               // the tier state the last keep read
+    std::int32_t kept_tier_in_force_ = -1;
 };

@@ -240,12 +240,13 @@ Routine Manager_location::report() {
 }
 
 void Manager_location::show_map_locations() {
-    services_.device.open_link(map_link_position(map_url_, latA, lonA, services_.culture));
+    if (auto* b = SceneObject::find_component<Bramik>("Bramik"))
+        b->open_link(map_link_position(map_url_, latA, lonA, services_.culture));
 }
 
 void Manager_location::add_driver_rows(DriverTable& table) {
     // In the float values the tracker keeps: what the meter's distance is made of.
-    table.add_part(*this, "location", [this] {
+    table.add_member(*this, "location", [this] {
         static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
         nlohmann::ordered_json out;
         out["status"] = kStatus[static_cast<int>(services_.location.status())];

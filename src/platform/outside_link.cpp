@@ -58,6 +58,5 @@ bool open_outside_link(Device& device, std::string_view url, std::string_view wh
         log_line(std::string(who) + ": a link was not opened (" + why + ", " + std::to_string(url.size()) + " bytes)");
         return false;
     }
-    device.open_link(std::string(url));
-    return true;
+    return device.open_link(std::string(url));
 }

@@ -11,6 +11,6 @@
 // Why `url` must not be opened, as a short English phrase; empty when it may be.
 std::string outside_link_refusal(std::string_view url);
 
-// Opens `url` through `device` when it may be opened, and says so by returning true; a refusal is
-// logged with `who` (the component that asked) and the reason, and nothing is opened.
+// Opens `url` through `device` when it may be opened; true when an app took it. A refusal is logged
+// with `who` (the component that asked) and the reason, and nothing is opened.
 bool open_outside_link(Device& device, std::string_view url, std::string_view who);

@@ -440,5 +440,5 @@ TEST_F(HostTest, ATappedOutsideLinkThatIsRefusedIsShownInTheMessageBox) {
     EXPECT_EQ(rt().scripted_device()->links.size(), 1u);
     EXPECT_TRUE(b.Canvas_bramik.shown());
     EXPECT_TRUE(b.panel_msg.active());
-    EXPECT_EQ(b.msg_txt.text(), "This link cannot be opened.");
+    EXPECT_EQ(b.msg_txt.text(), "This link is not one the app opens.");
 }
