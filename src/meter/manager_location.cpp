@@ -30,10 +30,10 @@ struct StateLook {
 };
 // Index by PositionState.
 const StateLook kStateLook[] = {
-    {"location_searching", "GPS\nsearching", Color{0.64f, 0.65f, 0.68f, 1}},
-    {"location_fix", "GPS\nfix", Color{0.30f, 0.83f, 0.48f, 1}},
-    {"location_no_fix", "GPS\nno fix", Color{1.0f, 0.77f, 0.0f, 1}},
-    {"location_failed", "GPS\nfailed", Color{1.0f, 0.35f, 0.31f, 1}},
+    {"location_searching", "GPS: searching", Color{0.64f, 0.65f, 0.68f, 1}},
+    {"location_fix", "GPS: fix", Color{0.30f, 0.83f, 0.48f, 1}},
+    {"location_no_fix", "GPS: no fix", Color{1.0f, 0.77f, 0.0f, 1}},
+    {"location_failed", "GPS: failed", Color{1.0f, 0.35f, 0.31f, 1}},
 };
 }  // namespace
 
@@ -254,6 +254,7 @@ void Manager_location::add_driver_rows(DriverTable& table) {
         static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
         nlohmann::ordered_json out;
         out["status"] = kStatus[static_cast<int>(services_.location.status())];
+        out["state"] = state_name(state_);  // what the header's indicator says
         out["held"] = {latA, lonA};
         out["overallDistance"] = overallDistance;
         return out;
