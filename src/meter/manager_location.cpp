@@ -43,17 +43,12 @@ Manager_location::Manager_location(Services& services, SceneObject& self)
 void Manager_location::bind(Binder& b) {
     map_url_ = services_.config.text("meter.map_url");
     b.get<Button>("show_map_locations").on_click(*this, [this] { show_map_locations(); });
+    app_ = b.component<App>("App", "Manager_location");
     txt_location_state = b.get<Text>("txt_location_state");
     lang_ = b.component<Bramik_lang>("Bramik", "Manager_location");
 }
 
-App* Manager_location::meter() const {
-    if (app_alive_.expired()) {
-        app_ = self_.get<App>();
-        app_alive_ = app_ ? app_->token() : std::weak_ptr<const void>();
-    }
-    return app_;
-}
+App* Manager_location::meter() const { return app_.get(); }
 
 void Manager_location::begin() {
     if (!enabled) {
@@ -241,7 +236,7 @@ Routine Manager_location::report() {
             lastDistance = 0;
         }
     }
-    if (App* a = SceneObject::find_component<App>("App")) a->show_digit_price_bill(overallDistance);
+    if (App* a = meter()) a->show_digit_price_bill(overallDistance);
 }
 
 void Manager_location::show_map_locations() {
