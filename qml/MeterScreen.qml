@@ -216,6 +216,8 @@ Item {
                                     font.pixelSize: 46
                                     font.bold: true
                                     width: Math.min(implicitWidth, 120)
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 20
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     anchors.horizontalCenter: parent.horizontalCenter
