@@ -89,6 +89,46 @@ std::string pack_2000() {
     return pack.dump();
 }
 
+// A chosen language's whole answer, as the server sends it: the framework's pack and the app's pack
+// (half of the keys each), each a text holding a JSON object, read and applied by the pack answer's
+// handler: the language, its name and both packs in one transaction, then the screen's texts.
+void BM_ApplyLanguagePack(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    Options o;
+    o.headless = true;
+    o.data_dir = dir.path().toStdString();
+    o.server = "http://127.0.0.1:9";  // the handler's own request fails unseen
+    Runtime rt(o, true);
+    Bramik& host = rt.bramik();
+    Bramik_lang& lang = *rt.object("Bramik")->get<Bramik_lang>();
+    lang.load_data_lang("vi", "Tiếng Việt", nullptr);
+    const ActionText handler = host.act_server_response;
+    // Written out as text: building it as an ordered object would cost the setup n² lookups.
+    std::string framework = "{", app = "{";
+    for (int i = 0; i < keys; ++i) {
+        std::string& pack = i % 2 ? app : framework;
+        if (pack.size() > 1) pack += ',';
+        pack += "\"key_" + std::to_string(i) + "\":\"Văn bản số " + std::to_string(i) + " của gói ngôn ngữ\"";
+    }
+    framework += '}';
+    app += '}';
+    const std::string answer = nlohmann::ordered_json{{"key", "vi"}, {"lang_framework", framework}, {"lang_app", app}}.dump();
+    const auto wal = std::filesystem::path(o.data_dir) / "prefs.sqlite-wal";
+    // Store transactions of one application, counted once outside the timing.
+    const int before = wal_commits(wal);
+    handler(answer);
+    const int transactions = wal_commits(wal) - before;
+    if (rt.prefs().get_string("key_" + std::to_string(keys - 1)).empty()) state.SkipWithError("the pack was not applied");
+    for (auto _ : state) handler(answer);
+    state.counters["transactions"] = transactions;
+    state.counters["keys"] = keys;
+    // Seconds per key, shown with its SI prefix (1.2u = 1.2 µs): flat from 2,000 keys to 200,000.
+    state.counters["per_key"] = benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ApplyLanguagePack)->Arg(2000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One pack through save_data_lang: read, written in one transaction, the screen's texts refreshed.
 void BM_ApplyLanguagePack_2000Keys(benchmark::State& state) {
     QTemporaryDir dir;
     Options o;
@@ -98,7 +138,6 @@ void BM_ApplyLanguagePack_2000Keys(benchmark::State& state) {
     Bramik_lang& lang = *rt.object("Bramik")->get<Bramik_lang>();
     const std::string pack = pack_2000();
     const auto wal = std::filesystem::path(o.data_dir) / "prefs.sqlite-wal";
-    // Store transactions of one application, counted once outside the timing.
     const int before = wal_commits(wal);
     lang.save_data_lang(pack);
     const int transactions = wal_commits(wal) - before;

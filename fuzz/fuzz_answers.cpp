@@ -199,9 +199,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     scene->currency = host.act_server_response;
     host.show_list_lang();
     scene->language_list = host.act_server_response;
-    host.lang->load_data_lang("vi", "Tiếng Việt", nullptr);
+    Bramik_lang& lang = *scene->rt->object("Bramik")->get<Bramik_lang>();
+    lang.load_data_lang("vi", "Tiếng Việt", nullptr);
     scene->language_pack = host.act_server_response;
-    host.lang->dowwnload_lang_by_key("vi");
+    lang.dowwnload_lang_by_key("vi");
     scene->pack_by_key = host.act_server_response;
     for (const ActionText* a : {&scene->currency, &scene->language_list, &scene->language_pack, &scene->pack_by_key})
         require(static_cast<bool>(*a));

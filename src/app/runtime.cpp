@@ -54,10 +54,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
     if (options.develop) config_.set("framework.model_app", "Develope");
 
     data_dir_ = options.data_dir.empty() ? default_data_dir() : std::filesystem::path(options.data_dir);
-    std::error_code ec;
-    std::filesystem::create_directories(data_dir_, ec);
-    if (ec) throw std::runtime_error("cannot create the data folder " + data_dir_.string() + ": " + ec.message());
-    lock_ = std::make_unique<FolderLock>(data_dir_);
+    lock_ = std::make_unique<FolderLock>(data_dir_);  // makes the folder (0700) and checks it is this user's
     Log::instance().open_file(data_dir_ / "taximeter.log");
     log_listener_ = Log::instance().add_listener([this](std::string_view l) { log_lines_.emplace_back(l); });
     try {

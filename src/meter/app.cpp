@@ -22,6 +22,32 @@
 #include <string_view>
 
 namespace {
+// The trip in progress, kept in the store while it runs or is paused, so that a kill (a flat battery,
+// the system ending the app) loses at most kKeepEvery seconds of it. The history's keys are not used
+// for it: a trip enters the history only when it is stopped.
+constexpr const char* kTripId = "trip_id";
+constexpr const char* kTripState = "trip_state";  // 1 running, 2 paused
+constexpr const char* kTripTime = "trip_time";
+constexpr const char* kTripKm = "trip_km";
+constexpr const char* kTripPrice = "trip_price_km";
+constexpr const char* kTripTiers = "trip_tiers";  // the slots of the tiers reached, "3,5"
+constexpr const char* kTripTierInForce = "trip_tier_in_force";
+constexpr const char* kTripLonStart = "trip_lon_start";
+constexpr const char* kTripLatStart = "trip_lat_start";
+constexpr const char* kTripKeys[] = {kTripId,    kTripState,       kTripTime,      kTripKm,       kTripPrice,
+                                     kTripTiers, kTripTierInForce, kTripLonStart, kTripLatStart};
+// One small transaction this often while a trip runs (not every frame), and at every change of state.
+constexpr float kKeepEvery = 2.0f;
+
+// Forgets the kept trip `id`, and only it: a later trip's is left alone.
+Prefs::Result forget_trip(Prefs& p, std::int32_t id) {
+    if (p.get_int(kTripId, -1) != id) return Prefs::Result::success();
+    Prefs::Result r = Prefs::Result::success();
+    for (const char* k : kTripKeys)
+        if (r) r = p.delete_key(k);
+    return r;
+}
+
 constexpr float kCountedSecond = 1.4f;  // real seconds per counted second, strictly more than
 constexpr float kBillPeriod = 8.0f;
 
@@ -66,6 +92,7 @@ App::App(Services& services, SceneObject& self)
 
 void App::bind(Binder& b) {
     b.own_keys(services_.prefs.owners(), "App", {{kDefaultPriceKey}});
+    for (const char* k : kTripKeys) b.own_keys(services_.prefs.owners(), "App", {{k}});
     const Config& c = services_.config;
     bramik = b.component<Bramik>("Bramik", "App");
     lang = b.component<Bramik_lang>("Bramik", "App");
@@ -157,6 +184,7 @@ void App::begin() {
     if (history) history->load();
     if (Km_list* k = km_list()) k->load();
     if (Currency_list* c = currency()) c->on_load();
+    restore_trip();
     if (bramik->is_develop()) {
         if (Manager_location* t = tracker()) t->set_enabled(false);
         list_distance_test.clear();
@@ -166,8 +194,72 @@ void App::begin() {
     }
 }
 
+App::~App() {
+    // Quitting during a trip (the exit prompt, the system closing the app) keeps it as it is now: the
+    // next start shows it again, paused.
+    if (status_play != 0) keep_trip();
+}
+
+void App::keep_trip() {
+    since_kept_ = 0;
+    Prefs& p = services_.prefs;
+    const Km_list* k = km_list();
+    Prefs::Transaction tx(p);
+    Prefs::Result r = p.set_int(kTripId, trip_id_);
+    if (r) r = p.set_int(kTripState, status_play);
+    if (r) r = p.set_float(kTripTime, time_second);
+    if (r) r = p.set_float(kTripKm, km);
+    if (r) r = p.set_float(kTripPrice, price_per_km);
+    if (r) r = p.set_string(kTripTiers, k ? k->reached_slots() : std::string());
+    if (r) r = p.set_int(kTripTierInForce, k ? k->slot_in_force() : -1);
+    if (r) r = p.set_float(kTripLonStart, p_location_lon_start);
+    if (r) r = p.set_float(kTripLatStart, p_location_lat_start);
+    if (r) r = tx.commit();
+    // Told once, not every few seconds; the next keep tries again.
+    if (!r && kept_) log_line("Meter: the trip in progress could not be kept: " + r.error());
+    kept_ = r.ok();
+}
+
+void App::restore_trip() {
+    Prefs& p = services_.prefs;
+    if (!p.has_key(kTripState)) return;
+    const std::int32_t state = p.get_int(kTripState, 0);
+    const float t = p.get_float(kTripTime, -1.0f), d = p.get_float(kTripKm, -1.0f);
+    const std::int32_t id = p.get_int(kTripId, 0);
+    if ((state != 1 && state != 2) || !std::isfinite(t) || t < 0 || !std::isfinite(d) || d < 0) {
+        log_line("Meter: the kept trip in progress is not usable; it is dropped");
+        Prefs::Transaction tx(p);
+        Prefs::Result r = Prefs::Result::success();
+        for (const char* k : kTripKeys)
+            if (r) r = p.delete_key(k);
+        if (r) r = tx.commit();
+        return;
+    }
+    trip_id_ = id;
+    next_trip_id_ = id + 1;
+    time_second = std::floor(t);
+    km = d;
+    // The price it ran at, by the price rule; else the default price in force.
+    if (const float kept = p.get_float(kTripPrice, 0.0f); usable_price(kept)) price_per_km = kept;
+    p_location_lon_start = p.get_float(kTripLonStart, 0.0f);
+    p_location_lat_start = p.get_float(kTripLatStart, 0.0f);
+    if (Km_list* k = km_list()) k->restore_reached(p.get_string(kTripTiers), p.get_int(kTripTierInForce, -1));
+    // The tracker adds the legs still to come to the distance driven so far.
+    if (Manager_location* tr = tracker()) tr->overallDistance = km * 1000.0f;
+    status_play = 2;  // shown paused: the driver resumes it or stops it
+    show_digit(hms_text(time_second), 0);
+    show_digit(services_.culture.general(price_per_km), 1);
+    show_digit(services_.culture.f2(km), 3);
+    cal_bill();
+    btn_obj_stop.set_active(true);
+    check_statu_play();
+    log_line("Meter: the trip in progress was kept; it is shown again, paused");
+}
+
 void App::update(float dt) {
     if (status_play != 1) return;
+    since_kept_ += dt;
+    if (since_kept_ >= kKeepEvery) keep_trip();
     speed_time_second += dt;
     if (speed_time_second > kCountedSecond) {
         speed_time_second = 0;  // the remainder is dropped: a counted second takes at least 1.4 s
@@ -191,7 +283,8 @@ double App::next_frame_in() const {
     if (status_play != 1) return kNoFrame;
     // Each falls due in the first frame after its period has passed; a frame that lands exactly on it
     // asks again for the next one.
-    return std::min<double>(kCountedSecond - speed_time_second, kBillPeriod - speed_time_pending_bill);
+    return std::min<double>({kCountedSecond - speed_time_second, kBillPeriod - speed_time_pending_bill,
+                             kKeepEvery - since_kept_});
 }
 
 void App::cal_bill() {
@@ -260,10 +353,12 @@ void App::btn_play() {
         const distance_data start = current_position();
         p_location_lon_start = start.lon;
         p_location_lat_start = start.lat;
+        trip_id_ = next_trip_id_++;
     }
     play_click();
     btn_obj_stop.set_active(true);
     check_statu_play();
+    keep_trip();
 }
 
 void App::btn_stop() {
@@ -279,9 +374,12 @@ void App::btn_stop() {
     const float promotional = k ? k->get_price_by_km(km) : price_per_km;
     const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
     if (history) {
+        // The trip goes into the history and out of the store's trip in progress in one transaction:
+        // a kill at any moment leaves it stored once, or still in progress, never both.
         const Prefs::Result stored =
             history->add(time_second, km, price_per_km, promotional, bill_price, services_.culture.now_date_time(),
-                         p_location_lon_start, p_location_lat_start, end.lon, end.lat, symbol);
+                         p_location_lon_start, p_location_lat_start, end.lon, end.lat, symbol,
+                         [id = trip_id_](Prefs& p) { return forget_trip(p, id); });
         if (!stored)
             bramik->show_msg(tr("trip_not_saved_title", "Trip not saved"),
                              with_reason(tr("trip_not_saved",

@@ -24,6 +24,9 @@ class Manager_location;
 class App : public Component {
 public:
     App(Services& services, SceneObject& self);
+    ~App() override;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
     void bind(Binder& b) override;
 
     // Scene wiring.
@@ -109,6 +112,9 @@ private:
     static std::string with_reason(std::string text, const Prefs::Result& failed);
     void on_check_exit_app();
     void refuse_price(const std::string& more = {});
+    // The trip in progress in the store: written while it runs or is paused, read back at start-up.
+    void keep_trip();
+    void restore_trip();
     std::string tr(std::string_view key, std::string_view english) const;
     Km_list* km_list() const;
     Manager_location* tracker() const;
@@ -118,4 +124,8 @@ private:
     SceneObject& self_;
     // What the settings field was given; a text that differs is what the driver typed.
     std::string setting_text_;
+    float since_kept_ = 0;         // seconds of running since the trip was last kept
+    bool kept_ = true;             // whether the last keep succeeded
+    std::int32_t trip_id_ = 0;     // tells this trip's kept state from a later trip's
+    std::int32_t next_trip_id_ = 1;
 };

@@ -126,6 +126,7 @@ Prefs::Result History::store(const Entry& e) {
     if (r) r = prefs_.set_float("h_lat_end_" + n, e.lat_end);
     if (r) r = prefs_.set_string("h_currency_" + n, e.currency);
     if (r) r = prefs_.set_int(kCountKey, count + 1);
+    if (r && e.with_entry) r = e.with_entry(prefs_);
     if (r) r = tx.commit();
     if (!r) return r;  // rolled back: the entry is not half written
     length_history = count + 1;
@@ -144,9 +145,9 @@ Prefs::Result History::flush_pending() {
 
 Prefs::Result History::add(float f_time, float f_km, float f_price_km, float f_price_km_Promotional, float f_bill,
                            const std::string& s_date_time, float p_lon_start, float p_lat_start, float p_lon_end,
-                           float p_lat_end, const std::string& s_currency) {
+                           float p_lat_end, const std::string& s_currency, WithEntry with_entry) {
     pending_.push_back(Entry{f_time, f_km, f_price_km, f_price_km_Promotional, f_bill, s_date_time, p_lon_start,
-                             p_lat_start, p_lon_end, p_lat_end, s_currency});
+                             p_lat_start, p_lon_end, p_lat_end, s_currency, std::move(with_entry)});
     return flush_pending();
 }
 

@@ -5,6 +5,7 @@
 // route opened in the web map.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,9 +55,13 @@ public:
     // transaction: all its keys and the new count land together or not at all, and no existing entry is
     // written over. When the store refuses, the trip is kept and stored with the next write that
     // succeeds (the next add, flush_pending, a retry every few seconds, or before quitting).
+    // `with_entry` writes what must land with the entry, inside its transaction (also when a kept trip
+    // is stored later): the meter forgets its trip in progress there, so a trip is never both stored
+    // and still in progress, nor neither.
+    using WithEntry = std::function<Prefs::Result(Prefs&)>;
     Prefs::Result add(float f_time, float f_km, float f_price_km, float f_price_km_Promotional, float f_bill,
                       const std::string& s_date_time, float p_lon_start, float p_lat_start, float p_lon_end,
-                      float p_lat_end, const std::string& s_currency);
+                      float p_lat_end, const std::string& s_currency, WithEntry with_entry = {});
     Prefs::Result delete_all_history();
 
     void show_history();
@@ -95,6 +100,7 @@ private:
         std::string date_time;
         float lon_start, lat_start, lon_end, lat_end;
         std::string currency;
+        WithEntry with_entry;
     };
     Prefs::Result store(const Entry& e);
     // The number of entries the store holds: "length_history" when it is sound, else recovered.

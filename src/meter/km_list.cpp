@@ -1,6 +1,7 @@
 #include "meter/km_list.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -124,6 +125,33 @@ float Km_list::get_price_by_km(float km) {
         }
     }
     return fallback;
+}
+
+std::string Km_list::reached_slots() const {
+    std::string out;
+    for (const val_km& t : list_val_km)
+        if (t.is_check) out += (out.empty() ? "" : ",") + std::to_string(t.slot);
+    return out;
+}
+
+std::int32_t Km_list::slot_in_force() const {
+    const bool in_force = index_point_check >= 0 && index_point_check < static_cast<int>(list_val_km.size());
+    return in_force ? list_val_km[static_cast<size_t>(index_point_check)].slot : -1;
+}
+
+void Km_list::restore_reached(std::string_view slots, std::int32_t in_force) {
+    reset_list_km();
+    const std::string text(slots);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(',', at), text.size());
+        std::int32_t slot = -1;
+        const auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + end, slot);
+        for (val_km& t : list_val_km)
+            if (ec == std::errc() && ptr == text.data() + end && t.slot == slot) t.is_check = true;
+        at = end + 1;
+    }
+    for (size_t i = 0; i < list_val_km.size(); ++i)
+        if (list_val_km[i].slot == in_force) index_point_check = static_cast<int>(i);
 }
 
 Item_km* Km_list::make_row(const Template& t) {

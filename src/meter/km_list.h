@@ -58,6 +58,12 @@ public:
         for (val_km& v : list_val_km) v.is_check = false;
     }
     std::int32_t get_length() const { return leng_km; }
+    // The trip's tier state, kept with the trip in progress: the slots its tiers were reached from
+    // ("3,5", in list order) and the slot of the tier in force (-1 for none).
+    std::string reached_slots() const;
+    std::int32_t slot_in_force() const;
+    // Puts back what reached_slots() and slot_in_force() gave; slots no longer listed are left out.
+    void restore_reached(std::string_view slots, std::int32_t in_force);
 
     // Bound to the screen.
     void btn_show_list_km();

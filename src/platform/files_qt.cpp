@@ -33,7 +33,9 @@ bool Files::accept(std::string_view name) const {
 bool Files::save(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
     if (!accept(name)) return false;
     QSaveFile f(path_in(folder_, name));
-    if (!f.open(QIODevice::WriteOnly) ||
+    // The user's picture and photos are for this user alone: the new file is made 0600 before a byte
+    // goes in, whatever mode an older copy had.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()) ||
         !f.commit()) {

@@ -1,5 +1,11 @@
 #include "platform/log.h"
 
+#include "platform/folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -27,13 +33,34 @@ Log& Log::instance() {
     return log;
 }
 
-void Log::open_file(const std::filesystem::path& file) {
+std::string Log::open_file(const std::filesystem::path& file) {
     std::lock_guard lock(log_mutex());
     close_file();
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    file_ = std::fopen(file.c_str(), "a");
-    if (!file_) write("Cannot open log file " + file.string());
+    std::string why;
+    try {
+        if (file.has_parent_path()) create_private_folders(file.parent_path());
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    const int fd = why.empty() ? ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600) : -1;
+    struct stat st{};
+    if (!why.empty()) {
+        // said below
+    } else if (fd < 0 && errno == ELOOP) {
+        why = "it is a symbolic link, which is not followed; remove it";
+    } else if (fd < 0) {
+        why = std::strerror(errno);
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "it is not a plain file; remove it";
+    } else {
+        file_ = ::fdopen(fd, "a");
+        if (!file_) why = std::strerror(errno);
+    }
+    if (!file_ && fd >= 0) ::close(fd);
+    if (file_) return {};
+    why = "Cannot open log file " + file.string() + ": " + why + " (lines go to standard error only)";
+    write(why);
+    return why;
 }
 
 void Log::close_file() {

@@ -12,8 +12,11 @@ class Log {
 public:
     static Log& instance();
 
-    // Opens (appending) the log file; until then lines go to standard error only.
-    void open_file(const std::filesystem::path& file);
+    // Opens (appending) the log file, creating it 0600; until then lines go to standard error only. A
+    // symbolic link there is not followed (lines would be appended to whatever it points at), nor is
+    // anything but a plain file used. The reason when no file is open afterwards, also logged; empty on
+    // success.
+    std::string open_file(const std::filesystem::path& file);
     void close_file();
     void set_stderr(bool on) { to_stderr_ = on; }
 

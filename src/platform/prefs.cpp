@@ -1,10 +1,17 @@
 #include "platform/prefs.h"
 
+#include "platform/folder_lock.h"
 #include "platform/log.h"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -78,12 +85,37 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
     };
     auto db_error = [this] { return std::string(db_ ? sqlite3_errmsg(db_) : "out of memory"); };
 
-    if (file_.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(file_.parent_path(), ec);
-        if (ec) fail("cannot create folder " + file_.parent_path().string() + ": " + ec.message());
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    try {
+        create_private_folders(folder);
+    } catch (const std::exception& e) {
+        fail(e.what());
     }
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    // Everything that could stop a write is looked at before anything is made: SQLite would otherwise
+    // open a store it may not write read-only and leave read-only -wal and -shm files behind it, which
+    // keep refusing writes after the store itself is made writable.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+        fail("the folder " + folder.string() + " can only be read; make it writable or choose another data folder");
+    struct stat st{};
+    if (::lstat(file_.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) fail("it is a symbolic link, which is not followed; remove it");
+        if (!S_ISREG(st.st_mode)) fail("it is not a plain file");
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const std::string f = file_.string() + suffix;
+            if (::faccessat(AT_FDCWD, f.c_str(), F_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 &&
+                ::faccessat(AT_FDCWD, f.c_str(), W_OK, AT_EACCESS) != 0)
+                fail(std::string(*suffix ? f : "the file") +
+                     " can only be read; make it writable or choose another data folder");
+        }
+    } else {
+        // Made here, for this user alone; SQLite gives its -wal and -shm files the same mode.
+        const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) fail(std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        if (::lstat(file_.c_str(), &st) != 0) fail(std::strerror(errno));
+    }
+    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
         fail(db_error());
     sqlite3_busy_timeout(db_, 5000);
     // The journal-mode pragma is the first statement that reads the file, so a file that is not a
@@ -95,8 +127,8 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
     if (mode_rc == SQLITE_ROW) journal = column_text(mode, 0);
     sqlite3_finalize(mode);
     if (mode_rc != SQLITE_ROW) fail(db_error());
-    // SQLite falls back to reading a file it may not write; every later write would then fail while the
-    // app went on as if it stored them.
+    // SQLite falls back to reading a file it may not write (a read-only mount, say); every later write
+    // would then fail while the app went on as if it stored them.
     if (sqlite3_db_readonly(db_, "main") == 1)
         fail("the file can only be read; make it writable or choose another data folder");
     if (journal != "wal") log_line("Preferences: journal mode is " + journal + ", not wal");
@@ -316,10 +348,28 @@ Prefs::Result Prefs::delete_numbered(std::string_view prefix) {
     return Result::success();
 }
 
+// SQLite writes through the file it opened. Once the path names another file, or none (the folder was
+// deleted, or deleted and made again by someone or by a second app), those writes would go into a file
+// nobody will read again: they are refused instead, with the reason, so nothing is reported as stored.
+Prefs::Result Prefs::still_at_its_path() const {
+    struct stat st{};
+    if (::lstat(file_.c_str(), &st) != 0)
+        return Result::failure("the store " + file_.string() + " is gone (its folder was deleted while the app ran)");
+    if (static_cast<std::uint64_t>(st.st_dev) != identity_.first || static_cast<std::uint64_t>(st.st_ino) != identity_.second)
+        return Result::failure("the store " + file_.string() + " was replaced by another file while the app ran");
+    return Result::success();
+}
+
 // Inside a Transaction whose SQLite transaction is gone (its begin failed, or an earlier write failed
 // and rolled it back), a write would otherwise slip through as a commit of its own and break the
 // all-or-none promise.
 Prefs::Result Prefs::writable() {
+    if (tx_depth_ == 0) {
+        if (Result r = still_at_its_path(); !r) {
+            log_line("Preferences write failed: " + r.error());
+            return r;
+        }
+    }
     if (tx_depth_ > 0 && sqlite3_get_autocommit(db_)) {
         const std::string why = doomed_.empty() ? "the transaction is no longer active" : doomed_;
         log_line("Preferences write failed: " + why);
@@ -359,6 +409,15 @@ Prefs::Transaction::Transaction(Prefs& p) : p_(p) {
     // If the begin fails, the writes of this group are refused and commit() reports why.
     const bool outer = p_.tx_depth_ == 0;
     if (outer) p_.doomed_.clear();
+    if (outer) {
+        // Not begun at all: its writes and commit() then refuse with this reason.
+        if (Result r = p_.still_at_its_path(); !r) {
+            log_line("Preferences write failed: " + r.error());
+            p_.doomed_ = r.error();
+            ++p_.tx_depth_;
+            return;
+        }
+    }
     if (Result r = p_.exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT nested"); !r && p_.doomed_.empty())
         p_.doomed_ = r.error();
     if (outer) p_.forget_if_changed_elsewhere();
@@ -375,7 +434,12 @@ Prefs::Result Prefs::Transaction::commit() {
         log_line("Preferences commit failed: " + why);
         return Result::failure(why);
     }
-    Result r = p_.exec(outer ? "COMMIT" : "RELEASE nested");
+    Result r = outer ? p_.still_at_its_path() : Result::success();
+    if (r) {
+        r = p_.exec(outer ? "COMMIT" : "RELEASE nested");
+    } else {
+        log_line("Preferences commit failed: " + r.error());
+    }
     // A COMMIT that failed may leave the transaction open; drop it so the cache and disk agree again.
     if (!r) p_.abandon_transaction(r.error());
     --p_.tx_depth_;

@@ -44,9 +44,13 @@ public:
     using Value = std::variant<std::string, std::int32_t, float>;
     using Result = WriteResult;
 
-    // Opens (creating when absent) the store at `file`. Throws std::runtime_error when the file cannot be
-    // opened, is not a store, or can only be read, so that a broken data folder is reported at start
-    // instead of silently replaced or silently not written.
+    // Opens (creating when absent, 0600, its folder 0700) the store at `file`. Throws std::runtime_error
+    // when the file cannot be opened, is not a store, is a symbolic link, or it, its -wal or -shm file or
+    // its folder can only be read, so that a broken data folder is reported at start, before anything
+    // is made in it, instead of silently replaced or silently not written.
+    //
+    // Every write first checks that the path still names the file opened: after the folder was deleted
+    // or replaced, writes fail with the reason rather than land in a file nobody will read.
     explicit Prefs(const std::filesystem::path& file);
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -108,6 +112,7 @@ private:
     Result write(std::string_view key, const Value& v);
     Result exec(const char* sql);
     Result writable();
+    Result still_at_its_path() const;
     Result step_done(int rc);
     void abandon_transaction(const std::string& why);
     // Points into the cache (nullopt inside: known absent); null when the file could not be read.
@@ -117,6 +122,7 @@ private:
     std::vector<std::int32_t> numbered(std::string_view prefix, bool only_max) const;
 
     std::filesystem::path file_;
+    std::pair<std::uint64_t, std::uint64_t> identity_;  // device and inode of the file opened
     KeyOwners owners_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -654,3 +654,66 @@ TEST(Driver, AStoreFileThatCanOnlyBeReadStopsTheAppAtStart) {
     EXPECT_NE(p.readAllStandardError().toStdString().find("can only be read"), std::string::npos);
     EXPECT_EQ(read_store(data + "/prefs.sqlite").complete, 1);  // the trip is still there
 }
+
+// The trip in progress survives the process being killed, running or paused: the next start shows it
+// again, paused, with its distance, its price and at most a couple of counted seconds less time, and
+// stopping it stores one entry. The kill comes right after the app printed its last dump.
+TEST(Driver, ATripKilledWhileRunningOrPausedComesBackPausedAndIsStoredOnce) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        QTemporaryDir dir;
+        const std::string data = dir.path().toStdString();
+        LiveApp app(data);
+        // 10 per km; a drive north at 10 m/s with a fix every 10 s, then 6 s more of running.
+        std::string script = "tap btn_show_setting\ntype inp_setting_price_km 10\ntap btn_closer_setting\n"
+                             "fix 10.7700 106.7\nframe 0.5 4\ntap btn_obj_play\n";
+        for (int i = 1; i <= 12; ++i)
+            script += "frame 0.5 20\nfix " + std::to_string(10.77 + 0.0009 * i).substr(0, 7) + " 106.7\n";
+        script += "frame 0.5 12\n";
+        if (paused) script += "tap btn_obj_play\nframe 0.5 20\n";
+        app.send(script + "dump\nsay ready\n");
+        nlohmann::json before;
+        for (bool ready = false; !ready;) {
+            ASSERT_TRUE(app.p.canReadLine() || app.p.waitForReadyRead(10000)) << app.p.readAllStandardError().toStdString();
+            while (app.p.canReadLine()) {
+                const std::string l = app.p.readLine().trimmed().toStdString();
+                if (l.rfind("{", 0) == 0) before = nlohmann::json::parse(l);
+                ready = ready || l == "ready";
+            }
+        }
+        ::kill(static_cast<pid_t>(app.p.processId()), SIGKILL);
+        app.p.waitForFinished(10000);
+        ASSERT_TRUE(before.is_object());
+        ASSERT_NE(area(before, 3), "0.00");  // it drove
+
+        const AppRun again = run_app(data, "dump\ntap btn_obj_stop\ndump\n");
+        ASSERT_EQ(again.dumps.size(), 2u) << again.errors.size();
+        EXPECT_TRUE(again.errors.empty()) << again.errors.front();
+        const nlohmann::json& back = again.dumps[0];
+        EXPECT_EQ(area(back, 3), area(before, 3));  // the distance
+        EXPECT_EQ(area(back, 1), "10");             // the price
+        const auto seconds = [](const nlohmann::json& d) {
+            const std::string t = area(d, 0);
+            return std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 + std::stoi(t.substr(6, 2));
+        };
+        EXPECT_LE(seconds(back), seconds(before));
+        EXPECT_GE(seconds(back), seconds(before) - (paused ? 0 : 2));  // kept every 2 s of running
+        EXPECT_TRUE(has_button(back, "btn_obj_stop"));
+        EXPECT_TRUE(logged(back, "Meter: the trip in progress was kept; it is shown again, paused"));
+        bool keep_running = false;
+        for (const auto& t : back["texts"]) keep_running = keep_running || t[1] == "Keep Running";
+        EXPECT_TRUE(keep_running);
+
+        const nlohmann::json& stopped = again.dumps[1];
+        EXPECT_EQ(stopped["prefs"]["length_history"], 1);
+        EXPECT_EQ(stopped["prefs"]["h_price_km_0"], 10.0);
+        EXPECT_EQ(stopped["prefs"]["h_time_0"], static_cast<double>(seconds(back)));
+        EXPECT_FALSE(stopped["prefs"].contains("trip_state"));
+        // And once only: a start after it finds no trip in progress and one entry.
+        const AppRun third = run_app(data, "dump\n");
+        ASSERT_EQ(third.dumps.size(), 1u);
+        EXPECT_EQ(third.dumps[0]["prefs"]["length_history"], 1);
+        EXPECT_FALSE(third.dumps[0]["prefs"].contains("trip_state"));
+        EXPECT_FALSE(has_button(third.dumps[0], "btn_obj_stop"));
+    }
+}

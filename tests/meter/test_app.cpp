@@ -56,7 +56,9 @@ TEST_F(MeterTest, WindowFramesCountTimeAsSteppedFrames) {
         start();
         app().btn_play();
         for (int i = 0; i < kFrames; ++i) frame(ms[i % std::size(ms)]);
-        return std::pair{app().time_second, rt().loop().time()};
+        const auto counted = std::pair{app().time_second, rt().loop().time()};
+        app().btn_stop();  // else the next start would show this trip again, paused
+        return counted;
     };
     std::unique_ptr<FrameDriver> window;
     qint64 now_ns = 0;
@@ -117,6 +119,7 @@ TEST_F(MeterTest, SleepingWindowCountsWhatSteppedFramesCount) {
             }
             Reading r{app().time_second, app().get_km(), app().bill_price, {}};
             for (int i = 0; i < 4; ++i) r.digits[i] = shown(i);
+            app().btn_stop();  // else the next start would show this trip again, paused
             return r;
         };
         int stepped_frames = 0, sleeping_frames = 0;
@@ -196,6 +199,7 @@ TEST_F(MeterTest, FareFollowsTheShortTripRule) {
         EXPECT_EQ(shown(2), "0.0");
         frames(0.5f);
         EXPECT_EQ(shown(2), c.fare);
+        app().btn_stop();  // else the next start would show this trip again, paused
     }
 }
 
@@ -500,4 +504,70 @@ TEST_F(MeterTest, DevelopmentModeReplaysTestPositions) {
     frames(0.5f, 6);  // two counted seconds: 0.4 km
     EXPECT_EQ(shown(3), "0.40");
     EXPECT_EQ(shown(1), "3");
+}
+
+// Quitting through the exit prompt during a trip keeps it: the next start shows it again, paused, with
+// its time, distance, price and tiers, and stopping it then stores it once. Nothing is left behind
+// once it is stored, after a new guest, or after a quit with no trip.
+TEST_F(MeterTest, ATripLeftThroughTheExitPromptComesBackPausedAndIsStoredOnce) {
+    ASSERT_TRUE(rt().prefs().set_float("km_item_price_0", 7));
+    ASSERT_TRUE(rt().prefs().set_int("km_item_distance_0", 1));
+    ASSERT_TRUE(rt().prefs().set_int("leng_km", 1));
+    start();
+    set_price("10");
+    tracker().lonA = 106.7f;
+    tracker().latA = 10.77f;
+    app().btn_play();
+    app().show_digit_price_bill(1500);  // the 1 km tier comes into force: 7
+    frames(0.5f, 17);
+    const std::string before[] = {shown(0), shown(1), shown(2), shown(3)};
+    EXPECT_EQ(before[1], "7");
+    EXPECT_EQ(before[2], "10.50");
+    host().act_Escape();
+    ASSERT_TRUE(host().panel_exit.active());
+    host().act_Escape();
+    ASSERT_TRUE(rt().quit_requested());
+
+    start();
+    EXPECT_EQ(app().status_play, 2);
+    EXPECT_EQ(app().txt_btn_play.text(), "Keep Running");
+    EXPECT_TRUE(app().btn_obj_stop.active());
+    EXPECT_TRUE(app().btn_obj_play.active());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(shown(i), before[i]) << "area " << i;
+    EXPECT_EQ(tracker().overallDistance, 1500.0f);  // legs still to come add to it
+    // Paused: nothing counts until the driver resumes it.
+    frames(0.5f, 20);
+    EXPECT_EQ(shown(0), before[0]);
+    app().btn_play();
+    app().show_digit_price_bill(2500);
+    EXPECT_EQ(app().price_per_km, 7.0f);  // the tier stays in force, and is not taken again
+    frames(0.5f, 3);
+    app().btn_stop();
+
+    const Prefs& p = rt().prefs();
+    EXPECT_EQ(p.get_int("length_history"), 1);
+    EXPECT_EQ(p.get_float("h_km_0"), 2.5f);
+    EXPECT_EQ(p.get_float("h_price_km_0"), 7.0f);
+    EXPECT_EQ(p.get_float("h_bill_0"), 17.5f);
+    EXPECT_EQ(p.get_float("h_time_0"), 6.0f);  // five counted seconds before the quit, one after
+    EXPECT_EQ(p.get_float("h_lon_start_0"), 106.7f);
+    EXPECT_FALSE(p.has_key("trip_state"));
+
+    // A quit with the trip stopped, and one after another trip and a new guest: the next start is idle
+    // and every trip is stored once.
+    for (const int trips : {1, 2}) {
+        SCOPED_TRACE(trips);
+        if (trips == 2) {
+            app().btn_play();
+            frames(0.5f, 6);
+            app().btn_stop();
+            app().btn_new_guest();
+        }
+        start();
+        EXPECT_EQ(app().status_play, 0);
+        EXPECT_EQ(app().txt_btn_play.text(), "Begin");
+        EXPECT_FALSE(app().btn_obj_stop.active());
+        EXPECT_EQ(rt().prefs().get_int("length_history"), trips);
+        for (const auto& [key, value] : rt().prefs().all()) EXPECT_NE(key.rfind("trip_", 0), 0u) << key;
+    }
 }

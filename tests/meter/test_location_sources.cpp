@@ -120,6 +120,7 @@ protected:
             frames(kFrame);
             out.push_back(tracker().overallDistance);
         }
+        app().btn_stop();  // else the next start would show this trip again, paused
         return out;
     }
     bool logged(const std::string& prefix) {
@@ -176,6 +177,7 @@ TEST_F(SourcesTest, RecordedLogsChargeWhatTheReceiverSaysWasDriven) {
         if (c.mostly_standing) {
             EXPECT_LE(tracker().overallDistance, e.seconds / 60.0);
         }
+        app().btn_stop();  // else the next start would show this trip again, paused
     }
 }
 
@@ -228,6 +230,7 @@ TEST_F(SourcesTest, ARecordedDriveFollowsSteppedTimeNotTheClock) {
     frames(0.1f, 300);
     const float first_run = tracker().overallDistance;
     EXPECT_GT(first_run, 0.0f);
+    app().btn_stop();  // else the next start would show this trip again, paused
 
     start([&](Options& o) { o.location = "nmea:" + file; });
     app().btn_play();

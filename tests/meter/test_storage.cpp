@@ -165,15 +165,22 @@ TEST_F(RefusingStoreTest, ARefusedStopIsToldKeptAndStoredWhenTheStoreTakesWrites
     EXPECT_FALSE(rt().prefs().has_key("h_km_0"));
     EXPECT_FALSE(rt().prefs().has_key("length_history"));
 
-    // Still refused: the retries keep the trip.
+    // Still refused: the retries keep the trip, and the store keeps it as the trip in progress, so
+    // a kill now would not lose it either.
     frames(1.0f, 6);
     EXPECT_EQ(history().pending_count(), 1u);
+    EXPECT_EQ(rt().prefs().get_float("trip_km"), 2.0f);
     take_writes_again();
     frames(1.0f, 6);
     EXPECT_EQ(history().pending_count(), 0u);
     EXPECT_EQ(history().length_history, 1);
     EXPECT_EQ(rt().prefs().get_float("h_km_0"), 2.0f);
     EXPECT_EQ(rt().prefs().get_float("h_bill_0"), 2.0f);
+    // Stored once: it is no longer in progress, and the next start shows an idle meter.
+    EXPECT_FALSE(rt().prefs().has_key("trip_state"));
+    start();
+    EXPECT_EQ(app().status_play, 0);
+    EXPECT_EQ(app().history->length_history, 1);
 }
 
 TEST_F(RefusingStoreTest, KeptTripsGoInWithTheNextStopInOrder) {
