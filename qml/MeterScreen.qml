@@ -48,14 +48,28 @@ Item {
                     Layout.preferredHeight: 42
                     Layout.rightMargin: 8
                 }
-                Text {
-                    property string langKey: "app_title"
-                    text: "Taxi Meter"
-                    color: Theme.text
-                    font.pixelSize: 24
-                    font.bold: true
+                ColumnLayout {
                     Layout.fillWidth: true
-                    elide: Text.ElideRight
+                    spacing: 0
+                    Text {
+                        property string langKey: "app_title"
+                        text: "Taxi Meter"
+                        color: Theme.text
+                        font.pixelSize: 24
+                        font.bold: true
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                    }
+                    // The position's state under the title (set from code): why the distance moves or not.
+                    Text {
+                        objectName: "txt_location_state"
+                        text: "GPS: searching"
+                        color: Theme.textDim
+                        font.pixelSize: Theme.fontCaption
+                        font.bold: true
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                    }
                 }
                 // Shown while the network is away (the connectivity watch).
                 Picture {
@@ -82,17 +96,6 @@ Item {
                         fill: "transparent"
                         edge: "transparent"
                     }
-                }
-                // The position's state (set from code): why the distance does or does not move.
-                Text {
-                    objectName: "txt_location_state"
-                    text: "GPS\nsearching"
-                    color: Theme.textDim
-                    font.pixelSize: 12
-                    font.bold: true
-                    horizontalAlignment: Text.AlignHCenter
-                    lineHeight: 0.9
-                    Layout.preferredWidth: 54
                 }
                 IconButton {
                     objectName: "show_map_locations"

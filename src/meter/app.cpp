@@ -96,7 +96,10 @@ void App::bind(Binder& b) {
     const Config& c = services_.config;
     bramik = b.component<Bramik>("Bramik", "App");
     lang = b.component<Bramik_lang>("Bramik", "App");
-    history = self_.get<History>();
+    history = b.component<History>("App", "App");
+    km_list_ = b.component<Km_list>("App", "App");
+    tracker_ = b.component<Manager_location>("App", "App");
+    currency_ = b.component<Currency_list>("App", "App");
     panel_main = b.get<Panel>("panel_main");
     panel_setting = b.get<Panel>("panel_setting");
     sp_digit_number.clear();
@@ -145,9 +148,9 @@ void App::bind(Binder& b) {
     b.get<Button>("btn_del_log_Invoice").on_click(*this, [this] { btn_del_log_Invoice(); });
 }
 
-Km_list* App::km_list() const { return self_.get<Km_list>(); }
-Manager_location* App::tracker() const { return self_.get<Manager_location>(); }
-Currency_list* App::currency() const { return self_.get<Currency_list>(); }
+Km_list* App::km_list() const { return km_list_; }
+Manager_location* App::tracker() const { return tracker_; }
+Currency_list* App::currency() const { return currency_; }
 
 std::string App::tr(std::string_view key, std::string_view english) const {
     return tr_text(services_.prefs, key, english);

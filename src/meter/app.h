@@ -8,6 +8,7 @@
 
 #include "meter/digit_control.h"
 #include "meter/distance_data.h"
+#include "platform/binder.h"
 #include "platform/scene_object.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
@@ -32,13 +33,13 @@ public:
     // Scene wiring.
     Panel panel_main;
     Panel panel_setting;
-    History* history = nullptr;
+    Bound<History> history;
     std::vector<PictureRef> sp_digit_number;  // 0-9 digits, 10 colon, 11 bar, 12 decimal point, 13 minus
     PictureRef sp_taxi_play;
     PictureRef sp_taxi_pause;
     Template obj_digit_n;
-    Bramik* bramik = nullptr;
-    Bramik_lang* lang = nullptr;  // the host's language manager
+    Bound<Bramik> bramik;
+    Bound<Bramik_lang> lang;  // the host's language manager
 
     // Trip state.
     float time_second = 0;
@@ -122,6 +123,9 @@ private:
 
     Services& services_;
     SceneObject& self_;
+    Bound<Km_list> km_list_;
+    Bound<Manager_location> tracker_;
+    Bound<Currency_list> currency_;
     // What the settings field was given; a text that differs is what the driver typed.
     std::string setting_text_;
     float since_kept_ = 0;         // seconds of running since the trip was last kept

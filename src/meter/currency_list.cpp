@@ -26,19 +26,19 @@ Currency_answer parse_currency_list(std::string_view s_data) {
 }
 
 Currency_list::Currency_list(Services& services, SceneObject& self)
-    : Component(&services.loop), services_(services), self_(self) {}
+    : Component(&services.loop), services_(services), self_(self), sound_click_(services.sounds.make("click")) {}
 
 Bramik& Currency_list::host() const { return *host_; }
 
 void Currency_list::bind(Binder& b) {
     b.own_keys(services_.prefs.owners(), "Currency_list", {{"name_currency"}, {"symbol_currency"}});
-    host_ = SceneObject::find_component<Bramik>("Bramik");
-    if (!host_) b.problem("Currency_list: the currency list needs the framework host (Bramik)");
+    host_ = b.component<Bramik>("Bramik", "Currency_list");
     icon_Currency = asset_picture("icon_currency");
     txt_icon_setting_currency = b.get<Text>("txt_icon_setting_currency");
     txt_icon_fare_currency_symbol = b.get<Text>("txt_icon_fare_currency_symbol");
     txt_icon_fare_currency_name = b.get<Text>("txt_icon_fare_currency_name");
-    item_currency = b.tmpl("item_currency");
+    rows_ = b.rows<Item_currency>("item_currency");
+    item_currency = rows_.tmpl();
 }
 
 void Currency_list::on_load() {
@@ -66,8 +66,7 @@ void Currency_list::after_show_list_Currency(const std::string& s_data) {
     std::size_t shown = 0;
     for (const Currency_entry& e : answer.entries) {
         if (shown++ == kMaxRows) break;
-        const Element item = b.area_body_box.add(item_currency);
-        Item_currency* row = attach_row(item, std::make_unique<Item_currency>(item));
+        Item_currency* row = rows_.add(b.area_body_box);
         if (!row) break;  // no template: nothing can be shown
         row->txt_name_currency.set_text(e.code);
         row->txt_symbol_currency.set_text(e.symbol);
@@ -93,6 +92,6 @@ void Currency_list::select_Currency(const Item_currency& item_c) {
     sel_name_currency = code;
     sel_symbol_currency = symbol;
     show_choice();
-    if (App* a = self_.get<App>()) a->play_click();  // the meter's click sound
+    if (sound_click_) sound_click_->play();
     host().close();
 }

@@ -1,6 +1,11 @@
 #pragma once
 // The currency in which fares are shown: the chosen code and symbol, stored on the phone and shown
 // beside the fare and on the settings screen, and the list to choose from, fetched from the server.
+#include <memory>
+
+#include "meter/item_currency.h"
+#include "platform/binder.h"
+#include "platform/sound.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,5 +67,7 @@ private:
 
     Services& services_;
     SceneObject& self_;
-    Bramik* host_ = nullptr;
+    Bound<Bramik> host_;
+    Rows<Item_currency> rows_;
+    std::unique_ptr<Sound> sound_click_;  // the meter's click, played on a choice
 };

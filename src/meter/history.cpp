@@ -26,11 +26,8 @@ std::string invoice_sms_link(std::string_view text) {
 History::History(Services& services, SceneObject& self)
     : Component(&services.loop), services_(&services), self_(&self), prefs_(services.prefs) {}
 
-App* History::app() const { return self_ ? self_->get<App>() : nullptr; }
-Bramik* History::bramik() const {
-    App* a = app();
-    return a ? a->bramik : nullptr;
-}
+App* History::app() const { return app_; }
+Bramik* History::bramik() const { return bramik_; }
 std::string History::tr(std::string_view key, std::string_view english) const {
     return tr_text(prefs_, key, english);
 }
@@ -39,7 +36,10 @@ void History::bind(Binder& b) {
     b.own_keys(prefs_.owners(), "History", {{"length_history"}});
     for (const char* k : kEntryKeys) b.own_keys(prefs_.owners(), "History", {numbered_key(k)});
     panel_history = b.get<Panel>("panel_history");
-    obj_item_history = b.tmpl("obj_item_history");
+    app_ = b.component<App>("App", "History");
+    bramik_ = b.component<Bramik>("Bramik", "History");
+    item_rows_ = b.rows<Item_history>("obj_item_history");
+    obj_item_history = item_rows_.tmpl();
     obj_quick_view = b.tmpl("obj_quick_view");
     area_body = b.get<Container>("area_body");
     scroll_history = b.get<ScrollView>("scroll_history");
@@ -50,7 +50,7 @@ void History::bind(Binder& b) {
     map_url = c.text("meter.map_url", "https://www.google.com");
     while (!map_url.empty() && map_url.back() == '/') map_url.pop_back();
     rows_.bind(scroll_history, area_body, obj_item_history);
-    rows_.on_make = [](const Element& row) { attach_row(row, std::make_unique<Item_history>(row)); };
+    rows_.on_make = [this](const Element& row) { item_rows_.attach(row); };
     rows_.on_fill = [this](const Element& row, int position) { fill_row(row, position); };
 }
 

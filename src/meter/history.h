@@ -3,6 +3,8 @@
 // them newest first, making rows only for the part of the list in view, so it opens at once however
 // many trips are stored; from a row an entry's invoice is viewed, handed to the messaging app, or its
 // route opened in the web map.
+#include "meter/item_history.h"
+#include "platform/binder.h"
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -113,6 +115,9 @@ private:
     std::deque<Entry> pending_;
     float since_retry_ = 0;
     RowWindow rows_;
+    Rows<Item_history> item_rows_;  // the rows' C++ objects, bound through the binder
+    Bound<App> app_;
+    Bound<Bramik> bramik_;
     // Row labels, looked up once each time the screen opens rather than for every row made.
     std::string label_print_, label_view_, label_distance_;
 };

@@ -1,16 +1,15 @@
 #include "meter/item_currency.h"
 
 #include "meter/currency_list.h"
-#include "platform/scene_object.h"
+#include "platform/binder.h"
 
-Item_currency::Item_currency(const Element& row)
-    : txt_name_currency(row.find("txt_name_currency")), txt_symbol_currency(row.find("txt_symbol_currency")) {
-    // The row may be the button itself or hold it.
-    Button button(row.name() == "click" ? row : row.find("click"));
-    button.on_click(*this, [this] { click(); });
+void Item_currency::bind(Binder& row) {
+    txt_name_currency = row.get<Text>("txt_name_currency");
+    txt_symbol_currency = row.get<Text>("txt_symbol_currency");
+    list_ = row.component<Currency_list>("App", "Item_currency");
+    row.itself<Button>("click").on_click(*this, [this] { click(); });
 }
 
 void Item_currency::click() const {
-    // Rows reach the list through the scene object they share with the meter.
-    if (auto* list = SceneObject::find_component<Currency_list>("App")) list->select_Currency(*this);
+    if (list_) list_->select_Currency(*this);
 }

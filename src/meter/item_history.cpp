@@ -1,36 +1,32 @@
 #include "meter/item_history.h"
 
-#include "meter/app.h"
 #include "meter/history.h"
-#include "platform/scene_object.h"
+#include "platform/binder.h"
 
-Item_history::Item_history(const Element& r) : background(r) {
-    txt_title = Text(r.find("txt_title"));
-    txt_tip = Text(r.find("txt_tip"));
-    txt_text_btn_print = Text(r.find("txt_text_btn_print"));
-    txt_text_btn_view = Text(r.find("txt_text_btn_view"));
-    txt_text_btn_distance = Text(r.find("txt_text_btn_distance"));
-    btn_distance = Button(r.find("btn_distance"));
-    btn_print = Button(r.find("click"));
-    btn_view = Button(r.find("quick_view"));
+void Item_history::bind(Binder& r) {
+    background = r.itself<Surface>("(the row)");
+    txt_title = r.get<Text>("txt_title");
+    txt_tip = r.get<Text>("txt_tip");
+    txt_text_btn_print = r.get<Text>("txt_text_btn_print");
+    txt_text_btn_view = r.get<Text>("txt_text_btn_view");
+    txt_text_btn_distance = r.get<Text>("txt_text_btn_distance");
+    btn_distance = r.get<Button>("btn_distance");
+    btn_print = r.get<Button>("click");
+    btn_view = r.get<Button>("quick_view");
+    history_ = r.component<History>("App", "Item_history");
     btn_print.on_click(*this, [this] { click(); });
     btn_view.on_click(*this, [this] { quick_view(); });
     btn_distance.on_click(*this, [this] { show_distance(); });
 }
 
-History* Item_history::history() {
-    App* a = SceneObject::find_component<App>("App");
-    return a ? a->history : nullptr;
-}
-
 void Item_history::click() {
-    if (History* h = history()) h->print_item(index);
+    if (history_) history_->print_item(index);
 }
 
 void Item_history::quick_view() {
-    if (History* h = history()) h->quick_view_item(index);
+    if (history_) history_->quick_view_item(index);
 }
 
 void Item_history::show_distance() {
-    if (History* h = history()) h->open_route(p_lat_start, p_lon_start, p_lat_end, p_lon_end);
+    if (history_) history_->open_route(p_lat_start, p_lon_start, p_lat_end, p_lon_end);
 }

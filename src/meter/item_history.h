@@ -4,15 +4,17 @@
 #include <cstdint>
 
 #include "platform/lifetime.h"
+#include "platform/binder.h"
 #include "platform/ui/widgets.h"
 
+class Binder;
 class History;
 
 // Its buttons' actions die with it.
 class Item_history : public Lifetime {
 public:
-    // Binds the row's named elements and its buttons.
-    explicit Item_history(const Element& row);
+    // Binds the row's named elements, its buttons and the history it reports to (Binder::rows).
+    void bind(Binder& row);
 
     Surface background;  // the row itself
     Text txt_title;
@@ -34,5 +36,5 @@ public:
     void show_distance(); // opens its route
 
 private:
-    static History* history();
+    Bound<History> history_;
 };

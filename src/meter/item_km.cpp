@@ -1,28 +1,35 @@
 #include "meter/item_km.h"
 
 #include "meter/km_list.h"
-#include "platform/scene_object.h"
+#include "platform/binder.h"
 
-Item_km::Item_km(const Element& r) {
-    txt_title = Text(r.find("txt_title"));
-    txt_tip = Text(r.find("txt_tip"));
-    icon = ImageElement(r.find("icon"));
-    btn_delete = Button(r.find("btn_delete"));
-    obj_check_point = Element(r.find("obj_check_point"));
-    txt_label_del = Text(r.find("txt_label_del"));
-    txt_label_edit = Text(r.find("txt_label_edit"));
-    btn_click = Button(r.find("click"));
-    btn_edit = Button(r.find("edit"));
-    anim_row = Animation(r, "anim_row");
+void Item_km::bind(Binder& r) {
+    txt_title = r.get<Text>("txt_title");
+    txt_tip = r.get<Text>("txt_tip");
+    icon = r.get<ImageElement>("icon");
+    btn_delete = r.get<Button>("btn_delete");
+    obj_check_point = r.get<Element>("obj_check_point");
+    txt_label_del = r.get<Text>("txt_label_del");
+    txt_label_edit = r.get<Text>("txt_label_edit");
+    btn_click = r.get<Button>("click");
+    btn_edit = r.get<Button>("edit");
+    anim_row = r.animation("anim_row");
+    list_ = r.component<Km_list>("App", "Item_km");
     btn_click.on_click(*this, [this] { click(); });
     btn_edit.on_click(*this, [this] { edit(); });
     btn_delete.on_click(*this, [this] { delete_row(); });
 }
 
-Km_list* Item_km::list() { return SceneObject::find_component<Km_list>("App"); }
+void Item_km_add::bind(Binder& r) {
+    txt_title = r.get<Text>("txt_title");
+    txt_tip = r.get<Text>("txt_tip");
+    btn_click = r.get<Button>("click");
+    list_ = r.component<Km_list>("App", "Item_km_add");
+    btn_click.on_click(*this, [this] { click(); });
+}
 
 void Item_km::click() {
-    Km_list* k = list();
+    Km_list* k = list_;
     if (!k) return;
     switch (type) {
         case 0:
@@ -36,7 +43,7 @@ void Item_km::click() {
 }
 
 void Item_km::edit() {
-    Km_list* k = list();
+    Km_list* k = list_;
     if (!k) return;
     if (type == 2) k->show_panel_add_km_price_default();
     else k->show_edit_km(index);
@@ -44,7 +51,7 @@ void Item_km::edit() {
 }
 
 void Item_km::delete_row() {
-    Km_list* k = list();
+    Km_list* k = list_;
     if (!k) return;
     k->delete_km(index);  // the list is made again: this row's item goes, the row itself at the next turn
     k->play_click();

@@ -4,15 +4,17 @@
 #include <cstdint>
 
 #include "platform/lifetime.h"
+#include "platform/binder.h"
 #include "platform/ui/widgets.h"
 
+class Binder;
 class Km_list;
 
 // Its buttons' actions die with it.
 class Item_km : public Lifetime {
 public:
-    // Binds the row's named elements and its buttons.
-    explicit Item_km(const Element& row);
+    // Binds the row's named elements, its buttons and the tier list it reports to (Binder::rows).
+    void bind(Binder& row);
 
     Text txt_title;
     Text txt_tip;
@@ -31,6 +33,13 @@ public:
     void edit();
     void delete_row();  // the row's `delete` (a C++ keyword)
 
-private:
-    static Km_list* list();
+protected:
+    Bound<Km_list> list_;
+};
+
+// The add row: a title, a tip and the row's button.
+class Item_km_add : public Item_km {
+public:
+    Item_km_add() { type = 0; }
+    void bind(Binder& row);
 };

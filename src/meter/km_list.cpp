@@ -29,16 +29,13 @@ bool is_blank(std::string_view s) {
 Km_list::Km_list(Services& services, SceneObject& self)
     : Component(&services.loop), services_(services), self_(self) {}
 
-App* Km_list::app() const { return self_.get<App>(); }
-Bramik* Km_list::bramik() const {
-    App* a = app();
-    return a ? a->bramik : nullptr;
-}
+App* Km_list::app() const { return app_; }
+Bramik* Km_list::bramik() const { return bramik_; }
 std::string Km_list::tr(std::string_view key, std::string_view english) const {
     return tr_text(services_.prefs, key, english);
 }
 std::string Km_list::symbol() const {
-    const Currency_list* c = self_.get<Currency_list>();
+    const Currency_list* c = currency_;
     return c ? c->sel_symbol_currency : std::string("$");
 }
 void Km_list::play_click() const {
@@ -53,8 +50,13 @@ void Km_list::bind(Binder& b) {
     panel_km = b.get<Panel>("panel_km");
     panel_km_body_add = b.get<Panel>("panel_km_body_add");
     panel_km_body_list = b.get<Panel>("panel_km_body_list");
-    obj_item_km = b.tmpl("obj_item_km");
-    obj_item_km_add = b.tmpl("obj_item_km_add");
+    app_ = b.component<App>("App", "Km_list");
+    bramik_ = b.component<Bramik>("Bramik", "Km_list");
+    currency_ = b.component<Currency_list>("App", "Km_list");
+    rows_km_ = b.rows<Item_km>("obj_item_km");
+    rows_km_add_ = b.rows<Item_km_add, Item_km>("obj_item_km_add");
+    obj_item_km = rows_km_.tmpl();
+    obj_item_km_add = rows_km_add_.tmpl();
     area_km_body_list = b.get<Container>("area_km_body_list");
     sp_icon_km_default = asset_picture("icon_currency");
     inp_km_price = b.get<InputField>("inp_km_price");
@@ -154,9 +156,9 @@ void Km_list::restore_reached(std::string_view slots, std::int32_t in_force) {
         if (list_val_km[i].slot == in_force) index_point_check = static_cast<int>(i);
 }
 
-Item_km* Km_list::make_row(const Template& t) {
-    const Element item = area_km_body_list.add(t);
-    return item ? attach_row(item, std::make_unique<Item_km>(item)) : nullptr;
+template <class R, class As>
+Item_km* Km_list::make_row(const Rows<R, As>& rows) {
+    return rows.add(area_km_body_list);
 }
 
 void Km_list::btn_show_list_km() {
@@ -165,12 +167,12 @@ void Km_list::btn_show_list_km() {
     const Culture& c = services_.culture;
     const std::string sym = symbol();
 
-    if (Item_km* add = make_row(obj_item_km_add)) {
+    if (Item_km* add = make_row(rows_km_add_)) {
         add->type = 0;
         add->txt_title.set_text(tr("km_price_add", "Add promotional price corresponding to the distance"));
         add->txt_tip.set_text(tr("km_price_add_tip", "Click here to add promotional prices by route"));
     }
-    if (Item_km* def = make_row(obj_item_km)) {
+    if (Item_km* def = make_row(rows_km_)) {
         def->type = 2;
         def->txt_title.set_text(tr("km_price_default", "Default price of each route when not specifically set"));
         def->txt_tip.set_text(c.general(stored_default_price(services_.prefs)) + " " + sym);
@@ -186,7 +188,7 @@ void Km_list::btn_show_list_km() {
     const std::string distance = tr("distance", "Distance"), unit = tr("kilometro", "kilometro");
     const std::string del = tr("del", "Delete"), edit = tr("edit", "Edit");
     for (const val_km& t : list_val_km) {
-        Item_km* row = make_row(obj_item_km);
+        Item_km* row = make_row(rows_km_);
         if (!row) break;
         row->type = 1;
         row->index = t.slot;

@@ -3,6 +3,8 @@
 // replaces the default one for the whole trip. The tiers live in numbered storage slots that are never
 // renumbered; the tier screen lists them with the default price and edits them; the meter asks which
 // price is in force at its distance.
+#include "meter/item_km.h"
+#include "platform/binder.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/ui/widgets.h"
 
 class App;
+class Currency_list;
 class Bramik;
 class Item_km;
 
@@ -84,7 +87,8 @@ private:
     void update_km(float price, int km);
     void rebuild_list();
     void blur_fields();
-    Item_km* make_row(const Template& t);
+    template <class R, class As>
+    Item_km* make_row(const Rows<R, As>& rows);
     void msg(const std::string& text, Msg_Icon icon) const;
     void not_saved(const Prefs::Result& failed) const;
     std::string tr(std::string_view key, std::string_view english) const;
@@ -94,4 +98,9 @@ private:
 
     Services& services_;
     SceneObject& self_;
+    Bound<App> app_;
+    Bound<Bramik> bramik_;
+    Bound<Currency_list> currency_;
+    Rows<Item_km> rows_km_;
+    Rows<Item_km_add, Item_km> rows_km_add_;
 };

@@ -30,10 +30,10 @@ struct StateLook {
 };
 // Index by PositionState.
 const StateLook kStateLook[] = {
-    {"location_searching", "GPS\nsearching", Color{0.64f, 0.65f, 0.68f, 1}},
-    {"location_fix", "GPS\nfix", Color{0.30f, 0.83f, 0.48f, 1}},
-    {"location_no_fix", "GPS\nno fix", Color{1.0f, 0.77f, 0.0f, 1}},
-    {"location_failed", "GPS\nfailed", Color{1.0f, 0.35f, 0.31f, 1}},
+    {"location_searching", "GPS: searching", Color{0.64f, 0.65f, 0.68f, 1}},
+    {"location_fix", "GPS: fix", Color{0.30f, 0.83f, 0.48f, 1}},
+    {"location_no_fix", "GPS: no fix", Color{1.0f, 0.77f, 0.0f, 1}},
+    {"location_failed", "GPS: failed", Color{1.0f, 0.35f, 0.31f, 1}},
 };
 }  // namespace
 
@@ -43,17 +43,12 @@ Manager_location::Manager_location(Services& services, SceneObject& self)
 void Manager_location::bind(Binder& b) {
     map_url_ = services_.config.text("meter.map_url");
     b.get<Button>("show_map_locations").on_click(*this, [this] { show_map_locations(); });
+    app_ = b.component<App>("App", "Manager_location");
     txt_location_state = b.get<Text>("txt_location_state");
     lang_ = b.component<Bramik_lang>("Bramik", "Manager_location");
 }
 
-App* Manager_location::meter() const {
-    if (app_alive_.expired()) {
-        app_ = self_.get<App>();
-        app_alive_ = app_ ? app_->token() : std::weak_ptr<const void>();
-    }
-    return app_;
-}
+App* Manager_location::meter() const { return app_.get(); }
 
 void Manager_location::begin() {
     if (!enabled) {
@@ -241,7 +236,7 @@ Routine Manager_location::report() {
             lastDistance = 0;
         }
     }
-    if (App* a = SceneObject::find_component<App>("App")) a->show_digit_price_bill(overallDistance);
+    if (App* a = meter()) a->show_digit_price_bill(overallDistance);
 }
 
 void Manager_location::show_map_locations() {
@@ -254,6 +249,7 @@ void Manager_location::add_driver_rows(DriverTable& table) {
         static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
         nlohmann::ordered_json out;
         out["status"] = kStatus[static_cast<int>(services_.location.status())];
+        out["state"] = state_name(state_);  // what the header's indicator says
         out["held"] = {latA, lonA};
         out["overallDistance"] = overallDistance;
         return out;

@@ -74,9 +74,8 @@ private:
     Services& services_;
     SceneObject& self_;
     App* meter() const;  // the meter beside it, while there is one
-    mutable App* app_ = nullptr;
+    Bound<App> app_;
     std::string map_url_;  // the web map's address (meter.map_url)
-    mutable std::weak_ptr<const void> app_alive_;
     bool held_from_fix_ = false;
     unsigned run_ = 0;  // a newer start-up run ends the older one at its next wait
 
@@ -85,7 +84,7 @@ private:
     double refusal_logged_ = -1e9;
 
     Text txt_location_state;
-    Bramik_lang* lang_ = nullptr;  // the host's language manager: the label follows its packs
+    Bound<Bramik_lang> lang_;  // the host's language manager: the label follows its packs
     PositionState state_ = PositionState::Searching;
     bool state_shown_ = false;
     bool timed_out_ = false;

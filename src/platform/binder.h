@@ -10,11 +10,33 @@
 #include <utility>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/prefs_keys.h"
 #include "platform/scene_object.h"
 #include "platform/ui/container.h"
 #include "platform/ui/element.h"
 #include "platform/ui/widgets.h"
+
+template <class R, class As>
+class Rows;
+
+// A component reached through the binder. It reads as null once that component is gone (a plain app's
+// game services, a test that removes the meter), so nothing calls into a destroyed component.
+template <class C>
+class Bound {
+public:
+    Bound() = default;
+    explicit Bound(C* c) : c_(c), alive_(c ? c->token() : std::weak_ptr<const void>()) {}
+    C* get() const { return alive_.expired() ? nullptr : c_; }
+    C* operator->() const { return get(); }
+    C& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    operator C*() const { return get(); }  // NOLINT: reads as the pointer it holds
+
+private:
+    C* c_ = nullptr;
+    std::weak_ptr<const void> alive_;
+};
 
 class Binder {
 public:
@@ -44,8 +66,27 @@ public:
     // this binder's problem list and names its problems by the path.
     Binder in(std::string_view name, int index = 0);
 
-    // A template declared in a `templates` object of the scene (Main.qml's, or a screen file's own).
+    // A template declared in a `templates` object of the scene (Main.qml's, Overlay.qml's, a screen's).
     Template tmpl(std::string_view name);
+
+    // The rows made from template `name`, each with its C++ row object R, which binds its row as a
+    // component binds the scene: `void bind(Binder& row)`. One row is made and bound here, so a missing
+    // or wrongly-kinded element inside the template stops the start, named as "template NAME/element".
+    // A row class may be found as a base class of its own (row_of<As>).
+    template <class R, class As = R>
+    Rows<R, As> rows(std::string_view name);
+
+    // The binder's root itself as a W (a row that is its own button); another kind is a problem.
+    template <class W>
+    W itself(std::string_view what) {
+        if (!root_) return W();
+        if (W::fits(root_)) return W(root_);
+        problem("Scene: " + path_ + std::string(what) + " is " + article_of(W::kind) + W::kind + " in the app but " +
+                article_of(root_.type_name()) + root_.type_name() + " in the scene");
+        return W();
+    }
+    // A scene animation declared inside the binder's root (not an item: found by its objectName).
+    Animation animation(std::string_view name);
 
     // The text items carrying a non-empty string property `property` (e.g. "langKey"), in scene order.
     std::vector<std::pair<std::string, Text>> texts_with(const char* property) const;
@@ -53,12 +94,13 @@ public:
     // The component C on the scene object `object` ("Bramik", "App"): the one way a component or a row
     // reaches the host and the other components. Every component exists before any binds, so a missing
     // one is a wiring fault: a problem naming C, the object and `who` needs it, and the result is null.
+    // Keep the result as it is (a Bound), not as a raw pointer.
     template <class C>
-    C* component(std::string_view object, std::string_view who) {
+    Bound<C> component(std::string_view object, std::string_view who) {
         C* c = SceneObject::find_component<C>(object);
         if (!c) problem("Components: " + std::string(who) + " needs " + type_name(typeid(C)) + " on " + std::string(object) +
                         ", which has none");
-        return c;
+        return Bound<C>(c);
     }
 
     // Declares the stored keys `owner` writes (see KeyOwners); a key another component owns already is a
@@ -76,8 +118,11 @@ public:
 
     // A class's name as written in the code ("Bramik_lang"), for messages.
     static std::string type_name(const std::type_info& type);
+    static std::string article_of(const std::string& word);  // "a" or "an"
 
 private:
+    template <class R, class As>
+    friend class Rows;
     Binder(Element root, std::string path, std::shared_ptr<std::vector<std::string>> problems);
     using Fits = bool (*)(const Element&);
     Element checked(std::string_view name, int index, const char* kind, Fits fits, bool required);
@@ -89,3 +134,51 @@ private:
     std::string path_;  // "panel_box/" inside a scoped binder
     std::shared_ptr<std::vector<std::string>> problems_;
 };
+
+// Rows made from one template, each tied to its C++ row object R (made as R(), then bound with a binder on
+// the row; destroyed with the row's item, and found there as row_of<As>). Made by Binder::rows, which checked the template at start-up.
+template <class R, class As = R>
+class Rows {
+public:
+    Rows() = default;
+    const Template& tmpl() const { return tmpl_; }
+    // A new row at the end of `area`, bound; null when there is no template.
+    R* add(const Container& area) const { return attach(area.add(tmpl_)); }
+    // Binds a row object to an item already made from the template (a scrolling list's rows).
+    R* attach(const Element& item) const {
+        if (!item) return nullptr;
+        auto row = std::make_unique<R>();
+        Binder b(item, path_, std::make_shared<std::vector<std::string>>());
+        row->bind(b);
+        // The start-up check saw the same template; a problem now means the scene changed under the app.
+        for (const std::string& p : b.problems()) log_line(p);
+        R* made = row.get();
+        attach_row<As>(item, std::move(row));
+        return made;
+    }
+
+private:
+    friend class Binder;
+    Template tmpl_;
+    std::string path_;
+};
+
+template <class R, class As>
+Rows<R, As> Binder::rows(std::string_view name) {
+    Rows<R, As> out;
+    out.tmpl_ = tmpl(name);
+    out.path_ = "template " + std::string(name) + "/";
+    if (!out.tmpl_.valid() || !root_) return out;  // the missing template is on the list already
+    const Element probe = out.tmpl_.create(root_);
+    if (!probe) {
+        problem("Scene: the template " + std::string(name) + " makes no item");
+        return out;
+    }
+    {
+        R row;
+        Binder b(probe, out.path_, problems_);
+        row.bind(b);
+    }
+    probe.destroy();
+    return out;
+}

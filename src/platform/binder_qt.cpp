@@ -43,6 +43,14 @@ std::string Binder::type_name(const std::type_info& type) {
     return out;
 }
 
+std::string Binder::article_of(const std::string& word) { return article(word); }
+
+Animation Binder::animation(std::string_view name) {
+    Animation a(root_, std::string(name));
+    if (root_ && !a.valid()) problem("Scene: no animation named " + path_ + std::string(name));
+    return a;
+}
+
 void Binder::problem(std::string what) { problems_->push_back(std::move(what)); }
 
 int Binder::count(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "meter/currency_list.h"
+#include "meter/km_list.h"
 #include "platform/binder.h"
 #include "support/log_capture.h"
 #include "support/scene_fixture.h"
@@ -97,6 +98,39 @@ TEST_F(ContractTest, EveryRenamedOrRetypedElementIsNamedAndTheAppDoesNotStart) {
              "Scene: no element named panel_search/txt_search_tip",
          })
         EXPECT_NE(error.find(expected), std::string::npos) << expected << "\nin: " << error;
+    EXPECT_EQ(rt_, nullptr);
+}
+
+// Rows bind through the binder too: each row template is made and bound once at start, so an element
+// renamed or retyped inside a template stops the start, named by its template.
+TEST_F(ContractTest, ARowTemplateWithoutItsElementsRefusesStart) {
+    const std::string error = start_error(edited_scene({
+        {"HistoryScreen.qml", quoted("quick_view"), quoted("quick_look")},
+        {"framework/Overlay.qml", quoted("txt_name"), quoted("swap_a")},
+        {"framework/Overlay.qml", quoted("img_icon"), quoted("txt_name")},
+        {"framework/Overlay.qml", quoted("swap_a"), quoted("img_icon")},
+    }));
+    for (const char* expected : {
+             "Scene: no element named template obj_item_history/quick_view",
+             "Scene: template item_app/txt_name is a text item in the app but a Picture in the scene",
+             "Scene: template item_app/img_icon is a picture in the app but a Text in the scene",
+         })
+        EXPECT_NE(error.find(expected), std::string::npos) << expected << "\nin: " << error;
+    EXPECT_EQ(rt_, nullptr);
+}
+
+TEST_F(ContractTest, AComponentThatIsNotThereRefusesStartNamingWhoNeedsIt) {
+    // The meter's tier list without the meter it reports to.
+    std::vector<ComponentEntry> list(host_components().begin(), host_components().end());
+    list.push_back(component_on<Km_list>("App"));
+    std::string error;
+    try {
+        start_components(list, {});
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Components: Km_list needs App on App, which has none"), std::string::npos) << error;
+    EXPECT_NE(error.find("Components: Km_list needs Currency_list on App, which has none"), std::string::npos) << error;
     EXPECT_EQ(rt_, nullptr);
 }
 

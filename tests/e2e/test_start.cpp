@@ -99,6 +99,7 @@ TEST(Start, EveryExampleRunsByTheCommandInItsHeader) {
         {"demo-trip.txt", "| price/km 12 |"},
         {"drive-trip.txt", "| price/km 12 |"},
         {"language-trip.txt", "| price/km 12.5 |"},  // the display draws the comma as a point
+        {"location-states.txt", "| km 0.56"},
     };
     taxi_test::DevServer server;
     int seen = 0;

@@ -292,3 +292,49 @@ TEST_F(TrackerTest, DevelopmentModeSwitchesTheTrackerOffBeforeItStarts) {
     frames(0.1f, 3);
     EXPECT_FALSE(tracker().holds_fix());
 }
+
+TEST_F(TrackerTest, TheHeaderShowsThePositionsStateInFourStates) {
+    // The shown text of the indicator as the driver's dump gives it, and the state beside the tracker's.
+    auto shown = [&] {
+        const auto d = rt().dump();
+        std::vector<std::string> texts;
+        for (const auto& t : d["texts"])
+            if (t[0] == "txt_location_state") texts.push_back(t[1].get<std::string>());
+        EXPECT_EQ(texts.size(), 1u);
+        return d["location"]["state"].get<std::string>() + " | " + (texts.empty() ? "" : texts[0]);
+    };
+    EXPECT_EQ(shown(), "searching | GPS: searching");  // running, no fix yet
+    loc().state = LocationStatus::Initializing;
+    frames(0.5f);
+    EXPECT_EQ(shown(), "searching | GPS: searching");
+    loc().state = LocationStatus::Running;
+    loc().set_fix(10.5f, 106.25f);
+    frames(0.5f);
+    EXPECT_EQ(shown(), "fix | GPS: fix");
+    frames(1.0f, 9);  // 9.5 s since the fix
+    EXPECT_EQ(shown(), "fix | GPS: fix");
+    frames(1.0f);
+    EXPECT_EQ(shown(), "no fix | GPS: no fix");
+    loc().set_fix(10.5f, 106.25f);  // the same place again: the receiver is back
+    frames(0.5f);
+    EXPECT_EQ(shown(), "fix | GPS: fix");
+    loc().state = LocationStatus::Failed;
+    frames(0.5f);
+    EXPECT_EQ(shown(), "failed | GPS: failed");
+    loc().state = LocationStatus::Running;
+    loc().enabled = false;  // location off for the app
+    frames(0.5f);
+    EXPECT_EQ(shown(), "failed | GPS: failed");
+
+    // Start-up timed out with no fix: no fix, rather than searching for ever.
+    start();
+    loc().state = LocationStatus::Initializing;
+    tracker().re_start();
+    frames(1.0f, 21);
+    EXPECT_EQ(shown(), "no fix | GPS: no fix");
+
+    // Development mode runs on test data: no indicator.
+    start([](Options& o) { o.develop = true; });
+    const auto d = rt().dump();
+    for (const auto& t : d["texts"]) EXPECT_NE(t[0], "txt_location_state");
+}

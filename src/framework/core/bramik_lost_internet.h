@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/bramik_event.h"
+#include "platform/binder.h"
 #include "platform/image.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
@@ -18,7 +19,7 @@ public:
     // Reaches the host and adds the start-up check (when the host's check_lost_internet is set).
     void bind(Binder& b) override;
 
-    Bramik* bramik = nullptr;
+    Bound<Bramik> bramik;  // the host, bound in bind()
     bool is_online_internet = true;  // the last reading
     PictureRef icon_lost_internet;
     std::vector<Element> emp_online;   // shown while online

@@ -43,5 +43,5 @@ private:
     }
 
     SceneObject& self_;
-    Bramik* host_ = nullptr;
+    Bound<Bramik> host_;
 };

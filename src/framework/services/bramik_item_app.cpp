@@ -2,24 +2,25 @@
 
 #include "framework/core/bramik.h"
 #include "framework/services/bramik_lang.h"
-#include "platform/scene_object.h"
+#include "platform/binder.h"
 
-Bramik_item_app::Bramik_item_app(const Element& row)
-    : txt_name(row.find("txt_name")),
-      img_icon(row.find("img_icon")),
-      btn_delete(row.find("btn_delete")),
-      btn_share(row.find("btn_share")),
-      btn_link(row.find("btn_link")),
-      btn_download(row.find("btn_download")),
-      img_bg(row.find("img_bg")) {}
+void Bramik_item_app::bind(Binder& row) {
+    txt_name = row.get<Text>("txt_name");
+    img_icon = row.get<ImageElement>("img_icon");
+    btn_delete = row.opt<Element>("btn_delete");  // the photo library's rows only
+    btn_share = row.get<Button>("btn_share");
+    btn_link = row.get<Button>("btn_link");
+    btn_download = row.get<Button>("btn_download");
+    img_bg = row.get<ImageElement>("img_bg");
+    host_ = row.component<Bramik>("Bramik", "Bramik_item_app");
+    lang_ = row.component<Bramik_lang>("Bramik", "Bramik_item_app");
+}
 
 void Bramik_item_app::click() {
     if (type == kLanguage) {
-        if (auto* lang = SceneObject::find_component<Bramik_lang>("Bramik"))
-            lang->load_data_lang(s_data, txt_name.text(), img_icon.picture());
+        if (lang_) lang_->load_data_lang(s_data, txt_name.text(), img_icon.picture());
     } else if (type == kApp) {
-        if (auto* host = SceneObject::find_component<Bramik>("Bramik"); host && !link.empty())
-            host->services().device.open_link(link);
+        if (host_ && !link.empty()) host_->services().device.open_link(link);
     }
     // Picture rows belong to the photo library, which hands them to the camera component.
 }

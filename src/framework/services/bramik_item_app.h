@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/binder.h"
 #include "platform/ui/widgets.h"
 
-class Device;
+class Binder;
+class Bramik;
+class Bramik_lang;
 
 class Bramik_item_app {
 public:
-    explicit Bramik_item_app(const Element& row);
+    // Binds the row's elements and the components its tap reaches (Binder::rows).
+    void bind(Binder& row);
 
     Text txt_name;
     ImageElement img_icon;
@@ -26,4 +30,8 @@ public:
     void click();
 
     static constexpr std::int32_t kApp = 0, kPicture = 1, kLanguage = 2;
+
+private:
+    Bound<Bramik> host_;
+    Bound<Bramik_lang> lang_;
 };

@@ -49,6 +49,7 @@ void Bramik_lang::bind(Binder& b) {
     icon = asset_picture("icon_lang");
     scene_root = b.root();
     cr = b.component<Bramik>("Bramik", "Bramik_lang");
+    rows_item_app_ = b.rows<Bramik_item_app>("item_app");
     if (!cr) return;
     cr->register_start(Start_stage::services, Action(*this, [this] { load_lang(*cr); }));
     // Texts already on screen go back to English with the pack gone.
@@ -65,7 +66,7 @@ void Bramik_lang::remember_defaults() {
 }
 
 void Bramik_lang::load_lang(Bramik& bramik) {
-    cr = &bramik;
+    cr = Bound<Bramik>(&bramik);
     remember_defaults();
     load_icon_lang();
     s_lang_name = prefs_.get_string("lang_name", "English");
@@ -134,8 +135,8 @@ void Bramik_lang::act_list_lang(const std::string& data) {
     for (const json::Value& record : *list) {
         if (!record.is_object()) continue;  // not a language record: no row for it
         if (shown++ == kMaxRows) break;
-        const Element item = b.area_body_box.add(b.item_app);
-        Bramik_item_app* row = attach_row(item, std::make_unique<Bramik_item_app>(item));
+        const Element item = b.area_body_box.add(rows_item_app_.tmpl());
+        Bramik_item_app* row = rows_item_app_.attach(item);
         if (!row) break;
         row->txt_name.set_text(json::member_text_or_empty(record, "name"));
         row->type = Bramik_item_app::kLanguage;

@@ -11,7 +11,9 @@
 
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_event.h"
+#include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang_show.h"
+#include "platform/binder.h"
 #include "platform/json.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
@@ -27,7 +29,7 @@ public:
 
     PictureRef icon;                    // the language list box's icon
     ImageElement img_icon_lang_login;   // the current language's icon on the login panel
-    Bramik* cr = nullptr;  // the host, bound in bind()
+    Bound<Bramik> cr;  // the host, bound in bind()
     std::string s_lang_name;
     std::string s_lang_name_temp;
     std::vector<std::string> key;  // keys of the framework's own screen texts
@@ -84,5 +86,6 @@ private:
     std::vector<std::string> default_val_, default_show_;
     std::vector<std::pair<PictureRef, Color>> default_icons_;
     bool defaults_taken_ = false;
+    Rows<Bramik_item_app> rows_item_app_;  // the language rows, from the host's row template
     std::string s_key_lang_temp_;  // the language asked for by key, until its answer
 };
