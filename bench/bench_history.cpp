@@ -189,4 +189,21 @@ void BM_TierLookup100(benchmark::State& state) {
 }
 BENCHMARK(BM_TierLookup100)->Unit(benchmark::kNanosecond);
 
+// The driver's dump with N trips stored (eleven keys each): the whole store is one of its members.
+void BM_DumpWithStoredTrips(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto rt = app_on(stored_trips(n));
+    std::size_t keys = 0;
+    for (auto _ : state) {
+        const nlohmann::ordered_json d = rt->dump();
+        keys = d["prefs"].size();
+        benchmark::DoNotOptimize(keys);
+    }
+    if (keys < static_cast<std::size_t>(n) * 11) state.SkipWithError("the dump does not hold every trip");
+    state.counters["keys"] = static_cast<double>(keys);
+    // Seconds per stored key (SI prefix: 1.2u = 1.2 µs): flat when the dump is linear.
+    state.counters["per_key"] = benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DumpWithStoredTrips)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -197,9 +197,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Bramik& host = scene->rt->bramik();
     scene->rt->app().btn_show_list_currency();
     scene->currency = host.act_server_response;
-    host.show_list_lang();
-    scene->language_list = host.act_server_response;
     Bramik_lang& lang = *scene->rt->object("Bramik")->get<Bramik_lang>();
+    lang.show_list_lang();
+    scene->language_list = host.act_server_response;
     lang.load_data_lang("vi", "Tiếng Việt", nullptr);
     scene->language_pack = host.act_server_response;
     lang.dowwnload_lang_by_key("vi");

@@ -12,6 +12,7 @@
 #include "meter/app.h"
 #include "meter/manager_location.h"
 #include "platform/binder.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/picture_item_qt.h"
 #include "platform/routine.h"
@@ -68,7 +69,8 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         });
         table_.add_part("prefs", [this] {
             auto out = nlohmann::ordered_json::object();
-            for (const auto& [k, v] : prefs_->all()) out[k] = pref_json(v, culture_);
+            // The store's keys are unique: appended, not looked up, so the dump of years of trips stays linear.
+            for (const auto& [k, v] : prefs_->all()) json::append_member(out, k, pref_json(v, culture_));
             return out;
         });
         files_ = std::make_unique<Files>(data_dir_);

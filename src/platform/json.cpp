@@ -129,6 +129,11 @@ std::optional<std::string> dump(const Value& v) {
     return v.dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
+void append_member(Value& object, std::string name, Value value) {
+    if (object.is_null()) object = Value::object();
+    object.get_ptr<Value::object_t*>()->Container::emplace_back(std::move(name), std::move(value));
+}
+
 std::optional<std::string> text_form(const Value& v) {
     if (v.is_string()) return v.get_ref<const std::string&>();
     if (v.is_number_float() && !std::isfinite(v.get<double>())) return std::nullopt;  // "1e999"

@@ -37,6 +37,11 @@ std::size_t depth(const Value& v);
 // A text that is not valid UTF-8 has the bad bytes replaced.
 std::optional<std::string> dump(const Value& v);
 
+// Adds a member at the end of `object` (made an object when null) without looking its name up among
+// the members before it: for a caller whose names are known to differ (a map's keys), so that an
+// object of n members costs n, not n².
+void append_member(Value& object, std::string name, Value value);
+
 // The text form (above); none for null, an object or an array.
 std::optional<std::string> text_form(const Value& v);
 
