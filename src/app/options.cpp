@@ -16,7 +16,8 @@ const char* usage_text() {
            "  --config FILE  a configuration file to use instead of the shipped one\n"
            "  --location SOURCE  the position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE (a recorded\n"
            "                 drive; headless it plays by the stepped time)\n"
-           "  --version      print the version and stop\n";
+           "  --version      print the version and stop\n"
+           "In a --headless script, the command `help` prints the driver's commands (see the README).\n";
 }
 
 namespace {

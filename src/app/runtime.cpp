@@ -60,14 +60,14 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
     log_listener_ = Log::instance().add_listener([this](std::string_view l) { log_lines_.emplace_back(l); });
     try {
         prefs_ = std::make_unique<Prefs>(data_dir_ / "prefs.sqlite");
-        add_scene_parts();
+        add_scene_members();
         backends_ = choose_backends(options, headless_, loop_, data_dir_, table_);
-        table_.add_part("log", [this] {
+        table_.add_member("log", [this] {
             nlohmann::ordered_json out = log_lines_;
             log_lines_.clear();
             return out;
         });
-        table_.add_part("prefs", [this] {
+        table_.add_member("prefs", [this] {
             auto out = nlohmann::ordered_json::object();
             // The store's keys are unique: appended, not looked up, so the dump of years of trips stays linear.
             for (const auto& [k, v] : prefs_->all()) json::append_member(out, k, pref_json(v, culture_));
@@ -188,28 +188,28 @@ std::vector<std::string>& Runtime::sounds_played() {
     return *backends_.sounds_played;
 }
 
-void Runtime::add_scene_parts() {
+void Runtime::add_scene_members() {
     // What a person sees of the scene, by the kinds the binder knows the elements by.
     auto named = [this](const std::function<void(QQuickItem*, const std::string&)>& f) {
         walk(view_->rootObject(), [&](QQuickItem* i) {
             if (!i->objectName().isEmpty()) f(i, i->objectName().toStdString());
         });
     };
-    table_.add_part("panels", [named] {
+    table_.add_member("panels", [named] {
         auto out = nlohmann::ordered_json::object();
         named([&](QQuickItem* i, const std::string& name) {
             if (name.rfind("panel_", 0) == 0 || name == "Canvas_bramik") out[name] = i->isVisible();
         });
         return out;
     });
-    table_.add_part("texts", [named] {
+    table_.add_member("texts", [named] {
         auto out = nlohmann::ordered_json::array();
         named([&](QQuickItem* i, const std::string& name) {
             if (i->isVisible() && Text::fits(element_of(i))) out.push_back({name, wrap<Text>(i).text()});
         });
         return out;
     });
-    table_.add_part("buttons", [named] {
+    table_.add_member("buttons", [named] {
         auto out = nlohmann::ordered_json::array();
         named([&](QQuickItem* i, const std::string& name) {
             if (i->isVisible() && !Text::fits(element_of(i)) && Button::fits(element_of(i))) out.push_back(name);
@@ -220,6 +220,6 @@ void Runtime::add_scene_parts() {
 
 nlohmann::ordered_json Runtime::dump() {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const DumpPart* p : table_.parts()) out[p->member] = p->read();
+    for (const DumpMember* p : table_.members()) out[p->member] = p->read();
     return out;
 }

@@ -68,15 +68,15 @@ public:
     Manager_location& tracker();
     SceneObject* object(std::string_view name);
 
-    // The state as one JSON object (see the README's driver section): a member for each part of the
-    // driver's table, in the order added. Links, log lines and sounds are those since the previous dump.
+    // The state as one JSON object (see the README's driver section): the members of the driver's
+    // table, in the order added. Links, log lines and sounds are those since the previous dump.
     nlohmann::ordered_json dump();
 
     const std::filesystem::path& data_dir() const { return data_dir_; }
 
 private:
     SceneObject& object_for(std::string_view name);
-    void add_scene_parts();
+    void add_scene_members();
 
     bool headless_;
     std::filesystem::path data_dir_;

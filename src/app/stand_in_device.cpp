@@ -16,7 +16,7 @@ std::unique_ptr<ScriptedDevice> make_scripted_device(const Options& options, Dri
                    device->online = s == "yes";
                    return true;
                }});
-    table.add_part("links", [device] {
+    table.add_member("links", [device] {
         auto links = nlohmann::ordered_json::array();
         for (const auto& l : device->links) links.push_back(l);
         device->links.clear();

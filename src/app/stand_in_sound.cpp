@@ -15,7 +15,7 @@ std::unique_ptr<Sounds> make_recorded_sounds(std::vector<std::string>*& journal,
     auto s = std::make_unique<JournaledSounds>();
     std::vector<std::string>* played = &s->journal;
     journal = played;
-    table.add_part("sounds", [played] {
+    table.add_member("sounds", [played] {
         nlohmann::ordered_json out = *played;
         played->clear();
         return out;

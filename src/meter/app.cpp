@@ -580,7 +580,7 @@ void App::add_driver_rows(DriverTable& table) {
                                      << read_digit(2) << " | km " << read_digit(3) << std::endl;
                           return true;
                       }});
-    table.add_part(*this, "display", [this] {
+    table.add_member(*this, "display", [this] {
         auto out = nlohmann::ordered_json::array();
         for (int i = 0; i < 4; ++i) out.push_back(read_digit(i));
         return out;

@@ -245,7 +245,7 @@ void Manager_location::show_map_locations() {
 
 void Manager_location::add_driver_rows(DriverTable& table) {
     // In the float values the tracker keeps: what the meter's distance is made of.
-    table.add_part(*this, "location", [this] {
+    table.add_member(*this, "location", [this] {
         static constexpr const char* kStatus[] = {"stopped", "initializing", "running", "failed"};
         nlohmann::ordered_json out;
         out["status"] = kStatus[static_cast<int>(services_.location.status())];

@@ -37,13 +37,13 @@ void DriverTable::add_row(DriverCommand command, const Lifetime* owner) {
     commands_.push_back(std::move(h));
 }
 
-void DriverTable::add_part_row(DumpPart part, const Lifetime* owner) {
-    for (const DumpPart* p : parts())
-        if (p->member == part.member) throw std::logic_error("two dump parts are named " + part.member);
-    if (!part.read) throw std::logic_error("dump part " + part.member + " reads nothing");
-    Held<DumpPart> h{std::move(part), {}, owner != nullptr};
+void DriverTable::add_member_row(DumpMember member, const Lifetime* owner) {
+    for (const DumpMember* p : members())
+        if (p->member == member.member) throw std::logic_error("two dump members are named " + member.member);
+    if (!member.read) throw std::logic_error("dump member " + member.member + " reads nothing");
+    Held<DumpMember> h{std::move(member), {}, owner != nullptr};
     if (owner) h.owner = owner->token();
-    parts_.push_back(std::move(h));
+    members_.push_back(std::move(h));
 }
 
 const DriverCommand* DriverTable::find(std::string_view name) const {
@@ -59,9 +59,9 @@ std::vector<const DriverCommand*> DriverTable::commands() const {
     return out;
 }
 
-std::vector<const DumpPart*> DriverTable::parts() const {
-    std::vector<const DumpPart*> out;
-    for (const auto& p : parts_)
+std::vector<const DumpMember*> DriverTable::members() const {
+    std::vector<const DumpMember*> out;
+    for (const auto& p : members_)
         if (p.live()) out.push_back(&p.row);
     return out;
 }

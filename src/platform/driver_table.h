@@ -2,7 +2,7 @@
 // The headless driver's table: its commands (a name, the arguments, a help line, what it does) and the
 // members of its dump (a name, how to read it). The driver's own commands, each stand-in and any
 // component with something to show add their rows from their own files; the driver looks a command up
-// by name, `help` prints the table, `dump` prints one member per part in the order they were added.
+// by name, `help` prints the table, `dump` prints its members in the order they were added.
 // A row given an owner goes with it: a destroyed component leaves no command and no member behind.
 #include <charconv>
 #include <cmath>
@@ -63,7 +63,7 @@ struct DriverCommand {
     std::function<bool(DriverLine&)> run;
 };
 
-struct DumpPart {
+struct DumpMember {
     std::string member;
     std::function<nlohmann::ordered_json()> read;
 };
@@ -74,18 +74,18 @@ public:
     void add(DriverCommand command) { add_row(std::move(command), nullptr); }
     void add(const Lifetime& owner, DriverCommand command) { add_row(std::move(command), &owner); }
     // A member name taken twice is a wiring fault too.
-    void add_part(std::string member, std::function<nlohmann::ordered_json()> read) {
-        add_part_row({std::move(member), std::move(read)}, nullptr);
+    void add_member(std::string member, std::function<nlohmann::ordered_json()> read) {
+        add_member_row({std::move(member), std::move(read)}, nullptr);
     }
-    void add_part(const Lifetime& owner, std::string member, std::function<nlohmann::ordered_json()> read) {
-        add_part_row({std::move(member), std::move(read)}, &owner);
+    void add_member(const Lifetime& owner, std::string member, std::function<nlohmann::ordered_json()> read) {
+        add_member_row({std::move(member), std::move(read)}, &owner);
     }
 
     // The command of that name whose owner lives; null when there is none.
     const DriverCommand* find(std::string_view name) const;
     // The live rows, in the order added.
     std::vector<const DriverCommand*> commands() const;
-    std::vector<const DumpPart*> parts() const;
+    std::vector<const DumpMember*> members() const;
     // One line a command: its name and arguments, then its help line, in a column.
     std::string help() const { return help_of(commands()); }
     static std::string help_of(const std::vector<const DriverCommand*>& commands);
@@ -99,8 +99,8 @@ private:
         bool live() const { return !owned || !owner.expired(); }
     };
     void add_row(DriverCommand command, const Lifetime* owner);
-    void add_part_row(DumpPart part, const Lifetime* owner);
+    void add_member_row(DumpMember member, const Lifetime* owner);
 
     std::vector<Held<DriverCommand>> commands_;
-    std::vector<Held<DumpPart>> parts_;
+    std::vector<Held<DumpMember>> members_;
 };

@@ -116,7 +116,7 @@ std::set<std::string> readme_table(const std::string& header) {
 }  // namespace
 
 // Help prints the whole table: the driver's own commands and those the stand-ins and the meter added;
-// the README documents exactly these commands, and exactly the members the dump's parts print.
+// the README documents exactly these commands, and exactly the members the dump prints.
 TEST_F(DriverTest, HelpListsEveryCommandAndTheReadmeDocumentsThemAndTheDump) {
     std::ostringstream ignored;
     const Driver d(rt(), ignored);
@@ -143,17 +143,17 @@ TEST(DriverTableRows, GoWithTheirOwnerAndANameIsTakenOnce) {
     auto owner = std::make_unique<Lifetime>();
     int runs = 0;
     t.add(*owner, {"pad", "BUTTON", "press a pad button", [&](DriverLine&) { return ++runs > 0; }});
-    t.add_part(*owner, "pad", [] { return nlohmann::ordered_json(1); });
+    t.add_member(*owner, "pad", [] { return nlohmann::ordered_json(1); });
     t.add({"turn", "", "turn the device", [](DriverLine& line) { return line.end(); }});
     EXPECT_THROW(t.add({"pad", "", "again", [](DriverLine&) { return true; }}), std::logic_error);
-    EXPECT_THROW(t.add_part("pad", [] { return nlohmann::ordered_json(2); }), std::logic_error);
+    EXPECT_THROW(t.add_member("pad", [] { return nlohmann::ordered_json(2); }), std::logic_error);
     ASSERT_NE(t.find("pad"), nullptr);
     EXPECT_EQ(t.help(), "pad BUTTON  press a pad button\nturn        turn the device\n");
-    EXPECT_EQ(t.parts().size(), 1u);
+    EXPECT_EQ(t.members().size(), 1u);
 
     owner.reset();
     EXPECT_EQ(t.find("pad"), nullptr);
-    EXPECT_TRUE(t.parts().empty());
+    EXPECT_TRUE(t.members().empty());
     EXPECT_EQ(t.help(), "turn  turn the device\n");
     EXPECT_EQ(runs, 0);
 }
