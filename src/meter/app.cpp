@@ -532,16 +532,24 @@ void App::btn_print_invoice_printing() {
         text += tr("km_promotional_price", "Promotional price of the road") + ":" + c.f2(k->get_price_by_km(km)) + "\n";
     const std::string symbol = currency() ? currency()->sel_symbol_currency : std::string("$");
     text += tr("total_amount", "Total amount") + ":" + c.f2(bill_price) + " " + symbol + "\n";
-    services_.device.open_link(invoice_sms_link(text));
+    if (bramik) bramik->open_link(invoice_sms_link(text));
 }
 
 void App::btn_del_log_Invoice() {
+    play_click();
+    bramik->show_ask(tr("clear_invoice_history", "Clear invoice history"),
+                     tr("clear_invoice_history_ask", "Delete every trip in the invoice history? This cannot be undone."),
+                     tr("del", "Delete"), Action(*this, [this] { delete_history_confirmed(); }), tr("cancel", "Cancel"));
+}
+
+void App::delete_history_confirmed() {
     const Prefs::Result cleared = history ? history->delete_all_history() : Prefs::Result::success();
     play_click();
     if (cleared) {
-        bramik->show_msg("Clear invoice history", "Delete invoice history successfully!", Msg_Icon::Success);
+        bramik->show_msg(tr("clear_invoice_history", "Clear invoice history"),
+                         tr("delete_invoice_history_success", "Delete invoice history successfully!"), Msg_Icon::Success);
     } else {
-        bramik->show_msg("Clear invoice history",
+        bramik->show_msg(tr("clear_invoice_history", "Clear invoice history"),
                          with_reason(tr("delete_history_failed", "The invoice history could not be deleted: {0}."),
                                      cleared),
                          Msg_Icon::Error);

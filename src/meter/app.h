@@ -82,6 +82,7 @@ public:
     void btn_show_history();
     void btn_close_history();
     void btn_print_invoice_printing();
+    // Asks first: clearing the history cannot be undone.
     void btn_del_log_Invoice();
 
     // Called by other components.
@@ -103,6 +104,7 @@ public:
     void add_driver_rows(DriverTable& table) override;
 
 private:
+    void delete_history_confirmed();
     void check_statu_play();
     void show_play_label();
     // Where the trip begins or ends: the tracker's held position, or a test position in development mode.

@@ -242,7 +242,7 @@ std::string History::invoice_text(int index_history) const {
 }
 
 void History::print_item(int index_history) {
-    if (services_) services_->device.open_link(invoice_sms_link(invoice_text(index_history)));
+    if (Bramik* b = bramik()) b->open_link(invoice_sms_link(invoice_text(index_history)));
 }
 
 void History::quick_view_item(int index_history) {
@@ -255,6 +255,6 @@ void History::quick_view_item(int index_history) {
 }
 
 void History::open_route(float lat_start, float lon_start, float lat_end, float lon_end) {
-    if (services_)
-        services_->device.open_link(map_link_route(map_url, lat_start, lon_start, lat_end, lon_end, services_->culture));
+    Bramik* b = bramik();
+    if (services_ && b) b->open_link(map_link_route(map_url, lat_start, lon_start, lat_end, lon_end, services_->culture));
 }

@@ -53,6 +53,6 @@ void Item_km::edit() {
 void Item_km::delete_row() {
     Km_list* k = list_;
     if (!k) return;
-    k->delete_km(index);  // the list is made again: this row's item goes, the row itself at the next turn
     k->play_click();
+    k->ask_delete_km(index);  // on yes the list is made again: this row's item goes
 }

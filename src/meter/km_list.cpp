@@ -330,6 +330,18 @@ void Km_list::delete_km(int index_km) {
     btn_show_list_km();
 }
 
+void Km_list::ask_delete_km(int index_km) {
+    App* a = app();
+    if (!a || !a->bramik) return;
+    a->bramik->show_ask(tr("price_per_km", "Price per kilometer"),
+                        tr("km_price_delete_ask", "Delete this promotional price?"), tr("del", "Delete"),
+                        Action(*this, [this, index_km] {
+                            delete_km(index_km);
+                            play_click();
+                        }),
+                        tr("cancel", "Cancel"));
+}
+
 void Km_list::not_saved(const Prefs::Result& failed) const {
     // Nothing changed: the store refused the whole group, and the list and the price in force are as
     // they were.

@@ -77,6 +77,8 @@ public:
     void btn_close_km_add();
     // Called by rows.
     void delete_km(int index_km);
+    // A row's Delete: asks first, then delete_km.
+    void ask_delete_km(int index_km);
     void show_edit_km(int index_km);
 
     void play_click() const;

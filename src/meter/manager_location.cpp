@@ -240,7 +240,8 @@ Routine Manager_location::report() {
 }
 
 void Manager_location::show_map_locations() {
-    services_.device.open_link(map_link_position(map_url_, latA, lonA, services_.culture));
+    if (auto* b = SceneObject::find_component<Bramik>("Bramik"))
+        b->open_link(map_link_position(map_url_, latA, lonA, services_.culture));
 }
 
 void Manager_location::add_driver_rows(DriverTable& table) {

@@ -14,7 +14,8 @@ public:
     virtual int random_range(int min, int max_exclusive) = 0;
     virtual void keep_screen_awake(bool on) = 0;
     virtual void quit() = 0;
-    virtual void open_link(const std::string& url) = 0;
+    // Hands the link to the app that opens it; false when no app on the device can.
+    virtual bool open_link(const std::string& url) = 0;
     virtual bool internet_reachable() const = 0;
     // The English name of the system's language ("English", "Vietnamese").
     virtual std::string system_language() const = 0;
@@ -31,7 +32,7 @@ public:
     int random_range(int min, int max_exclusive) override;
     void keep_screen_awake(bool on) override;
     void quit() override;
-    void open_link(const std::string& url) override;
+    bool open_link(const std::string& url) override;
     bool internet_reachable() const override;
     std::string system_language() const override;
     std::string device_id() const override { return device_id_; }
@@ -49,7 +50,13 @@ public:
     int random_range(int min, int max_exclusive) override;
     void keep_screen_awake(bool on) override { awake = on; }
     void quit() override { quit_requested = true; }
-    void open_link(const std::string& url) override { links.push_back(url); }
+    // A link whose scheme is in `schemes_without_app` finds no app (and is not recorded).
+    bool open_link(const std::string& url) override {
+        for (const auto& s : schemes_without_app)
+            if (url.rfind(s + ":", 0) == 0) return false;
+        links.push_back(url);
+        return true;
+    }
     bool internet_reachable() const override { return online; }
     std::string system_language() const override { return language; }
     std::string device_id() const override { return id; }
@@ -57,6 +64,7 @@ public:
     std::string language = "English";
     std::string id = "scripted-device-1";
     std::vector<std::string> links;
+    std::vector<std::string> schemes_without_app;
     bool quit_requested = false;
     bool awake = false;
     bool online = true;

@@ -86,8 +86,10 @@ void QtDevice::keep_screen_awake(bool on) {
 
 void QtDevice::quit() { QCoreApplication::exit(0); }
 
-void QtDevice::open_link(const std::string& url) {
-    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) log_line("No app could open the link");
+bool QtDevice::open_link(const std::string& url) {
+    if (QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) return true;
+    log_line("No app could open the link");
+    return false;
 }
 
 bool QtDevice::internet_reachable() const {

@@ -8,12 +8,22 @@
 #include "platform/form.h"
 #include "platform/routine.h"
 
+// Why a request failed, as far as the person who asked for it cares.
+enum class HttpFailure {
+    None,         // it has not failed
+    Unreachable,  // no server there: refused, host not found, no network
+    Timeout,      // nothing arrived for the idle time
+    ServerError,  // the server answered with an error status
+    Other,        // given up (abort), too large, or anything else
+};
+
 class HttpRequest : public Pending {
 public:
     ~HttpRequest() override = default;
     virtual bool succeeded() const = 0;           // finished with a 2xx answer
     virtual const std::string& text() const = 0;  // the answer's body
     virtual std::string error() const = 0;        // the client's error text when it failed
+    virtual HttpFailure failure() const = 0;      // the kind of that failure
     virtual float progress() const = 0;           // 0..1 of the answer received
     virtual std::size_t received() const = 0;     // bytes of the answer received so far
     // Gives up on the request: it is finished at once, not succeeded, with the given error text.

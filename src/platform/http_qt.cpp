@@ -94,6 +94,7 @@ public:
     bool succeeded() const override { return done_ && ok_; }
     const std::string& text() const override { return text_; }
     std::string error() const override { return error_; }
+    HttpFailure failure() const override { return failure_; }
     float progress() const override { return progress_; }
     std::size_t received() const override { return received_; }
 
@@ -102,6 +103,7 @@ public:
         done_ = true;
         ok_ = false;
         error_ = why;
+        failure_ = HttpFailure::Other;
         text_.clear();
         QNetworkReply* reply = reply_.data();
         if (!reply) return;
@@ -129,10 +131,13 @@ private:
             char secs[32];
             std::snprintf(secs, sizeof secs, "%g", static_cast<double>(idle_timeout_s_));
             error_ = std::string("The server did not answer within ") + secs + " s";
+            failure_ = HttpFailure::Timeout;
         } else if (!network_ok) {
             error_ = reply_->errorString().toStdString();
+            failure_ = status >= 300 ? HttpFailure::ServerError : unreachable(err) ? HttpFailure::Unreachable : HttpFailure::Other;
         } else if (!ok_) {
             error_ = "HTTP " + std::to_string(status);
+            failure_ = HttpFailure::ServerError;
         }
         progress_ = 1.0f;
         done_ = true;
@@ -143,7 +148,24 @@ private:
     QMetaObject::Connection on_finished_, on_progress_, on_ready_;
     bool done_ = false;
     bool ok_ = false;
+    static bool unreachable(QNetworkReply::NetworkError e) {
+        switch (e) {
+            case QNetworkReply::ConnectionRefusedError:
+            case QNetworkReply::RemoteHostClosedError:
+            case QNetworkReply::HostNotFoundError:
+            case QNetworkReply::TemporaryNetworkFailureError:
+            case QNetworkReply::NetworkSessionFailedError:
+            case QNetworkReply::UnknownNetworkError:
+            case QNetworkReply::ProxyConnectionRefusedError:
+            case QNetworkReply::ProxyNotFoundError:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     std::string text_, error_;
+    HttpFailure failure_ = HttpFailure::None;
     float progress_ = 0;
     std::size_t received_ = 0;
 };

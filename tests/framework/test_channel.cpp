@@ -133,17 +133,22 @@ TEST_F(ChannelTest, SuccessClosesAMessageBoxButKeepsAListBox) {
     }
 }
 
-TEST_F(ChannelTest, FailureSkipsTheCallbackAndTellsOnlyInDevelopment) {
+// A request the person started (through `send`) that fails tells them: a development build the
+// client's reason under "Error", a published one a short text in their language, by what went wrong.
+TEST_F(ChannelTest, FailureSkipsTheCallbackAndTellsThePerson) {
+    enum Kind { kStatus500, kRefused, kSilent };
     struct Case {
         const char* name;
-        bool refused;
+        Kind kind;
         bool develop;
+        const char* says;  // in a published build
     };
     const Case cases[] = {
-        {"HTTP 500, develop", false, true},
-        {"HTTP 500, publish", false, false},
-        {"refused, develop", true, true},
-        {"refused, publish", true, false},
+        {"HTTP 500, develop", kStatus500, true, ""},
+        {"HTTP 500, publish", kStatus500, false, "The server could not handle the request. Try again later."},
+        {"refused, develop", kRefused, true, ""},
+        {"refused, publish", kRefused, false, "The server cannot be reached. Check the connection and try again."},
+        {"silent, publish", kSilent, false, "The server did not answer in time. Try again."},
     };
     answer([](const httplib::Request&, httplib::Response& res) {
         res.status = 500;
@@ -151,22 +156,37 @@ TEST_F(ChannelTest, FailureSkipsTheCallbackAndTellsOnlyInDevelopment) {
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int port = c.refused ? closed_port() : port_;
+        const int port = c.kind == kRefused ? closed_port() : port_;
         ASSERT_GT(port, 0);
         start_app(c.develop, port);
         Bramik& b = host();
+        if (c.kind == kSilent) {
+            hold();
+            b.request_timeout_s = 0.2f;
+        }
         int calls = 0;
         b.send(Form{}, owned_text([&](const std::string&) { ++calls; }));
-        settle();
+        if (c.kind == kSilent) step_until([&] { return !b.panel_loading.active(); });
+        else settle();
+        release();
         EXPECT_EQ(calls, 0);
         EXPECT_FALSE(b.panel_loading.active());
-        EXPECT_EQ(b.panel_msg.active(), c.develop);
+        ASSERT_TRUE(b.panel_msg.active());
+        EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_error);
         if (c.develop) {
             EXPECT_EQ(b.msg_title.text(), "Error");
-            EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_error);
             EXPECT_FALSE(b.msg_txt.text().empty());
+        } else {
+            EXPECT_EQ(b.msg_title.text(), "No answer from the server");
+            EXPECT_EQ(b.msg_txt.text(), c.says);
         }
     }
+    // Through the language packs: a stored text replaces the English default.
+    start_app(false, closed_port());
+    ASSERT_TRUE(rt().prefs().set_string("request_error", "Không có phản hồi"));
+    host().send(Form{}, owned_text([](const std::string&) {}));
+    settle();
+    EXPECT_EQ(host().msg_title.text(), "Không có phản hồi");
 }
 
 TEST_F(ChannelTest, DevelopmentLogOfTheAnswerLeavesOutPasswords) {

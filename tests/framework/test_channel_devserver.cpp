@@ -97,18 +97,18 @@ TEST_F(DevChannelTest, AnswerWithAListBoxOpenClosesOnlyTheLoadingPanel) {
     EXPECT_EQ(after_close, 2);  // hide_box, then the answer's close
 }
 
-TEST_F(DevChannelTest, AFailedRequestTellsOnlyInDevelopment) {
+TEST_F(DevChannelTest, AFailedRequestTellsThePersonInEveryMode) {
     struct Case {
         const char* name;
         bool develop;
         bool server_down;
-        const char* error;  // in the client's error text
+        const char* error;  // in the client's error text (develop), the text shown (publish)
     };
     const Case cases[] = {
         {"refused by the server, develop", true, false, "server replied: Bad Request"},
-        {"refused by the server, publish", false, false, nullptr},
+        {"refused by the server, publish", false, false, "The server could not handle the request. Try again later."},
         {"server down, develop", true, true, "Connection refused"},
-        {"server down, publish", false, true, nullptr},
+        {"server down, publish", false, true, "The server cannot be reached. Check the connection and try again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,12 +126,14 @@ TEST_F(DevChannelTest, AFailedRequestTellsOnlyInDevelopment) {
         settle();
         EXPECT_EQ(calls, 0);
         EXPECT_FALSE(b.panel_loading.active());
-        EXPECT_EQ(b.panel_msg.active(), c.develop);
-        EXPECT_EQ(b.Canvas_bramik.active(), c.develop);  // publish mode: no panel left open
+        EXPECT_TRUE(b.panel_msg.active());
+        EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_error);
         if (c.develop) {
             EXPECT_EQ(b.msg_title.text(), "Error");
             EXPECT_NE(b.msg_txt.text().find(c.error), std::string::npos) << b.msg_txt.text();
-            EXPECT_EQ(b.icon_msg_img.picture(), b.icon_msg_error);
+        } else {
+            EXPECT_EQ(b.msg_title.text(), "No answer from the server");
+            EXPECT_EQ(b.msg_txt.text(), c.error);
         }
     }
 }

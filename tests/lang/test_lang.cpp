@@ -114,7 +114,7 @@ TEST_F(LangTest, TheMetersButtonOpensTheListWithTheLanguageInForceHighlighted) {
     EXPECT_TRUE(b.panel_box.active());
     EXPECT_EQ(b.txt_box_title.text(), "Choose your language and country");
     EXPECT_EQ(b.img_box_icon.picture(), asset_picture("icon_lang"));
-    EXPECT_FALSE(b.button_box_close.active());
+    EXPECT_TRUE(b.button_box_close.active());  // a unit without a back key can leave it
     EXPECT_FALSE(b.button_box_search.active());
     const auto forms = server_.forms();
     ASSERT_FALSE(forms.empty());
@@ -140,6 +140,17 @@ TEST_F(LangTest, TheMetersButtonOpensTheListWithTheLanguageInForceHighlighted) {
     EXPECT_EQ(row(1)->img_icon.picture()->image().pixels(), kFlagVi.pixels());
     EXPECT_EQ(row(2)->img_icon.picture()->image().pixels(), kFlagAr.pixels());
     EXPECT_FALSE(b.check_file_exist("lang_icon"));  // the list's icons are not stored
+}
+
+TEST_F(LangTest, TheListsCloseButtonLeavesItWithTheLanguageAsItWas) {
+    open_list();
+    Bramik& b = host();
+    ASSERT_TRUE(b.button_box_close.interactable());
+    b.button_box_close.click();
+    EXPECT_FALSE(b.panel_box.active());
+    EXPECT_FALSE(b.Canvas_bramik.active());
+    EXPECT_EQ(lang().get_name_lang(), "English");
+    EXPECT_EQ(server_.forms().size(), 1u);  // the list only: nothing downloaded
 }
 
 TEST_F(LangTest, ChoosingALanguageTurnsTheMeterAndTheFrameworkIntoIt) {

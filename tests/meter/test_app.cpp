@@ -480,6 +480,7 @@ TEST_F(MeterTest, ClearingTheHistory) {
     app().btn_stop();
     EXPECT_EQ(rt().prefs().get_int("length_history", 0), 1);
     app().btn_del_log_Invoice();
+    Button(host().panel_msg_btn.children().front()).click();  // the question's Delete
     EXPECT_FALSE(rt().prefs().has_key("length_history"));
     EXPECT_FALSE(rt().prefs().has_key("h_km_0"));
     EXPECT_EQ(host().msg_title.text(), "Clear invoice history");

@@ -158,7 +158,10 @@ TEST_F(CurrencyTest, AFailedRequestOpensNoBoxAndKeepsTheChoice) {
         server_->answer_with(c.answer ? *c.answer : kList, c.status);
         restart(c.refused ? closed_port() : 0);
         open_list();
-        EXPECT_FALSE(host().Canvas_bramik.active());  // publish mode: no message, no panel left
+        // Publish mode too: the error message, and no list box.
+        EXPECT_TRUE(host().panel_msg.active());
+        EXPECT_EQ(host().msg_title.text(), "No answer from the server");
+        EXPECT_FALSE(host().panel_box.active());
         EXPECT_TRUE(rows().empty());
         EXPECT_EQ(fare_code(), "EUR");
         EXPECT_EQ(rt().prefs().get_string("symbol_currency"), "€");

@@ -260,6 +260,7 @@ TEST_F(HistoryTest, ClearThenTheNextTripIsEntryZeroWithNothingOldLeft) {
     store(old);
     app().btn_show_history();
     app().btn_del_log_Invoice();
+    Button(host().panel_msg_btn.children().front()).click();  // the question's Delete
     EXPECT_EQ(history().length_history, 0);
     // The open screen shows none of the gone trips (their rows would view and print empty invoices).
     EXPECT_TRUE(shown_rows().empty());

@@ -102,6 +102,7 @@ TEST_F(TierTest, SlotsAreNeverRenumberedAndADeletedSlotIsNeitherListedNorUsed) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->index, 1);
     second->btn_delete.click();
+    Button(host().panel_msg_btn.children().front()).click();  // the question's Delete
     EXPECT_FALSE(prefs().has_key("km_item_price_1"));
     EXPECT_FALSE(prefs().has_key("km_item_distance_1"));
     EXPECT_EQ(prefs().get_int("leng_km"), 3);
@@ -131,9 +132,11 @@ TEST_F(TierTest, DeletingTheTierInForceDuringATripLeavesTheDefaultInForce) {
     EXPECT_EQ(tiers().get_price_by_km(2.5f), 9.0f);
     EXPECT_EQ(tiers().get_price_by_km(2.5f), 8.0f);  // position 1 in force
     row(2)->btn_delete.click();                      // slot 0 goes: the 2 km tier is now at position 0
+    Button(host().panel_msg_btn.children().front()).click();  // the question's Delete
     EXPECT_EQ(tiers().index_point_check, 0);
     EXPECT_EQ(tiers().get_price_by_km(2.5f), 8.0f);
     row(2)->btn_delete.click();  // and now the tier in force itself
+    Button(host().panel_msg_btn.children().front()).click();  // the question's Delete
     EXPECT_EQ(tiers().index_point_check, -1);
     EXPECT_EQ(tiers().get_price_by_km(2.5f), 10.0f);
 }

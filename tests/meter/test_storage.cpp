@@ -234,6 +234,7 @@ TEST_F(RefusingStoreTest, ARefusedClearIsNotReportedAsDone) {
     trip(2000);
     refuse("h_*");
     app().btn_del_log_Invoice();
+    Button(host().panel_msg_btn.children().front()).click();  // the question's Delete
     EXPECT_EQ(host().msg_title.text(), "Clear invoice history");
     EXPECT_NE(host().msg_txt.text().find("could not be deleted: database or disk is full"), std::string::npos)
         << host().msg_txt.text();
@@ -242,6 +243,7 @@ TEST_F(RefusingStoreTest, ARefusedClearIsNotReportedAsDone) {
     EXPECT_TRUE(rt().prefs().has_key("h_km_0"));
     take_writes_again();
     app().btn_del_log_Invoice();
+    Button(host().panel_msg_btn.children().front()).click();  // the question's Delete
     EXPECT_EQ(host().msg_txt.text(), "Delete invoice history successfully!");
     EXPECT_FALSE(rt().prefs().has_key("h_km_0"));
 }

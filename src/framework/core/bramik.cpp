@@ -1,5 +1,6 @@
 #include "framework/core/bramik.h"
 
+#include "platform/culture.h"
 #include "platform/binder.h"
 #include "platform/log.h"
 
@@ -95,7 +96,8 @@ void Bramik::bind(Binder& b) {
 
     button_box_close.on_click(*this, [this] { hide_box(); });
     button_box_search.on_click(*this, [this] { btn_list_box_search(); });
-    msg.get<Button>("hide_msg").on_click(*this, [this] { hide_msg(); });
+    button_msg_ok = msg.get<Button>("hide_msg");
+    button_msg_ok.on_click(*this, [this] { hide_msg(); });
     search.get<Button>("hide_search").on_click(*this, [this] { hide_search(); });
     exit.get<Button>("app_exit").on_click(*this, [this] { app_exit(); });
     exit.get<Button>("close").on_click(*this, [this] { close(); });
@@ -219,6 +221,7 @@ void Bramik::show_msg(const std::string& text) {
     panel_msg.set_active(true);
     msg_title.set_active(false);
     panel_msg_btn.set_active(false);
+    button_msg_ok.set_active(true);
     msg_txt.set_text(text);
     set_gamepad_in_framework(true);
 }
@@ -244,6 +247,25 @@ void Bramik::add_btn_msg(const std::string& label, Action action) {
 }
 
 void Bramik::hide_msg() { conditional_close(panel_msg); }
+
+void Bramik::show_ask(const std::string& title, const std::string& text, const std::string& yes_label, Action yes,
+                      const std::string& no_label) {
+    show_msg(title, text);
+    clear_contain(panel_msg_btn);
+    add_btn_msg(yes_label, Action(*this, [this, yes = std::move(yes)] {
+                    hide_msg();
+                    yes();
+                }));
+    add_btn_msg(no_label, Action(*this, [this] { hide_msg(); }));
+    button_msg_ok.set_active(false);
+}
+
+void Bramik::open_link(const std::string& link) {
+    if (services_.device.open_link(link)) return;
+    const Prefs& p = services_.prefs;
+    show_msg(tr_text(p, "open_link_failed", "Cannot open the link"),
+             tr_text(p, "open_link_no_app", "No app on this device can open this link."), Msg_Icon::Error);
+}
 
 void Bramik::show_box(const std::string& title, PictureRef icon) {
     Canvas_bramik.set_active(true);

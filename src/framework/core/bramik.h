@@ -84,6 +84,7 @@ public:
     Text txt_box_title;
     ImageElement img_box_icon;
     Button button_box_close, button_box_search;
+    Button button_msg_ok;  // the message box's own close button
     Container area_body_box;
     ScrollView scroll_box;
     Template item_app;  // the list box's row template, carrying a Bramik_item_app
@@ -148,9 +149,16 @@ public:
     void set_color(Rgba c);
 
     // Message box.
+    // Opens a link in the app that takes it; when no app on the device can, the person is told so.
+    void open_link(const std::string& link);
     void show_msg(const std::string& text);
     void show_msg(const std::string& title, const std::string& text);
     void show_msg(const std::string& title, const std::string& text, Msg_Icon icon);
+    // A question on the message box with two answers: `yes_label` closes the box and runs `yes`,
+    // `no_label` only closes it. The box's own OK button is hidden meanwhile, so no third answer
+    // blurs the two; the next show_msg brings it back.
+    void show_ask(const std::string& title, const std::string& text, const std::string& yes_label, Action yes,
+                  const std::string& no_label);
     void add_btn_msg(const std::string& label, Action action);
     void hide_msg();
 
@@ -249,6 +257,8 @@ private:
     Routine act_send(Form form, ActionText callback);
     Routine act_send_hide(Form form, ActionText callback);
     Routine act_request(Form form, ActionText callback, bool with_panel);
+    // Tells the person whose request failed, in their language, what went wrong.
+    void show_request_failed(HttpFailure failure);
     Routine act_try_connect(float seconds_to_wait, Action action);
     // The back key gives up on the requests the loading panel waits for; their callbacks never run.
     void cancel_loading_requests();

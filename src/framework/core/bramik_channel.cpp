@@ -8,6 +8,7 @@
 
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_answer_log.h"
+#include "platform/culture.h"
 #include "platform/log.h"
 
 namespace {
@@ -84,7 +85,10 @@ Routine Bramik::act_request(Form form, ActionText callback, bool with_panel) {
     if (!request->succeeded()) {
         if (with_panel) {
             hide_loading();
+            // The person who tapped is waiting for an answer: a development build says the client's
+            // reason, a published one a short text in the person's language.
             if (is_develop()) show_msg("Error", request->error(), Msg_Icon::Error);
+            else show_request_failed(request->failure());
         }
         co_return;
     }
@@ -92,6 +96,27 @@ Routine Bramik::act_request(Form form, ActionText callback, bool with_panel) {
     const std::string& answer = request->text();
     if (is_develop()) log_line("Server response:" + answer_for_log(answer, secrets));
     if (callback) callback(answer);
+}
+
+void Bramik::show_request_failed(HttpFailure failure) {
+    const Prefs& p = services_.prefs;
+    std::string text;
+    switch (failure) {
+        case HttpFailure::Unreachable:
+            text = tr_text(p, "request_error_unreachable", "The server cannot be reached. Check the connection and try again.");
+            break;
+        case HttpFailure::Timeout:
+            text = tr_text(p, "request_error_timeout", "The server did not answer in time. Try again.");
+            break;
+        case HttpFailure::ServerError:
+            text = tr_text(p, "request_error_server", "The server could not handle the request. Try again later.");
+            break;
+        case HttpFailure::None:
+        case HttpFailure::Other:
+            text = tr_text(p, "request_error_other", "The request did not go through. Try again.");
+            break;
+    }
+    show_msg(tr_text(p, "request_error", "No answer from the server"), text, Msg_Icon::Error);
 }
 
 void Bramik::cancel_loading_requests() {

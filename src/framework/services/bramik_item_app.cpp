@@ -20,7 +20,7 @@ void Bramik_item_app::click() {
     if (type == kLanguage) {
         if (lang_) lang_->load_data_lang(s_data, txt_name.text(), img_icon.picture());
     } else if (type == kApp) {
-        if (host_ && !link.empty()) host_->services().device.open_link(link);
+        if (host_ && !link.empty()) host_->open_link(link);
     }
     // Picture rows belong to the photo library, which hands them to the camera component.
 }

@@ -129,7 +129,8 @@ void Bramik_lang::act_list_lang(const std::string& data) {
     const std::optional<json::Value> list = json::parse(data, "Language list");
     if (!list || !list->is_array() || !cr) return;
     Bramik& b = *cr;
-    b.show_list_box_no_close(tr_text(prefs_, "sel_lang_app", "Choose your language and country"), icon);
+    // With a close button: an in-car unit without a back key must not be held in the list.
+    b.show_list_box(tr_text(prefs_, "sel_lang_app", "Choose your language and country"), icon);
     b.set_gamepad_in_framework(true);
     std::size_t shown = 0;
     for (const json::Value& record : *list) {
