@@ -34,6 +34,7 @@ Item {
 
             IconButton {
                 objectName: "btn_close_history"
+                accessibleName: "Close"
                 iconSource: "icon_close"
                 iconTint: Theme.accent
                 iconSize: 28
@@ -53,6 +54,7 @@ Item {
             }
             IconButton {
                 objectName: "btn_del_log_Invoice"
+                accessibleName: "Clear"
                 label: "Clear"
                 labelKey: "clear_history"
                 labelColor: Theme.danger
@@ -130,6 +132,7 @@ Item {
                     }
                     IconButton {
                         objectName: "quick_view"
+                        accessibleName: "Quick view"
                         iconSource: "icon_search"
                         iconSize: 22
                         label: "Quick view"
@@ -140,6 +143,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_distance"
+                        accessibleName: "Distance"
                         iconSource: "icon_taxi"
                         iconSize: 30
                         label: "Distance"

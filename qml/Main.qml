@@ -57,6 +57,8 @@ Item {
             T.AbstractButton {
                 id: currencyRow
                 objectName: "click"
+                Accessible.role: Accessible.Button
+                Accessible.name: currencyRowCode.text + " " + currencyRowSymbol.text
                 width: parent ? parent.width : 400
                 implicitHeight: 64
                 focusPolicy: Qt.NoFocus
@@ -72,6 +74,7 @@ Item {
                 }
                 Text {
                     objectName: "txt_symbol_currency"
+                    id: currencyRowSymbol
                     text: "$"
                     x: 18
                     width: 72
@@ -85,6 +88,7 @@ Item {
                 }
                 Text {
                     objectName: "txt_name_currency"
+                    id: currencyRowCode
                     text: "USD"
                     x: 106
                     width: parent.width - 124

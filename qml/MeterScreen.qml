@@ -88,6 +88,7 @@ Item {
                     Layout.preferredHeight: 60
                     IconButton {
                         objectName: "btn_show_sel_lang"
+                        accessibleName: "Language"
                         anchors.fill: parent
                         iconSource: "icon_lang"
                         iconObjectName: "img_change_icon_lang"
@@ -99,6 +100,7 @@ Item {
                 }
                 IconButton {
                     objectName: "show_map_locations"
+                    accessibleName: "Position on the map"
                     iconSource: "icon_map"
                     iconTint: Theme.accent
                     iconSize: 32
@@ -109,6 +111,7 @@ Item {
                 }
                 IconButton {
                     objectName: "btn_show_setting"
+                    accessibleName: "Settings"
                     iconSource: "icon_settings"
                     iconObjectName: "emp_change_color"
                     iconTint: Theme.accent
@@ -176,6 +179,8 @@ Item {
                     Button {
                         id: currencyButton
                         objectName: "btn_show_list_currency"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: currencyName.text + " " + currencySymbol.text
                         anchors.verticalCenter: parent.verticalCenter
                         x: -8
                         padding: 8
@@ -193,6 +198,7 @@ Item {
                                 // drawn over the fare.
                                 Text {
                                     objectName: "txt_icon_fare_currency_symbol"
+                                    id: currencySymbol
                                     text: "$"
                                     color: Theme.accent
                                     font.pixelSize: 46
@@ -204,6 +210,7 @@ Item {
                                 }
                                 Text {
                                     objectName: "txt_icon_fare_currency_name"
+                                    id: currencyName
                                     text: "USD"
                                     color: Theme.accent
                                     font.pixelSize: 17
@@ -247,6 +254,7 @@ Item {
 
                 IconButton {
                     objectName: "btn_obj_play"
+                    accessibleName: "Begin"
                     iconSource: "sp_taxi_play"
                     iconObjectName: "img_btn_play"
                     iconTint: Theme.inkOnAccent
@@ -269,6 +277,7 @@ Item {
 
                     IconButton {
                         objectName: "btn_obj_stop"
+                        accessibleName: "Stop"
                         iconSource: "icon_stop"
                         iconTint: Theme.danger
                         label: "Stop"
@@ -280,6 +289,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_obj_new_guest"
+                        accessibleName: "New guest"
                         iconSource: "icon_new_guest"
                         label: "New guest"
                         labelKey: "new_guest"
@@ -290,6 +300,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_obj_print"
+                        accessibleName: "Print"
                         iconSource: "icon_print"
                         label: "Print"
                         labelKey: "print"
@@ -307,6 +318,7 @@ Item {
 
                     IconButton {
                         objectName: "btn_show_history"
+                        accessibleName: "Invoice history"
                         iconSource: "icon_history"
                         iconSize: 28
                         label: "Invoice history"
@@ -318,6 +330,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_show_list_km"
+                        accessibleName: "Price per kilometer"
                         iconSource: "icon_currency"
                         iconSize: 28
                         label: "Price per kilometer"

@@ -37,6 +37,7 @@ Item {
 
                 IconButton {
                     objectName: "btn_closer_setting"
+                    accessibleName: "Close"
                     iconSource: "icon_close"
                     iconObjectName: "emp_change_color"
                     iconTint: Theme.accent

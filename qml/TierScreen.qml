@@ -34,6 +34,7 @@ Item {
 
             IconButton {
                 objectName: "btn_close_list_km"
+                accessibleName: "Close"
                 iconSource: "icon_close"
                 iconTint: Theme.accent
                 iconSize: 28
@@ -150,6 +151,7 @@ Item {
 
                     IconButton {
                         objectName: "btn_close_km_add"
+                        accessibleName: "Close"
                         label: "Cancel"
                         labelKey: "cancel"
                         Layout.fillWidth: true
@@ -158,6 +160,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_add_km"
+                        accessibleName: "Save"
                         label: "Save"
                         labelKey: "save"
                         labelColor: Theme.inkOnAccent
@@ -208,6 +211,8 @@ Item {
                 // so a tap on a text reaches the row.
                 Button {
                     objectName: "click"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: tierRowTitle.text
                     anchors.fill: parent
                     focusPolicy: Qt.NoFocus
                     background: Rectangle { radius: 14; color: parent.down ? Theme.surfacePressed : "transparent" }
@@ -238,6 +243,7 @@ Item {
                             Layout.fillWidth: true
                             Text {
                                 objectName: "txt_title"
+                                id: tierRowTitle
                                 color: Theme.text
                                 font.pixelSize: 17
                                 font.bold: true
@@ -257,6 +263,7 @@ Item {
                         }
                         IconButton {
                             objectName: "edit"
+                            accessibleName: "Edit"
                             label: "Edit"
                             labelObjectName: "txt_label_edit"
                             labelSize: 15
@@ -265,6 +272,7 @@ Item {
                         }
                         IconButton {
                             objectName: "btn_delete"
+                            accessibleName: "Delete"
                             label: "Delete"
                             labelObjectName: "txt_label_del"
                             labelColor: Theme.danger
@@ -289,6 +297,8 @@ Item {
 
                 Button {
                     objectName: "click"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: addRowTitle.text
                     anchors.fill: parent
                     focusPolicy: Qt.NoFocus
                     background: Rectangle { radius: 14; color: parent.down ? Theme.surfacePressed : "transparent" }
@@ -298,6 +308,7 @@ Item {
                         spacing: 2
                         Text {
                             objectName: "txt_title"
+                            id: addRowTitle
                             color: Theme.accent
                             font.pixelSize: 17
                             font.bold: true

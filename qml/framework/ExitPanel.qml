@@ -74,6 +74,7 @@ Card {
 
             IconButton {
                 objectName: "close"
+                accessibleName: "Cancel"
                 label: "Cancel"
                 labelKey: "cancel"
                 labelSize: 20
@@ -83,6 +84,7 @@ Card {
             }
             IconButton {
                 objectName: "app_exit"
+                accessibleName: "Exit"
                 label: "Exit"
                 labelKey: "exit"
                 labelColor: Theme.inkOnAccent

@@ -21,6 +21,11 @@ Button {
     // objectNames for the inner picture and label, for the buttons whose insides C++ changes.
     property string iconObjectName
     property string labelObjectName
+    // What screen readers and UI automation call it: the label shown, or this for a picture-only button.
+    property string accessibleName
+
+    Accessible.role: Accessible.Button
+    Accessible.name: labelText.text !== "" ? labelText.text : accessibleName
 
     implicitWidth: Math.max(Theme.touch, contentItem.implicitWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(Theme.touch, contentItem.implicitHeight + topPadding + bottomPadding)
@@ -51,6 +56,7 @@ Button {
                 Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
             }
             Text {
+                id: labelText
                 objectName: control.labelObjectName
                 // The language pack's key for the label; empty: the label is set by code or fixed.
                 property string langKey: control.labelKey

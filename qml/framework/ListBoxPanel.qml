@@ -40,6 +40,7 @@ Card {
             }
             IconButton {
                 objectName: "button_box_search"
+                accessibleName: "Search"
                 iconSource: "icon_search"
                 iconSize: 28
                 fill: "transparent"
@@ -49,6 +50,7 @@ Card {
             }
             IconButton {
                 objectName: "button_box_close"
+                accessibleName: "Close"
                 iconSource: "icon_close"
                 iconSize: 26
                 fill: "transparent"

@@ -51,6 +51,7 @@ Card {
         }
         IconButton {
             objectName: "hide_msg"
+            accessibleName: "OK"
             label: "OK"
             labelKey: "ok"
             labelColor: Theme.inkOnAccent

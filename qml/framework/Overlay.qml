@@ -42,6 +42,8 @@ Item {
             Button {
                 id: itemRow
                 objectName: "click"
+                Accessible.role: Accessible.Button
+                Accessible.name: appRowName.text
                 width: parent ? parent.width : 400
                 height: 80
                 focusPolicy: Qt.NoFocus
@@ -69,6 +71,7 @@ Item {
                     }
                     Text {
                         objectName: "txt_name"
+                        id: appRowName
                         color: "#f4f4f5"
                         font.pixelSize: 20
                         font.bold: true
@@ -77,6 +80,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_share"
+                        accessibleName: "Share"
                         iconSource: "icon_share"
                         iconSize: 26
                         fill: "transparent"
@@ -86,6 +90,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_link"
+                        accessibleName: "Open link"
                         iconSource: "icon_link"
                         iconSize: 26
                         fill: "transparent"
@@ -95,6 +100,7 @@ Item {
                     }
                     IconButton {
                         objectName: "btn_download"
+                        accessibleName: "Download"
                         iconSource: "icon_download"
                         iconSize: 26
                         fill: "transparent"
@@ -112,6 +118,8 @@ Item {
             Button {
                 id: msgButton
                 objectName: "btn_msg"
+                Accessible.role: Accessible.Button
+                Accessible.name: msgButtonLabel.text
                 implicitHeight: 56
                 leftPadding: 22
                 rightPadding: 22
@@ -119,6 +127,7 @@ Item {
                 opacity: enabled ? 1.0 : 0.4
                 contentItem: Text {
                     objectName: "txt_btn_msg"
+                    id: msgButtonLabel
                     text: "Button"
                     color: "#f4f4f5"
                     font.pixelSize: 18

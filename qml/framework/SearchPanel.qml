@@ -51,6 +51,7 @@ Card {
             }
             IconButton {
                 objectName: "hide_search"
+                accessibleName: "Close"
                 iconSource: "icon_close"
                 iconSize: 24
                 Layout.preferredWidth: 60

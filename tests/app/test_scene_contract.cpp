@@ -1,6 +1,7 @@
 // The scene contract: every element the components bind is there and of the kind that binds it, or the
 // app does not start and names each one; lookups scoped to a panel and the I-th of repeated elements;
 // the host alone, or the host and one component, on the real scene.
+#include <QAccessible>
 #include <QDir>
 #include <array>
 #include <QFile>
@@ -189,4 +190,51 @@ TEST_F(ContractTest, OneThemeForTheWholeSceneSizesTheGlyphs) {
     ASSERT_EQ(glyphs.size(), 2u);
     EXPECT_EQ(item_of(glyphs[0])->width(), theme->property("digitWidth").toReal());
     EXPECT_EQ(item_of(glyphs[0])->height(), theme->property("digitHeight").toReal());
+}
+
+namespace {
+void each_item(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
+    for (QQuickItem* c : item->childItems()) {
+        f(c);
+        each_item(c, f);
+    }
+}
+}  // namespace
+
+// Screen readers and UI automation reach every button a person can press: each named button, on every
+// screen and panel and in the rows the lists are made of, says what it is and what it does.
+TEST_F(ContractTest, EveryNamedButtonHasAnAccessibleNameAndTheButtonRole) {
+    start();
+    // Rows too: the tier screen's, a history row, the framework's list row and message button.
+    app().btn_play();
+    frames(0.5f, 4);
+    app().btn_stop();
+    SceneObject::find("App")->get<Km_list>()->btn_show_list_km();
+    app().btn_show_history();
+    Bramik& b = host();
+    Text(b.area_body_box.add(binder().tmpl("item_app")).find("txt_name")).set_text("Fuel log");  // as a list fills it
+    b.show_ask("Question", "Sure?", "Yes", owned([] {}), "No");
+    frames(1.0f / 60);
+
+    int buttons = 0;
+    std::vector<std::string> unnamed;
+    each_item(rt().view().rootObject(), [&](QQuickItem* i) {
+        if (i->objectName().isEmpty() || i->metaObject()->indexOfSignal("clicked()") < 0) return;
+        ++buttons;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(i);
+        const std::string name = i->objectName().toStdString();
+        if (!a) {
+            unnamed.push_back(name + " (no accessible interface)");
+        } else if (a->role() != QAccessible::Button) {
+            unnamed.push_back(name + " (role " + std::to_string(a->role()) + ")");
+        } else if (a->text(QAccessible::Name).trimmed().isEmpty()) {
+            unnamed.push_back(name + " (no name)");
+        }
+    });
+    EXPECT_GT(buttons, 30);  // the meter, its screens, the panels and the rows above
+    EXPECT_TRUE(unnamed.empty()) << [&] {
+        std::string s;
+        for (const auto& u : unnamed) s += u + "\n";
+        return s;
+    }();
 }
