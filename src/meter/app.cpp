@@ -200,21 +200,25 @@ void App::begin() {
 App::~App() {
     // Quitting during a trip (the exit prompt, the system closing the app) keeps it as it is now: the
     // next start shows it again, paused.
-    if (status_play != 0) keep_trip();
+    // The components beside it may be gone already: the tiers are those the last keep read.
+    if (status_play != 0) keep_trip(false);
 }
 
-void App::keep_trip() {
+void App::keep_trip(bool read_tiers) {
     since_kept_ = 0;
     Prefs& p = services_.prefs;
-    const Km_list* k = km_list();
+    if (const Km_list* k = read_tiers ? km_list() : nullptr) {
+        kept_tiers_ = k->reached_slots();
+        kept_tier_in_force_ = k->slot_in_force();
+    }
     Prefs::Transaction tx(p);
     Prefs::Result r = p.set_int(kTripId, trip_id_);
     if (r) r = p.set_int(kTripState, status_play);
     if (r) r = p.set_float(kTripTime, time_second);
     if (r) r = p.set_float(kTripKm, km);
     if (r) r = p.set_float(kTripPrice, price_per_km);
-    if (r) r = p.set_string(kTripTiers, k ? k->reached_slots() : std::string());
-    if (r) r = p.set_int(kTripTierInForce, k ? k->slot_in_force() : -1);
+    if (r) r = p.set_string(kTripTiers, kept_tiers_);
+    if (r) r = p.set_int(kTripTierInForce, kept_tier_in_force_);
     if (r) r = p.set_float(kTripLonStart, p_location_lon_start);
     if (r) r = p.set_float(kTripLatStart, p_location_lat_start);
     if (r) r = tx.commit();
@@ -246,7 +250,11 @@ void App::restore_trip() {
     if (const float kept = p.get_float(kTripPrice, 0.0f); usable_price(kept)) price_per_km = kept;
     p_location_lon_start = p.get_float(kTripLonStart, 0.0f);
     p_location_lat_start = p.get_float(kTripLatStart, 0.0f);
-    if (Km_list* k = km_list()) k->restore_reached(p.get_string(kTripTiers), p.get_int(kTripTierInForce, -1));
+    if (Km_list* k = km_list()) {
+        k->restore_reached(p.get_string(kTripTiers), p.get_int(kTripTierInForce, -1));
+        kept_tiers_ = k->reached_slots();
+        kept_tier_in_force_ = k->slot_in_force();
+    }
     // The tracker adds the legs still to come to the distance driven so far.
     if (Manager_location* tr = tracker()) tr->overallDistance = km * 1000.0f;
     status_play = 2;  // shown paused: the driver resumes it or stops it
@@ -298,7 +306,13 @@ void App::cal_bill() {
 void App::show_digit_price_bill(float f_km) {
     km = f_km / 1000.0f;
     const float before = price_per_km;
-    if (Km_list* k = km_list()) price_per_km = k->get_price_by_km(km);
+    if (Km_list* k = km_list()) {
+        price_per_km = k->get_price_by_km(km);
+        if (k->slot_in_force() != kept_tier_in_force_) {  // a tier came into force: kept with the trip
+            kept_tiers_ = k->reached_slots();
+            kept_tier_in_force_ = k->slot_in_force();
+        }
+    }
     // The price area shows the price charged: a tier coming into force redraws it.
     if (price_per_km != before) show_digit(services_.culture.general(price_per_km), 1);
     show_digit(services_.culture.f2(km), 3);

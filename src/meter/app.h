@@ -116,7 +116,7 @@ private:
     void on_check_exit_app();
     void refuse_price(const std::string& more = {});
     // The trip in progress in the store: written while it runs or is paused, read back at start-up.
-    void keep_trip();
+    void keep_trip(bool read_tiers = true);
     void restore_trip();
     std::string tr(std::string_view key, std::string_view english) const;
     Km_list* km_list() const;
@@ -134,4 +134,6 @@ private:
     bool kept_ = true;             // whether the last keep succeeded
     std::int32_t trip_id_ = 0;     // tells this trip's kept state from a later trip's
     std::int32_t next_trip_id_ = 1;
+    std::string kept_tiers_;               // the tier state the last keep read
+    std::int32_t kept_tier_in_force_ = -1;
 };
