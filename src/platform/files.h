@@ -4,13 +4,17 @@
 // so no name can reach outside the folder or overwrite the preferences store or the log beside them.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 class Files {
 public:
-    explicit Files(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    // Remembers which folder `folder` names now: once the path names another one (the folder was deleted
+    // and made again, by someone or by a second app), writes are refused rather than put in there.
+    explicit Files(std::filesystem::path folder);
 
     static bool valid_name(std::string_view name);
 
@@ -25,5 +29,9 @@ public:
 
 private:
     bool accept(std::string_view name) const;
+    bool same_folder(std::string_view name) const;
     std::filesystem::path folder_;
+    // The folder held open, so that its inode cannot be given to a folder made again in its place.
+    std::shared_ptr<const int> held_;
+    std::pair<std::uint64_t, std::uint64_t> identity_{0, 0};  // device and inode; 0, 0: not known
 };

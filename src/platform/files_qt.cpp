@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "platform/log.h"
@@ -11,6 +14,32 @@ QString path_in(const std::filesystem::path& folder, std::string_view name) {
     return QString::fromStdString((folder / std::string(name)).string());
 }
 }  // namespace
+
+namespace {
+std::pair<std::uint64_t, std::uint64_t> identity_of(const std::filesystem::path& folder) {
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) != 0) return {0, 0};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+}  // namespace
+
+Files::Files(std::filesystem::path folder) : folder_(std::move(folder)) {
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    held_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
+        ::close(*p);
+        delete p;
+    });
+    struct stat st{};
+    if (::fstat(fd, &st) == 0) identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool Files::same_folder(std::string_view name) const {
+    if (identity_ == std::pair<std::uint64_t, std::uint64_t>{0, 0} || identity_of(folder_) == identity_) return true;
+    log_line("File cache: not writing " + std::string(name) + ": the data folder " + folder_.string() +
+             " was deleted or replaced while the app ran");
+    return false;
+}
 
 bool Files::valid_name(std::string_view name) {
     if (name == "avatar" || name == "lang_icon" || name == "music_bk") return true;
@@ -31,7 +60,7 @@ bool Files::accept(std::string_view name) const {
 }
 
 bool Files::save(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
-    if (!accept(name)) return false;
+    if (!accept(name) || !same_folder(name)) return false;
     QSaveFile f(path_in(folder_, name));
     // The user's picture and photos are for this user alone: the new file is made 0600 before a byte
     // goes in, whatever mode an older copy had.
@@ -46,7 +75,7 @@ bool Files::save(std::string_view name, const std::vector<std::uint8_t>& bytes) 
 }
 
 bool Files::remove(std::string_view name) const {
-    if (!accept(name)) return false;
+    if (!accept(name) || !same_folder(name)) return false;
     QFile f(path_in(folder_, name));
     return !f.exists() || f.remove();
 }

@@ -81,6 +81,8 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
         sqlite3_close(db_);
         upsert_ = remove_ = select_ = data_version_ = nullptr;
         db_ = nullptr;
+        if (held_ >= 0) ::close(held_);
+        held_ = -1;
         throw std::runtime_error("Cannot open preferences store " + file_.string() + ": " + why);
     };
     auto db_error = [this] { return std::string(db_ ? sqlite3_errmsg(db_) : "out of memory"); };
@@ -114,6 +116,8 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
         if (fd >= 0) ::close(fd);
         if (::lstat(file_.c_str(), &st) != 0) fail(std::strerror(errno));
     }
+    held_ = ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (held_ < 0 || ::fstat(held_, &st) != 0) fail(std::strerror(errno));
     identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
         fail(db_error());
@@ -156,6 +160,7 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
 Prefs::~Prefs() {
     for (sqlite3_stmt* s : {upsert_, remove_, select_, data_version_}) sqlite3_finalize(s);
     sqlite3_close(db_);
+    if (held_ >= 0) ::close(held_);
 }
 
 // ---- reads ----

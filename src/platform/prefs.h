@@ -123,6 +123,7 @@ private:
 
     std::filesystem::path file_;
     std::pair<std::uint64_t, std::uint64_t> identity_;  // device and inode of the file opened
+    int held_ = -1;  // the file held open, so that its inode cannot be given to a file made in its place
     KeyOwners owners_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -250,3 +250,17 @@ TEST_F(DataFolderTest, AStoreWhoseFolderIsDeletedOrReplacedRefusesWrites) {
     }
     EXPECT_FALSE(second.has_key("h_km_0"));  // rolled back, in the file it has open
 }
+
+TEST_F(DataFolderTest, TheFileCacheDoesNotWriteIntoAFolderMadeAgain) {
+    const fs::path folder = dir() / "data";
+    fs::create_directory(folder);
+    const Files files(folder);
+    ASSERT_TRUE(files.save("avatar", {1}));
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    { std::ofstream(folder / "lang_icon") << "theirs"; }
+    EXPECT_FALSE(files.save("avatar", {2}));
+    EXPECT_FALSE(files.remove("lang_icon"));
+    EXPECT_FALSE(fs::exists(folder / "avatar"));
+    EXPECT_EQ(read_all(folder / "lang_icon"), "theirs");
+}
