@@ -83,6 +83,9 @@ Item {
                     color: "#ffc400"
                     font.pixelSize: 26
                     font.bold: true
+                    // A long symbol ("Mex$") shrinks to the column rather than being cut to "Me…".
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 14
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                 }

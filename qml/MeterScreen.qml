@@ -98,6 +98,18 @@ Item {
                         edge: "transparent"
                     }
                 }
+                // Shares the app's own link.
+                IconButton {
+                    objectName: "btn_app_share"
+                    accessibleName: "Share"
+                    iconSource: "icon_share"
+                    iconTint: Theme.accent
+                    iconSize: 30
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 56
+                    Layout.preferredHeight: 60
+                }
                 IconButton {
                     objectName: "show_map_locations"
                     accessibleName: "Position on the map"
@@ -204,6 +216,8 @@ Item {
                                     font.pixelSize: 46
                                     font.bold: true
                                     width: Math.min(implicitWidth, 120)
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 20
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     anchors.horizontalCenter: parent.horizontalCenter

@@ -31,6 +31,9 @@ Item {
     // Exit prompt, with room for other apps to offer.
     ExitPanel {}
 
+    // Share: the link and the server's share targets.
+    SharePanel {}
+
     // The framework's templates; the app's own are in Main.qml. They refer to no id outside themselves:
     // C++ creates them in the context of their parent.
     QtObject {
@@ -108,6 +111,47 @@ Item {
                         Layout.preferredWidth: 52
                         Layout.preferredHeight: 52
                         Layout.rightMargin: 8
+                    }
+                }
+            }
+        }
+
+        // A share target's button (Bramik_share): the target's icon, downloaded over the template's
+        // picture, and its name.
+        property Component item_share: Component {
+            Button {
+                id: shareTarget
+                objectName: "btn_item_share"
+                Accessible.role: Accessible.Button
+                Accessible.name: shareTargetName.text
+                width: 88
+                height: 96
+                focusPolicy: Qt.NoFocus
+                padding: 6
+                background: Rectangle {
+                    radius: 14
+                    color: shareTarget.down ? "#33363f" : "#25272e"
+                    border.color: "#30323a"
+                    border.width: 1
+                }
+                contentItem: ColumnLayout {
+                    spacing: 4
+                    Picture {
+                        objectName: "img_icon_share"
+                        source: "icon_share"
+                        preserveAspect: true
+                        Layout.preferredWidth: 52
+                        Layout.preferredHeight: 52
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    Text {
+                        id: shareTargetName
+                        objectName: "txt_name_share"
+                        color: "#f4f4f5"
+                        font.pixelSize: 13
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
                     }
                 }
             }

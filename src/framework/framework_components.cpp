@@ -4,6 +4,7 @@
 #include "framework/core/bramik_lost_internet.h"
 #include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
+#include "framework/services/bramik_share.h"
 
 namespace {
 // One line per framework component, all on the scene object "Bramik", the host first. A component
@@ -13,6 +14,7 @@ constexpr ComponentEntry kFramework[] = {
     component_on<Bramik_game>("Bramik"),
     component_on<Bramik_lang>("Bramik"),
     component_on<Bramik_lost_internet>("Bramik"),
+    component_on<Bramik_share>("Bramik"),
 };
 }  // namespace
 

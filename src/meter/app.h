@@ -17,6 +17,7 @@
 
 class Bramik;
 class Bramik_lang;
+class Bramik_share;
 class History;
 class Km_list;
 class Currency_list;
@@ -40,6 +41,7 @@ public:
     Template obj_digit_n;
     Bound<Bramik> bramik;
     Bound<Bramik_lang> lang;  // the host's language manager
+    Bound<Bramik_share> share;  // the host's share panel
 
     // Trip state.
     float time_second = 0;
@@ -77,6 +79,7 @@ public:
     void btn_show_setting();
     void btn_closer_setting();
     void btn_show_sel_lang();
+    void btn_app_share();
     void btn_show_list_currency();
     void on_done_update_price_km();
     void btn_show_history();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "framework/core/bramik_links.h"
 #include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
@@ -428,4 +429,16 @@ TEST_F(HostTest, StoredLanguagePackTextsReplaceSceneTexts) {
     EXPECT_EQ(text_with_key("caption_time"), "TIME");
     EXPECT_EQ(text_with_key("exit"), "Thoát");  // a framework text on the overlay
     EXPECT_EQ((*SceneObject::find_component<Bramik_lang>("Bramik")).get_name_lang(), "Tiếng Việt");
+}
+
+TEST_F(HostTest, ATappedOutsideLinkThatIsRefusedIsShownInTheMessageBox) {
+    Bramik& b = host();
+    ASSERT_TRUE(open_tapped_link(b, "market://details?id=com.bramik.taximeter", "Test"));
+    EXPECT_EQ(rt().scripted_device()->links, std::vector<std::string>{"market://details?id=com.bramik.taximeter"});
+    EXPECT_FALSE(b.panel_msg.active());
+    EXPECT_FALSE(open_tapped_link(b, "javascript:alert(1)", "Test"));
+    EXPECT_EQ(rt().scripted_device()->links.size(), 1u);
+    EXPECT_TRUE(b.Canvas_bramik.shown());
+    EXPECT_TRUE(b.panel_msg.active());
+    EXPECT_EQ(b.msg_txt.text(), "This link is not one the app opens.");
 }

@@ -1,6 +1,7 @@
 #include "framework/services/bramik_item_app.h"
 
 #include "framework/core/bramik.h"
+#include "framework/core/bramik_links.h"
 #include "framework/services/bramik_lang.h"
 #include "platform/binder.h"
 
@@ -20,7 +21,8 @@ void Bramik_item_app::click() {
     if (type == kLanguage) {
         if (lang_) lang_->load_data_lang(s_data, txt_name.text(), img_icon.picture());
     } else if (type == kApp) {
-        if (host_ && !link.empty()) host_->open_link(link);
+        // The link comes from the server: it goes through the outside-link opener.
+        if (host_ && !link.empty()) open_tapped_link(*host_, link, "Bramik_item_app");
     }
     // Picture rows belong to the photo library, which hands them to the camera component.
 }
