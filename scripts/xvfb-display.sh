@@ -1,6 +1,6 @@
 # Sourced by the scripts that start the real window: a private Xvfb display, stopped on exit together with
 # the app. The caller sets `work` (a temporary folder, removed on exit) and `app_pid` once the app runs.
-#   start_xvfb FIRST_DISPLAY WIDTHxHEIGHT
+#   start_xvfb FIRST_DISPLAY WIDTHxHEIGHT   (FIRST_DISPLAY is kept for the callers; Xvfb chooses)
 xvfb_pid="" app_pid=""
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
@@ -10,11 +10,14 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb() {
-  # A display number nobody uses.
-  local disp="$1"
-  while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
-  Xvfb ":$disp" -screen 0 "$2x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number once it accepts connections
+  # (-displayfd), so two scripts started at once never share one, nor connect before it is up.
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$2x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  local disp
+  disp="$(tr -dc '0-9' <"$work/display")"
+  [ -n "$disp" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; return 1; }
   export DISPLAY=":$disp"
 }
