@@ -2,7 +2,9 @@
 # The CPU the real window takes, idle and during a trip, with the default (OpenGL) and the software
 # Qt Quick backend, side by side: starts the app on a private Xvfb display, reads the process's CPU time
 # (all its threads) from /proc while it rests, taps Begin as a person would (xdotool), reads it again
-# while the trip runs, taps Stop and reads the counted time the trip stored.
+# while the trip runs, taps Stop and reads the counted time the trip stored. Beside it, the same readings
+# of the floor, the minimal Qt Quick app of bench/peer: at rest, and changing its text once a second as
+# a running meter changes its time.
 #
 #   bench/window_cpu.sh [TAXIMETER] [SECONDS]     # defaults: build/release/src/taximeter, 20 s per phase
 #
@@ -11,6 +13,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 app="${1:-$here/build/release/src/taximeter}"
+peer="$(dirname "$app")/../bench/minimal_quick"
 secs="${2:-20}"
 for tool in Xvfb xdotool sqlite3; do
   command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool sqlite3)" >&2; exit 1; }
@@ -83,3 +86,29 @@ printf '%-9s %-34s %9s %9s %10s %9s   %s\n' backend renderer "idle CPU" frames "
   "the trip's counted time"
 run_backend opengl ""
 run_backend software software
+
+# The floor: the minimal app at rest and another ticking once a second, each backend.
+run_peer() {  # $1: label, $2: QT_QUICK_BACKEND value ("" = unset)
+  local label="$1" backend="$2" log="$work/peer-$1.log" c0 s0 f0 c1 s1 f1 c2 f2 c3 f3 idle_pid tick_pid
+  local -a env_args=(env -u QT_QUICK_BACKEND)
+  [ -n "$backend" ] && env_args=(env QT_QUICK_BACKEND="$backend")
+  "${env_args[@]}" QSG_RENDER_TIMING=1 "$peer" >"$log" 2>&1 &
+  idle_pid=$!
+  "${env_args[@]}" QSG_RENDER_TIMING=1 "$peer" --tick >"$log.tick" 2>&1 &
+  tick_pid=$!
+  sleep 3
+  c0="$(cpu_ticks "$idle_pid")"; c2="$(cpu_ticks "$tick_pid")"; s0="$(now)"; f0="$(renders "$log")"; f2="$(renders "$log.tick")"
+  sleep "$secs"
+  c1="$(cpu_ticks "$idle_pid")"; c3="$(cpu_ticks "$tick_pid")"; s1="$(now)"; f1="$(renders "$log")"; f3="$(renders "$log.tick")"
+  kill "$idle_pid" "$tick_pid"
+  wait "$idle_pid" "$tick_pid" 2>/dev/null || true
+  printf '%-9s %-34s %7s %% %7s/s %8s %% %7s/s   (trip: its text changed once a second)\n' "$label" "minimal Qt Quick app" \
+    "$(percent "$c0" "$c1" "$s0" "$s1")" "$(rate "$f0" "$f1" "$s0" "$s1" "$f3")" \
+    "$(percent "$c2" "$c3" "$s0" "$s1")" "$(rate "$f2" "$f3" "$s0" "$s1" "$f3")"
+}
+if [ -x "$peer" ]; then
+  run_peer opengl ""
+  run_peer software software
+else
+  echo "no minimal app at $peer: build it (cmake --build --preset release --target minimal_quick)"
+fi
