@@ -58,6 +58,9 @@ Item {
                         font.pixelSize: 24
                         font.bold: true
                         Layout.fillWidth: true
+                        // Beside the header's buttons the title shrinks before it is cut.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 15
                         elide: Text.ElideRight
                     }
                     // The position's state under the title (set from code): why the distance moves or not.
