@@ -152,7 +152,7 @@ void Driver::add_own_rows() {
                   return true;
               }});
     own_.add({"enter", "NAME TEXT",
-              "as a finger: tap input NAME (which selects what it holds) and type TEXT key by key (empty clears it), without Return",
+              "as a finger: tap input NAME (which selects what it holds) and type TEXT key by key (empty: one Backspace, which clears what the tap selected), without Return",
               [this, root](DriverLine& line) {
                   const std::string name = line.word();
                   const std::string text = line.rest();
