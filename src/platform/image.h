@@ -40,6 +40,11 @@ public:
     static std::optional<Image> decode(const std::vector<std::uint8_t>& bytes);
     static constexpr int kMaxSide = 16384;
     static constexpr std::int64_t kMaxPixels = 50'000'000;  // a 48-megapixel photo still decodes
+    // The same, for a picture shown no larger than fit_width x fit_height pixels: refused over
+    // max_pixels as declared, and decoded down to that box (aspect kept, never enlarged), so only the
+    // pixels shown are kept.
+    static std::optional<Image> decode_fitted(const std::vector<std::uint8_t>& bytes, int fit_width, int fit_height,
+                                              std::int64_t max_pixels);
     static std::optional<Image> load(const std::string& path_or_resource);     // a file or ":/..." resource
     std::vector<std::uint8_t> encode_png() const;
 

@@ -66,7 +66,9 @@ bool complete(const std::vector<std::uint8_t>& bytes, const QByteArray& format) 
 }
 }  // namespace
 
-std::optional<Image> Image::decode(const std::vector<std::uint8_t>& bytes) {
+namespace {
+// fit is no box (an invalid size) for the whole picture.
+std::optional<Image> decode_within(const std::vector<std::uint8_t>& bytes, QSize fit, std::int64_t max_pixels) {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
@@ -84,8 +86,8 @@ std::optional<Image> Image::decode(const std::vector<std::uint8_t>& bytes) {
         log_line("Image: the picture data is damaged or cut off");
         return std::nullopt;
     }
-    if (size.width() > kMaxSide || size.height() > kMaxSide ||
-        static_cast<std::int64_t>(size.width()) * size.height() > kMaxPixels) {
+    if (size.width() > Image::kMaxSide || size.height() > Image::kMaxSide ||
+        static_cast<std::int64_t>(size.width()) * size.height() > max_pixels) {
         log_line("Image: refused a picture of " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                  " pixels, too large to decode");
         return std::nullopt;
@@ -94,12 +96,27 @@ std::optional<Image> Image::decode(const std::vector<std::uint8_t>& bytes) {
         log_line("Image: the picture data is damaged or cut off");
         return std::nullopt;
     }
+    if (fit.isValid() && (size.width() > fit.width() || size.height() > fit.height())) {
+        QSize shown = size.scaled(fit, Qt::KeepAspectRatio);
+        reader.setScaledSize(shown.expandedTo(QSize(1, 1)));
+    }
     QImage img;
     if (!reader.read(&img)) {
         log_line("Image: cannot decode the picture: " + reader.errorString().toStdString());
         return std::nullopt;
     }
     return image_from_qimage(img);
+}
+}  // namespace
+
+std::optional<Image> Image::decode(const std::vector<std::uint8_t>& bytes) {
+    return decode_within(bytes, QSize(), kMaxPixels);
+}
+
+std::optional<Image> Image::decode_fitted(const std::vector<std::uint8_t>& bytes, int fit_width, int fit_height,
+                                          std::int64_t max_pixels) {
+    return decode_within(bytes, QSize(std::max(fit_width, 1), std::max(fit_height, 1)),
+                         std::min(max_pixels, kMaxPixels));
 }
 
 std::optional<Image> Image::load(const std::string& path) {

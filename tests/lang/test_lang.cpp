@@ -2,9 +2,13 @@
 // order, empty values, the after-selection callback, the by-key download, bad packs, right to left.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "platform/ui/element_qt.h"
@@ -475,4 +479,83 @@ TEST_F(LangTest, ARowChosenBeforeItsIconArrivedKeepsNoIcon) {
     EXPECT_EQ(lang_button_icon().color(), scene_tint);  // as the scene first showed it
     let_go = true;
     settle();
+}
+
+namespace {
+long status_kb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+// A picture a server may send for a flag: 122 KB on the wire, 125 MB of pixels once decoded.
+std::string huge_png() {
+    QImage img(5600, 5600, QImage::Format_ARGB32);
+    img.fill(QColor(200, 30, 30, 255));
+    QByteArray data;
+    QBuffer buf(&data);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return data.toStdString();
+}
+}  // namespace
+
+TEST_F(LangTest, RowsSharingAnIconAddressDownloadAndDecodeItOnceAtTheSizeShown) {
+    // 1000 x 800 is within what an icon may declare; it is kept at the icon's box, aspect and all.
+    const Image big = gradient(1000, 800);
+    server_.serve("/flags/shared.png", as_text(big.encode_png()), "image/png");
+    list_ = Json::array();
+    for (const char* key : {"en", "vi", "ar"})
+        list_.push_back({{"name", key}, {"key", key}, {"icon", server_.url("/flags/shared.png")}});
+    list_.push_back({{"name", "x"}, {"key", "x"}, {"icon", server_.url("/flags/vi.png")}});
+    open_list();
+    ASSERT_EQ(rows().size(), 4u);
+    int fetched = 0;
+    for (const std::string& r : server_.requests()) fetched += r == "/flags/shared.png";
+    EXPECT_EQ(fetched, 1);
+    const PictureRef shared = row(0)->img_icon.picture();
+    ASSERT_TRUE(shared);
+    ASSERT_NE(shared, asset_picture("icon_lang"));
+    EXPECT_EQ(shared->image().width(), Bramik::kIconBox);
+    EXPECT_EQ(shared->image().height(), Bramik::kIconBox * 800 / 1000);
+    EXPECT_EQ(row(1)->img_icon.picture(), shared);  // one decode: the same picture on every row
+    EXPECT_EQ(row(2)->img_icon.picture(), shared);
+    // A small icon keeps its own pixels.
+    ASSERT_TRUE(row(3)->img_icon.picture());
+    EXPECT_EQ(row(3)->img_icon.picture()->image().width(), kFlagVi.width());
+    EXPECT_EQ(row(3)->img_icon.picture()->image().height(), kFlagVi.height());
+}
+
+// Sixteen huge icons, four rows to each, add no more than 100 MB to the app at rest at the peak.
+TEST_F(LangTest, SixteenHugeIconsOnSixtyFourRowsPeakWithinAHundredMegabytes) {
+    {
+        const std::string png = huge_png();
+        ASSERT_LT(png.size(), 200'000u);
+        for (int i = 0; i < 16; ++i) server_.serve("/huge/" + std::to_string(i) + ".png", png, "image/png");
+    }
+    list_ = Json::array();
+    for (int i = 0; i < 64; ++i)
+        list_.push_back({{"name", "Language " + std::to_string(i)}, {"key", "k" + std::to_string(i)},
+                         {"icon", server_.url("/huge/" + std::to_string(i % 16) + ".png")}});
+    settle();
+    const long at_rest = status_kb("VmRSS");
+    ASSERT_GT(at_rest, 0);
+    // The high-water mark from here on: what the list costs, not the test's own setting up.
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    LogCapture log;
+    open_list();
+    const long peak = status_kb("VmHWM");
+    EXPECT_EQ(rows().size(), 64u);
+    int fetched = 0;
+    for (const std::string& r : server_.requests()) fetched += r.rfind("/huge/", 0) == 0;
+    EXPECT_EQ(fetched, 16);  // one download per address, not per row
+    EXPECT_TRUE(log.has("5600 x 5600")) << "the huge icons are refused from their size";
+    EXPECT_EQ(row(0)->img_icon.picture(), asset_picture("icon_lang"));  // the placeholder stays
+    std::printf("at rest %ld kB; 64 rows with 16 huge icons peak %ld kB\n", at_rest, peak);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "memory figures mean nothing under the address sanitizer";
+#endif
+    EXPECT_LT(peak - at_rest, 100 * 1024);
 }

@@ -226,6 +226,11 @@ public:
     static PictureRef to_picture(Image image);  // a picture covering the whole image
     void get_img(const std::string& url, const ImageElement& element);
     void get_img(const std::string& url, ActionImage action);
+    // An icon shown on every one of these elements: one download and one decode for them all, kept at
+    // the icon's box and refused over kMaxIconPixels (a row's icon needs no photo's pixels).
+    void get_icon(const std::string& url, std::vector<ImageElement> elements);
+    static constexpr int kIconBox = 128;  // a row icon's 52 points at up to 2.5 pixels a point
+    static constexpr std::int64_t kMaxIconPixels = 4'000'000;
     // Started by the caller (start(get_img_form_url(...))): shows the picture and stores it as PNG.
     Routine get_img_form_url(std::string url, ImageElement element, std::string file_name);
     void get_mp3(const std::string& url, ActionAudio action);
@@ -242,6 +247,7 @@ public:
 private:
     Routine get_img_form_url(std::string url, ImageElement element);
     Routine download_img_form_url(std::string url);
+    Routine get_icon_form_url(std::string url, std::vector<ImageElement> elements);
     Routine get_mp3_form_url(std::string url);
     std::optional<Image> read_cached_image(const std::string& name) const;
     // A request the loading panel waits for: the back key that closes the panel gives up on it.

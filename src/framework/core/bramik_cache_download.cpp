@@ -95,6 +95,24 @@ Routine Bramik::get_img_form_url(std::string address, ImageElement element) {
     element.set_color({1, 1, 1, 1});
 }
 
+Routine Bramik::get_icon_form_url(std::string address, std::vector<ImageElement> elements) {
+    const std::unique_ptr<HttpRequest> request = request_picture(services_.http, address);
+    if (!request) co_return;
+    co_await finished(*request);
+    if (!request->succeeded()) {
+        log_line(request->error());
+        co_return;
+    }
+    auto img = Image::decode_fitted(bytes_of(request->text()), kIconBox, kIconBox, kMaxIconPixels);
+    if (!img) co_return;
+    // One picture shared by every element: rows of one address hold its pixels once.
+    const PictureRef picture = to_picture(std::move(*img));
+    for (const ImageElement& element : elements) {
+        element.set_picture(picture);
+        element.set_color({1, 1, 1, 1});
+    }
+}
+
 Routine Bramik::download_img_form_url(std::string address) {
     std::optional<Image> img;
     if (const std::unique_ptr<HttpRequest> request = request_picture(services_.http, address)) {
@@ -120,6 +138,10 @@ Routine Bramik::get_img_form_url(std::string address, ImageElement element, std:
 }
 
 void Bramik::get_img(const std::string& address, const ImageElement& element) { start(get_img_form_url(address, element)); }
+
+void Bramik::get_icon(const std::string& address, std::vector<ImageElement> elements) {
+    start(get_icon_form_url(address, std::move(elements)));
+}
 
 void Bramik::get_img(const std::string& address, ActionImage action) {
     act_server_download_img = std::move(action);

@@ -8,6 +8,9 @@
 #include "platform/ui/container.h"
 #include "platform/ui/layout.h"
 
+#include <unordered_map>
+#include <utility>
+
 namespace {
 // A name from the server as a log line shows it: a hostile one may be a megabyte long.
 std::string shown_name(const std::string& name) {
@@ -133,6 +136,9 @@ void Bramik_lang::act_list_lang(const std::string& data) {
     b.show_list_box(tr_text(prefs_, "sel_lang_app", "Choose your language and country"), icon);
     b.set_gamepad_in_framework(true);
     std::size_t shown = 0;
+    // Rows that share an icon's address wait for one download of it, in the order first met.
+    std::vector<std::pair<std::string, std::vector<ImageElement>>> icons;
+    std::unordered_map<std::string, std::size_t> icon_of_address;
     for (const json::Value& record : *list) {
         if (!record.is_object()) continue;  // not a language record: no row for it
         if (shown++ == kMaxRows) break;
@@ -147,8 +153,12 @@ void Bramik_lang::act_list_lang(const std::string& data) {
         row->btn_download.set_active(false);
         if (json::member_text(record, "sel") == "1") row->img_bg.set_color(Color::from_bytes(b.color_highlight));
         Button(item).on_click(*this, [row] { row->click(); });
-        b.get_img(json::member_text_or_empty(record, "icon"), row->img_icon);
+        std::string address = json::member_text_or_empty(record, "icon");
+        const auto [it, added] = icon_of_address.try_emplace(address, icons.size());
+        if (added) icons.emplace_back(std::move(address), std::vector<ImageElement>{});
+        icons[it->second].second.push_back(row->img_icon);
     }
+    for (auto& [address, elements] : icons) b.get_icon(address, std::move(elements));
     b.scrollbar_box_list_go_top();
 }
 
