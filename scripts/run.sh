@@ -30,7 +30,9 @@ stop_server() {
 trap stop_server EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-"$srv" --port 0 --data run-data/server >run-data/server/started.txt 2>run-data/server/requests.log &
+# The start file exists before the server runs, so the first look below cannot come before it.
+: >run-data/server/started.txt
+"$srv" --port 0 --data run-data/server >>run-data/server/started.txt 2>run-data/server/requests.log &
 server_pid=$!
 url=""
 for _ in $(seq 1 100); do

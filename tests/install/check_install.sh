@@ -42,7 +42,9 @@ grep -q "<release version=\"$("$prefix/bin/taximeter" --version | cut -d' ' -f2)
 # installed fixtures, and the app lists its currencies.
 cd "$scratch"
 mkdir server-data
-"$prefix/bin/taximeter-devserver" --port 0 --data server-data >started.txt 2>server.log &
+# Made before the server starts, so the first look below cannot come before the file exists.
+: >started.txt
+"$prefix/bin/taximeter-devserver" --port 0 --data server-data >>started.txt 2>server.log &
 server_pid=$!
 url=""
 for _ in $(seq 1 100); do
