@@ -27,40 +27,10 @@
 #include <vector>
 
 #include "support/loopback_server.h"
+#include "support/app_run.h"
 #include "support/devserver.h"
 
 namespace {
-struct AppRun {
-    std::vector<nlohmann::json> dumps;
-    std::vector<std::string> errors;
-    std::vector<std::string> other;
-    int status = -1;
-};
-
-AppRun run_app(const std::string& data, const std::string& script, const std::string& extra = "") {
-    const std::string file = data + "/script.txt";
-    std::ofstream(file) << script;
-    const std::string cmd = std::string(TAXIMETER_BIN) + " --headless --data " + data + " --script " + file + " " +
-                            extra + " 2>/dev/null";
-    AppRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string line;
-    char buf[65536];
-    while (fgets(buf, sizeof buf, p)) {
-        line += buf;
-        if (line.back() != '\n') continue;
-        line.pop_back();
-        if (line.rfind("{", 0) == 0) r.dumps.push_back(nlohmann::json::parse(line));
-        else if (line.rfind("error: ", 0) == 0) r.errors.push_back(line);
-        else r.other.push_back(line);
-        line.clear();
-    }
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 std::string area(const nlohmann::json& d, int i) { return d["display"][i].get<std::string>(); }
 
 bool has_button(const nlohmann::json& d, const std::string& name) {

@@ -11,36 +11,15 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/app_run.h"
 #include "support/devserver.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct ShareRun {
-    std::vector<nlohmann::json> dumps;
-    std::vector<std::string> errors;
-};
-
-ShareRun run_script(const std::string& data, const std::string& server, const std::string& script) {
-    const std::string file = data + "/script.txt";
-    std::ofstream(file) << script;
-    const std::string cmd = std::string(TAXIMETER_BIN) + " --headless --develop --data " + data + " --server " +
-                            server + " --script " + file + " 2>/dev/null";
-    ShareRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string line;
-    char buf[65536];
-    while (fgets(buf, sizeof buf, p)) {
-        line += buf;
-        if (line.back() != '\n') continue;
-        line.pop_back();
-        if (line.rfind("{", 0) == 0) r.dumps.push_back(nlohmann::json::parse(line));
-        else if (line.rfind("error: ", 0) == 0) r.errors.push_back(line);
-        line.clear();
-    }
-    pclose(p);
-    return r;
+// Every run is in development mode (its "Share open link:" lines) against the given server.
+AppRun run_script(const std::string& data, const std::string& server, const std::string& script) {
+    return run_app(data, script, "--develop --server " + server);
 }
 
 int count_of(const nlohmann::json& list, const std::string& name) {
@@ -94,7 +73,7 @@ std::string fixtures_with_share(const QTemporaryDir& dir, const nlohmann::json& 
 TEST(Share, TheMetersButtonOpensThePanelWithTheServersTargetsAndATapSharesTheAppsLink) {
     taxi_test::DevServer server;
     QTemporaryDir data;
-    const ShareRun r = run_script(data.path().toStdString(), server.base_url(),
+    const AppRun r = run_script(data.path().toStdString(), server.base_url(),
                              "dump\ntap btn_app_share\nsettle\ndump\ntap btn_item_share 2\ndump\n");
     ASSERT_TRUE(r.errors.empty()) << r.errors[0];
     ASSERT_EQ(r.dumps.size(), 3u);
@@ -123,7 +102,7 @@ TEST(Share, ALinkEditedInTheInputArrivesWholeInEveryTarget) {
     std::string script = "tap btn_app_share\nsettle\ntype inp_link_share " + link + "\n";
     for (int i = 0; i < 8; ++i) script += "tap btn_item_share " + std::to_string(i) + "\n";
     script += "dump\n";
-    const ShareRun r = run_script(data.path().toStdString(), server.base_url(), script);
+    const AppRun r = run_script(data.path().toStdString(), server.base_url(), script);
     ASSERT_TRUE(r.errors.empty()) << r.errors[0];
     ASSERT_EQ(r.dumps.size(), 1u);
     const auto& links = r.dumps[0]["links"];
@@ -151,7 +130,7 @@ TEST(Share, TemplatesWithTheLinkTwiceWithoutItAndOutsideTheQuery) {
     });
     taxi_test::DevServer server(taxi_test::DevServerOptions{.data_dir = "", .extra_args = {"--fixtures", fixtures_with_share(dir, targets)}});
     QTemporaryDir data;
-    const ShareRun r = run_script(data.path().toStdString(), server.base_url(),
+    const AppRun r = run_script(data.path().toStdString(), server.base_url(),
                              "tap btn_app_share\nsettle\ntype inp_link_share a&b\n"
                              "tap btn_item_share 0\ntap btn_item_share 1\ntap btn_item_share 2\ndump\n"
                              "tap btn_item_share 3\ndump\n");
@@ -168,7 +147,7 @@ TEST(Share, TemplatesWithTheLinkTwiceWithoutItAndOutsideTheQuery) {
 TEST(Share, OpeningThePanelTwiceShowsOnlyTheSecondAnswersButtons) {
     taxi_test::DevServer server;
     QTemporaryDir data;
-    const ShareRun r = run_script(data.path().toStdString(), server.base_url(),
+    const AppRun r = run_script(data.path().toStdString(), server.base_url(),
                              "tap btn_app_share\nsettle\ntap hide_share\ndump\ntap btn_app_share\nsettle\ndump\n");
     ASSERT_TRUE(r.errors.empty()) << r.errors[0];
     ASSERT_EQ(r.dumps.size(), 2u);
