@@ -27,5 +27,7 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
         b.location = make_qt_location(options.location.empty() ? "system" : options.location, clock, error);
         if (!b.location) throw std::runtime_error(error);
     }
+    // The platform's secret store comes with the login; until then passwords stay in memory for the run.
+    b.credentials = std::make_unique<MemoryCredentials>();
     return b;
 }

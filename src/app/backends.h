@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/credentials.h"
 #include "platform/device.h"
 #include "platform/driver_table.h"
 #include "platform/frame_loop.h"
@@ -21,6 +22,7 @@ struct Backends {
     std::unique_ptr<Sounds> sounds;
     std::unique_ptr<Location> location;
     std::unique_ptr<Http> http;
+    std::unique_ptr<Credentials> credentials;
     // The stand-ins in use, for tests; null where a real backend runs.
     ScriptedDevice* scripted_device = nullptr;
     ScriptedLocation* scripted_location = nullptr;

@@ -74,8 +74,18 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             return out;
         });
         files_ = std::make_unique<Files>(data_dir_);
-        services_ = std::make_unique<Services>(Services{loop_, *prefs_, culture_, *backends_.device, config_, *backends_.http,
-                                                        *backends_.location, *backends_.sounds, *files_});
+        services_ = std::make_unique<Services>(Services{
+            .loop = loop_,
+            .prefs = *prefs_,
+            .culture = culture_,
+            .device = *backends_.device,
+            .config = config_,
+            .http = *backends_.http,
+            .location = *backends_.location,
+            .sounds = *backends_.sounds,
+            .files = *files_,
+            .credentials = *backends_.credentials,
+        });
 
         register_scene_types();
         view_ = std::make_unique<QQuickView>();

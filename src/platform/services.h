@@ -1,6 +1,8 @@
 #pragma once
 // What a component gets from the platform: every component is made as T(Services&, SceneObject&).
+// Made with designated initializers (runtime.cpp), so a new service is one member and one line there.
 #include "platform/config.h"
+#include "platform/credentials.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/frame_loop.h"
@@ -20,4 +22,5 @@ struct Services {
     Location& location;
     Sounds& sounds;
     Files& files;
+    Credentials& credentials;
 };

@@ -1,0 +1,35 @@
+#pragma once
+// The platform's store for secrets (the Secret Service on Linux, the Android Keystore on phones): where a
+// password lives, never in the preferences store or a file of ours.
+#include <map>
+#include <optional>
+#include <string>
+
+class Credentials {
+public:
+    virtual ~Credentials() = default;
+    // The value under `key`: read from the platform before the first frame, then kept for the run.
+    virtual std::optional<std::string> get(const std::string& key) const = 0;
+    // Kept at once for this run; reaching the platform's store happens without blocking a frame.
+    virtual void set(const std::string& key, const std::string& value) = 0;
+    virtual void erase(const std::string& key) = 0;
+    // False where no platform store could be used: values then live only for this run.
+    virtual bool lasting() const = 0;
+};
+
+// Values in memory for this run only: the headless driver's stand-in and the fallback where the platform
+// has no store (never a file in the clear).
+class MemoryCredentials : public Credentials {
+public:
+    std::optional<std::string> get(const std::string& key) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return std::nullopt;
+        return it->second;
+    }
+    void set(const std::string& key, const std::string& value) override { values_[key] = value; }
+    void erase(const std::string& key) override { values_.erase(key); }
+    bool lasting() const override { return false; }
+
+private:
+    std::map<std::string, std::string> values_;
+};
