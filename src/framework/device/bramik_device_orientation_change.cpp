@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/driver_table.h"
+#include "platform/log.h"
 
 Bramik_DeviceOrientationChange::Bramik_DeviceOrientationChange(Services& services, SceneObject& self)
     : Component(&services.loop), screen_(services.screen), self_(self) {}
@@ -24,13 +25,25 @@ void Bramik_DeviceOrientationChange::begin() {
 void Bramik_DeviceOrientationChange::act_portrait() {
     for (const Element& e : emp_portrait) e.set_active(true);
     for (const Element& e : emp_Landscape) e.set_active(false);
-    is_portrait = true;
+    note_layout(true);
 }
 
 void Bramik_DeviceOrientationChange::act_Landscape() {
     for (const Element& e : emp_portrait) e.set_active(false);
     for (const Element& e : emp_Landscape) e.set_active(true);
-    is_portrait = false;
+    note_layout(false);
+}
+
+// A switch is worth a log line (why the screen changed under a person's eyes); a set applied again is not.
+void Bramik_DeviceOrientationChange::note_layout(bool portrait) {
+    if (portrait != is_portrait || !logged_) {
+        const ScreenSize s = screen_.size();
+        log_line("Orientation: " + self_.name() + " shows the " + (portrait ? "portrait" : "landscape") + " layout (" +
+                 std::to_string(static_cast<int>(s.width)) + " x " + std::to_string(static_cast<int>(s.height)) + ", device " +
+                 orientation_name(screen_.orientation()) + ")");
+        logged_ = true;
+    }
+    is_portrait = portrait;
 }
 
 void Bramik_DeviceOrientationChange::check_show_emp_by_resolution() {

@@ -44,9 +44,11 @@ public:
 
 private:
     Routine CheckForChange();
+    void note_layout(bool portrait);
 
     const Screen& screen_;
     SceneObject& self_;
     bool isAlive = true;
     bool is_portrait = true;
+    bool logged_ = false;  // the first set applied is logged whichever it is
 };
