@@ -41,7 +41,8 @@ wait_for() {  # PATTERN: until the app's log has it (10 s at most)
   for _ in $(seq 100); do grep -q "$1" "$log" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
-wait_for "orientation_meter shows the portrait layout (480 x 854" || { echo "no portrait layout at start"; cat "$log"; exit 1; }
+sleep 1  # the first frames are drawn
+grep -q "orientation_meter shows" "$log" && { echo "a layout switch before the resize:"; cat "$log"; exit 1; }
 
 # No window manager: the resize goes straight to the window, as a rotated screen's would.
 xdotool windowmove "$win" 0 0 windowsize "$win" 854 480

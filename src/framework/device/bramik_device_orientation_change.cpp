@@ -19,6 +19,7 @@ void Bramik_DeviceOrientationChange::bind(Binder& b) {
 
 void Bramik_DeviceOrientationChange::begin() {
     if (is_load_on_start) check_show_emp_by_resolution();
+    running_ = true;
     start(CheckForChange());
 }
 
@@ -34,14 +35,14 @@ void Bramik_DeviceOrientationChange::act_Landscape() {
     note_layout(false);
 }
 
-// A switch is worth a log line (why the screen changed under a person's eyes); a set applied again is not.
+// A switch while running is worth a log line (why the screen changed under a person's eyes); the start-up
+// layout and a set applied again are not.
 void Bramik_DeviceOrientationChange::note_layout(bool portrait) {
-    if (portrait != is_portrait || !logged_) {
+    if (running_ && portrait != is_portrait) {
         const ScreenSize s = screen_.size();
         log_line("Orientation: " + self_.name() + " shows the " + (portrait ? "portrait" : "landscape") + " layout (" +
                  std::to_string(static_cast<int>(s.width)) + " x " + std::to_string(static_cast<int>(s.height)) + ", device " +
                  orientation_name(screen_.orientation()) + ")");
-        logged_ = true;
     }
     is_portrait = portrait;
 }

@@ -50,5 +50,5 @@ private:
     SceneObject& self_;
     bool isAlive = true;
     bool is_portrait = true;
-    bool logged_ = false;  // the first set applied is logged whichever it is
+    bool running_ = false;  // past the start-up layout
 };
