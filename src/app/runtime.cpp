@@ -85,6 +85,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             .sounds = *backends_.sounds,
             .files = *files_,
             .credentials = *backends_.credentials,
+            .camera = *backends_.camera,
         });
 
         register_scene_types();

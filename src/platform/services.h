@@ -1,6 +1,7 @@
 #pragma once
 // What a component gets from the platform: every component is made as T(Services&, SceneObject&).
 // Made with designated initializers (runtime.cpp), so a new service is one member and one line there.
+#include "platform/camera.h"
 #include "platform/config.h"
 #include "platform/credentials.h"
 #include "platform/device.h"
@@ -23,4 +24,5 @@ struct Services {
     Sounds& sounds;
     Files& files;
     Credentials& credentials;
+    Camera& camera;
 };
