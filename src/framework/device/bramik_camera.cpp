@@ -150,7 +150,9 @@ Routine Bramik_camera::TakePhoto() {
     // number is used for one.
     std::optional<Image> read = tex ? tex->read() : std::nullopt;
     if (!read || read->empty()) {
-        show_state(tr_text(services_.prefs, "camera_no_picture", "The camera has not delivered a picture yet"));
+        show_state(tex && !tex->error().empty()
+                       ? tex->error()
+                       : tr_text(services_.prefs, "camera_no_picture", "The camera has not delivered a picture yet"));
         co_return;
     }
     Image image = std::move(*read);
