@@ -10,6 +10,7 @@
 #include "platform/http.h"
 #include "platform/location.h"
 #include "platform/prefs.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/culture.h"
 
@@ -24,5 +25,6 @@ struct Services {
     Sounds& sounds;
     Files& files;
     Credentials& credentials;
+    const Screen& screen;
     Camera& camera;
 };
