@@ -52,6 +52,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 0
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         property string langKey: "app_title"
                         text: "Taxi Meter"
                         color: Theme.text
@@ -66,6 +67,7 @@ Item {
                     // The position's state under the title (set from code): why the distance moves or not.
                     Text {
                         objectName: "txt_location_state"
+                        horizontalAlignment: Text.AlignLeft
                         text: "GPS: searching"
                         color: Theme.textDim
                         font.pixelSize: Theme.fontCaption
@@ -214,6 +216,7 @@ Item {
                                 Text {
                                     objectName: "txt_icon_fare_currency_symbol"
                                     id: currencySymbol
+                                    horizontalAlignment: Text.AlignHCenter
                                     text: "$"
                                     color: Theme.accent
                                     font.pixelSize: 46
@@ -228,6 +231,7 @@ Item {
                                 Text {
                                     objectName: "txt_icon_fare_currency_name"
                                     id: currencyName
+                                    horizontalAlignment: Text.AlignHCenter
                                     text: "USD"
                                     color: Theme.accent
                                     font.pixelSize: 17

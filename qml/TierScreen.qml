@@ -44,6 +44,7 @@ Item {
                 Layout.preferredHeight: 60
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 property string langKey: "price_per_km"
                 text: "Price per kilometer"
                 color: Theme.text
@@ -106,6 +107,7 @@ Item {
                     Layout.fillWidth: true
 
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         property string langKey: "km_distance_from"
                         text: "From kilometre"
                         color: Theme.text
@@ -126,6 +128,7 @@ Item {
                 }
 
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     property string langKey: "km_price_per_km"
                     text: "Price per kilometre"
                     color: Theme.text
@@ -244,6 +247,7 @@ Item {
                             Text {
                                 objectName: "txt_title"
                                 id: tierRowTitle
+                                horizontalAlignment: Text.AlignLeft
                                 color: Theme.text
                                 font.pixelSize: 17
                                 font.bold: true
@@ -254,6 +258,7 @@ Item {
                             }
                             Text {
                                 objectName: "txt_tip"
+                                horizontalAlignment: Text.AlignLeft
                                 color: Theme.accent
                                 font.pixelSize: 20
                                 font.bold: true
@@ -309,6 +314,7 @@ Item {
                         Text {
                             objectName: "txt_title"
                             id: addRowTitle
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.accent
                             font.pixelSize: 17
                             font.bold: true
@@ -319,6 +325,7 @@ Item {
                         }
                         Text {
                             objectName: "txt_tip"
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.textDim
                             font.pixelSize: 14
                             elide: Text.ElideRight
