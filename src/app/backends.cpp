@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include <QQuickView>
+
+#include "platform/screen_qt.h"
+
 Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
                          DriverTable& table) {
     Backends b;
@@ -30,4 +34,9 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
     // The platform's secret store comes with the login; until then passwords stay in memory for the run.
     b.credentials = std::make_unique<MemoryCredentials>();
     return b;
+}
+
+std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table) {
+    if (headless) return make_scripted_screen(view, table);
+    return make_qt_screen(view);
 }
