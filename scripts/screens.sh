@@ -72,10 +72,13 @@ for spec in "en 0 en_US" "vi 1 vi_VN" "ar 2 ar_EG"; do
       echo "tap btn_close_history"
       echo "tap btn_show_list_currency"; echo "settle"; s currency-list; echo "tap button_box_close"
       echo "key Escape"; echo "frame 0.1 2"; s exit-prompt; echo "tap close"; echo "frame 0.1"
-      echo "online no"; echo "frame 0.5 4"; s offline
     } >"$work/script-$lang-$orient.txt"
     "$app" --headless --data "$data" --server "$url" --locale "$locale" "${config[@]}" \
       --script "$work/script-$lang-$orient.txt" >"$work/out-$lang-$orient.txt" 2>&1 || true
+    # The connectivity check runs at start: the app started again on the same data with no network.
+    printf 'settle\nframe 0.1\nshot %s\n' "$out/offline-$lang-$orient.png" >"$work/offline-$lang-$orient.txt"
+    "$app" --headless --offline --data "$data" --server "$url" --locale "$locale" "${config[@]}" \
+      --script "$work/offline-$lang-$orient.txt" >>"$work/out-$lang-$orient.txt" 2>&1 || true
     if grep -q '^error' "$work/out-$lang-$orient.txt"; then
       echo "$lang $orient:" >&2
       grep '^error' "$work/out-$lang-$orient.txt" >&2
