@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "framework/services/bramik_share.h"
 #include "meter/item_km.h"
 #include "meter/km_list.h"
 #include "meter/price_rule.h"
@@ -250,4 +251,9 @@ TEST_F(RtlTexts, ArabicTextsIsolateTheirValues) {
                                            " - " + FSI + Culture("en_US").general(kPriceMax) + PDI + ".");
     host().show_msg("t", std::string(kArabic) + " https://example.com/help");
     EXPECT_EQ(host().msg_txt.text(), std::string(kArabic) + " " + FSI + "https://example.com/help" + PDI);
+    host().hide_msg();
+    Bramik_share& share = *rt().object("Bramik")->get<Bramik_share>();
+    share.show_share("https://example.com/trip", std::string(kArabic) + " www.example.com");
+    EXPECT_EQ(share.txt_share_tip.text(), std::string(kArabic) + " " + FSI + "www.example.com" + PDI);
+    EXPECT_EQ(share.inp_link_share.text(), "https://example.com/trip");  // a link alone needs nothing
 }
