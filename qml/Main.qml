@@ -37,31 +37,44 @@ Item {
         property bool is_load_on_start: true
     }
 
-    MeterScreen {
-        anchors.fill: parent
-        wide: landscapeLayout.visible && !portraitLayout.visible
-    }
+    // The screens are drawn for a short side of at least 480 px. A smaller window (a 360 x 640 phone, a
+    // phone turned to 640 x 360) draws them smaller as a whole rather than squeezing them: squeezed, the
+    // header lost its title and GPS state, texts were cut and the history and tier buttons fell off the
+    // bottom of the screen.
+    Item {
+        id: stage
+        readonly property real fit: Math.min(1, Math.min(root.width, root.height) / 480)
+        width: root.width / fit
+        height: root.height / fit
+        scale: fit
+        transformOrigin: Item.TopLeft
 
-    SettingsScreen {
-        anchors.fill: parent
-        visible: false
-    }
+        MeterScreen {
+            anchors.fill: parent
+            wide: landscapeLayout.visible && !portraitLayout.visible
+        }
 
-    TierScreen {
-        anchors.fill: parent
-        visible: false
-    }
+        SettingsScreen {
+            anchors.fill: parent
+            visible: false
+        }
 
-    HistoryScreen {
-        anchors.fill: parent
-        visible: false
-    }
+        TierScreen {
+            anchors.fill: parent
+            visible: false
+        }
 
-    // The framework's boxes: messages, lists, loading, search and the exit prompt, over everything.
-    Overlay {
-        anchors.fill: parent
-        z: 100
-        visible: false
+        HistoryScreen {
+            anchors.fill: parent
+            visible: false
+        }
+
+        // The framework's boxes: messages, lists, loading, search and the exit prompt, over everything.
+        Overlay {
+            anchors.fill: parent
+            z: 100
+            visible: false
+        }
     }
 
     // Templates refer to no id outside themselves: C++ creates them in the context of their parent.

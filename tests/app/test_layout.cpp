@@ -124,3 +124,29 @@ TEST_F(LayoutTest, ATripMovesNothingAndTheSceneStaysQuiet) {
         }
     }
 }
+
+// A small phone (360 x 640, the most common size, and smaller) in both orientations: every trip button and
+// both screen buttons can be tapped, and the header still says what the GPS is doing, in every language.
+TEST_F(LayoutTest, OnASmallPhoneEveryButtonIsReachableAndTheGpsStateWhole) {
+    for (const char* lang : {"en", "vi", "ar"}) {
+        for (const char* size : {"360 640", "640 360", "320 568", "568 320"}) {
+            SCOPED_TRACE(std::string(lang) + " " + size);
+            start();
+            SceneObject::find_component<Bramik_lang>("Bramik")->act_load_data_lang(shipped_pack(lang));
+            run(std::string("screen ") + size + "\nframe 0.5 3\n");
+            rt().view().grabWindow();
+            QQuickItem* gps = item_of(scene().find("txt_location_state"));
+            ASSERT_NE(gps, nullptr);
+            EXPECT_FALSE(gps->property("truncated").toBool()) << gps->property("text").toString().toStdString();
+            EXPECT_GE(gps->width() + 0.5, gps->property("contentWidth").toReal());
+            // Each tap must land (the driver prints why one cannot), and each screen must open and close.
+            const int trips = rt().prefs().get_int("length_history", 0);
+            run("tap btn_obj_play\nframe 0.5 4\ntap btn_obj_play\ntap btn_obj_stop\nframe 0.5\n"
+                "tap btn_obj_print\ntap btn_obj_new_guest\nframe 0.5\n"
+                "tap btn_show_history\nframe 0.1\ntap btn_close_history\nframe 0.1\n"
+                "tap btn_show_list_km\nframe 0.1\ntap btn_close_list_km\nframe 0.1\n"
+                "tap btn_show_setting\nframe 0.1\ntap btn_closer_setting\nframe 0.1\n");
+            EXPECT_EQ(rt().prefs().get_int("length_history", 0), trips + 1);  // the trip was stopped and kept
+        }
+    }
+}
