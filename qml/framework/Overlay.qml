@@ -34,6 +34,9 @@ Item {
     // Share: the link and the server's share targets.
     SharePanel {}
 
+    // Rating: the store page, and the feedback form for a logged-in user.
+    RatePanel {}
+
     // The framework's templates; the app's own are in Main.qml. They refer to no id outside themselves:
     // C++ creates them in the context of their parent.
     QtObject {
