@@ -16,6 +16,10 @@ Item {
         MouseArea { anchors.fill: parent }
     }
 
+    // Rating: the store page, and the feedback form for a logged-in user. Below the message box, which
+    // tells the thanks or the server's refusal over it.
+    RatePanel {}
+
     // Message box.
     MessagePanel {}
 
@@ -33,9 +37,6 @@ Item {
 
     // Share: the link and the server's share targets.
     SharePanel {}
-
-    // Rating: the store page, and the feedback form for a logged-in user.
-    RatePanel {}
 
     // The framework's templates; the app's own are in Main.qml. They refer to no id outside themselves:
     // C++ creates them in the context of their parent.
