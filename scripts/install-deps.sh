@@ -8,6 +8,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qt6-positioning-dev libqt6positioning6-plugins qt6-multimedia-dev
+  qt6-sensors-dev
   gpsd gpsd-tools gpsd-clients python3-gps
   qtkeychain-qt6-dev
   # The credential store's real backend and its test: a private session bus with a Secret Service.

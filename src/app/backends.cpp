@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include <QQuickView>
+
+#include "platform/screen_qt.h"
+
 Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
                          DriverTable& table) {
     Backends b;
@@ -36,4 +40,9 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
         b.credentials = make_qt_credentials(service, [&loop] { return loop.frame() > 0; });
     }
     return b;
+}
+
+std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table) {
+    if (headless) return make_scripted_screen(view, table);
+    return make_qt_screen(view);
 }
