@@ -31,6 +31,7 @@ Card {
             Text {
                 property string langKey: "rate_app"
                 text: "Rate this app"
+                horizontalAlignment: Text.AlignLeft
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
                 font.bold: true
@@ -58,6 +59,7 @@ Card {
             Text {
                 property string langKey: "rate_tip"
                 text: "Enjoying the meter? A rating in the store helps other drivers find it."
+                horizontalAlignment: Text.AlignLeft
                 color: Theme.textDim
                 font.pixelSize: 17
                 lineHeight: 1.15
@@ -134,6 +136,7 @@ Card {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 120
                 wrapMode: TextEdit.Wrap
+                horizontalAlignment: TextEdit.AlignLeft
                 font.pixelSize: 18
                 color: Theme.text
                 placeholderText: "Your review"
