@@ -198,9 +198,11 @@ TEST_F(RateTest, ASubmissionSendsTheReviewAsTypedAndTheStarAsAnIndexButNothingWi
     EXPECT_TRUE(submissions().empty());
     EXPECT_FALSE(host().panel_msg.active());
 
+    // One submission at a time: two in flight may reach the server in either order.
     r.btn_sel_rate(0);
     r.inp_review_feedback.set_text("");
     r.btn_submit_rate_feedback();
+    settle();
     r.btn_sel_rate(-1);
     r.inp_review_feedback.set_text("  fine  ");
     r.btn_submit_rate_feedback();
