@@ -125,9 +125,26 @@ Hsb hsb_lerp(const Hsb& a, const Hsb& b, float t) {
     return {h, s, lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
 
-std::uint8_t channel_byte(float v) { return static_cast<std::uint8_t>(std::nearbyint(clamp01(v) * 255.0f)); }
+std::uint8_t channel_byte(float v) {
+    // Rounds to the nearest, ties to even, as nearbyint does in the default rounding mode: adding 2^23
+    // leaves no fraction bits, so the sum is rounded by the addition itself (and costs no library call
+    // on a processor without a rounding instruction).
+    constexpr float kShift = 8388608.0f;
+    const float x = clamp01(v) * 255.0f;
+    const float shifted = x + kShift;  // IEEE arithmetic (no fast-math): the two roundings stay
+    return static_cast<std::uint8_t>(shifted - kShift);
+}
 
-Color color_of(Rgba c) { return Color::from_bytes(c); }
+namespace {
+// A byte over 255 as a float, as Color::from_bytes divides it.
+const std::array<float, 256> kByteFloat = [] {
+    std::array<float, 256> t{};
+    for (int v = 0; v < 256; ++v) t[static_cast<std::size_t>(v)] = static_cast<float>(v) / 255.0f;
+    return t;
+}();
+}  // namespace
+
+Color color_of(Rgba c) { return {kByteFloat[c.r], kByteFloat[c.g], kByteFloat[c.b], kByteFloat[c.a]}; }
 
 bool brightness_offset(const std::string& brightness, float& offset) {
     int L = 0;
