@@ -124,7 +124,7 @@ void Bramik_camera::show_camera(ActionPhoto done_camera) {
     act_done_camera = std::move(done_camera);
     is_run = true;
     show_state(tex->error().empty() && tex->width() == 0 ? tr_text(services_.prefs, "camera_starting", "Starting the camera…")
-                                                         : tex->error());
+                                                         : camera_problem());
 }
 
 void Bramik_camera::update(float /*dt*/) {
@@ -132,10 +132,19 @@ void Bramik_camera::update(float /*dt*/) {
     const int w = tex->width(), h = tex->height();
     _rawImage_photo.set_size(static_cast<float>(w), static_cast<float>(h));
     if (w > 0 && !txt_camera_state.text().empty()) show_state("");
-    else if (w == 0 && !tex->error().empty() && txt_camera_state.text() != tex->error()) show_state(tex->error());
+    else if (w == 0 && !tex->error().empty() && txt_camera_state.text() != camera_problem()) show_state(camera_problem());
 }
 
 double Bramik_camera::next_frame_in() const { return is_run ? 0.0 : kNoFrame; }
+
+std::string Bramik_camera::camera_problem() const {
+    if (!tex || tex->error().empty()) return "";
+    // No device at all is the common case, in the person's language; anything else is the platform's
+    // own words.
+    if (services_.camera.devices().empty())
+        return tr_text(services_.prefs, "camera_none", "No camera found on this device");
+    return tex->error();
+}
 
 void Bramik_camera::show_state(const std::string& text) {
     txt_camera_state.set_text(text);
@@ -151,7 +160,7 @@ Routine Bramik_camera::TakePhoto() {
     std::optional<Image> read = tex ? tex->read() : std::nullopt;
     if (!read || read->empty()) {
         show_state(tex && !tex->error().empty()
-                       ? tex->error()
+                       ? camera_problem()
                        : tr_text(services_.prefs, "camera_no_picture", "The camera has not delivered a picture yet"));
         co_return;
     }

@@ -120,6 +120,7 @@ private:
     // After the store was wiped: the photos go with it, so no later photo meets an old file.
     void forget_photos();
     void show_state(const std::string& text);
+    std::string camera_problem() const;
 
     Services& services_;
     Bound<Bramik> host_;
