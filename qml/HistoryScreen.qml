@@ -158,9 +158,10 @@ Item {
                     color: Theme.text
                     font.pixelSize: 19
                     font.bold: true
-                    // A long date format shrinks rather than being cut.
+                    // A long date format shrinks rather than being cut, and at its smallest stays in its box.
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 12
+                    elide: Text.ElideRight
                 }
                 Text {
                     id: fare
@@ -176,6 +177,9 @@ Item {
                     font.family: "DejaVu Sans Mono"
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 14
+                    // The server names the currency: a symbol too long even at the smallest size is cut
+                    // at its end rather than drawn over the date.
+                    elide: Text.ElideRight
                 }
                 Row {
                     anchors { left: parent.left; top: parent.top; leftMargin: 16; topMargin: 44 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "framework/services/bramik_lang.h"
+#include "meter/currency_list.h"
 #include "support/log_capture.h"
 #include "support/scene_fixture.h"
 
@@ -125,7 +126,7 @@ TEST_F(LayoutTest, OnASmallPhoneEveryButtonIsReachableAndTheGpsStateWhole) {
             SCOPED_TRACE(std::string(lang) + " " + size);
             start();
             SceneObject::find_component<Bramik_lang>("Bramik")->act_load_data_lang(shipped_pack(lang));
-            run(std::string("screen ") + size + "\nframe 0.5 3\n");
+            drive(std::string("screen ") + size + "\nframe 0.5 3\n");
             rt().view().grabWindow();
             QQuickItem* gps = item_of(scene().find("txt_location_state"));
             ASSERT_NE(gps, nullptr);
@@ -133,12 +134,39 @@ TEST_F(LayoutTest, OnASmallPhoneEveryButtonIsReachableAndTheGpsStateWhole) {
             EXPECT_GE(gps->width() + 0.5, gps->property("contentWidth").toReal());
             // Each tap must land (the driver prints why one cannot), and each screen must open and close.
             const int trips = rt().prefs().get_int("length_history", 0);
-            run("tap btn_obj_play\nframe 0.5 4\ntap btn_obj_play\ntap btn_obj_stop\nframe 0.5\n"
+            drive("tap btn_obj_play\nframe 0.5 4\ntap btn_obj_play\ntap btn_obj_stop\nframe 0.5\n"
                 "tap btn_obj_print\ntap btn_obj_new_guest\nframe 0.5\n"
                 "tap btn_show_history\nframe 0.1\ntap btn_close_history\nframe 0.1\n"
                 "tap btn_show_list_km\nframe 0.1\ntap btn_close_list_km\nframe 0.1\n"
                 "tap btn_show_setting\nframe 0.1\ntap btn_closer_setting\nframe 0.1\n");
             EXPECT_EQ(rt().prefs().get_int("length_history", 0), trips + 1);  // the trip was stopped and kept
         }
+    }
+}
+
+// The server names the currency: however long its symbol, a history row's fare stays in its own box and
+// never runs over the trip's date beside it (it did: shrunk to its smallest size it went on leftwards).
+TEST_F(LayoutTest, AHistoryRowsFareWithALongCurrencySymbolStaysOffTheDate) {
+    for (const char* lang : {"en", "ar"}) {
+        SCOPED_TRACE(lang);
+        start();
+        SceneObject::find_component<Bramik_lang>("Bramik")->act_load_data_lang(shipped_pack(lang));
+        ASSERT_TRUE(rt().prefs().set_string("symbol_currency", "Bs.S." + std::string(200, 'W')));
+        SceneObject::find("App")->get<Currency_list>()->on_load();
+        drive("tap btn_obj_play\nframe 0.5 4\ntap btn_obj_stop\nframe 0.5\ntap btn_show_history\nframe 0.1\n");
+        rt().view().grabWindow();
+        QQuickItem* fare = item_of(scene().find("txt_fare"));
+        QQuickItem* date = item_of(scene().find("txt_tip"));
+        ASSERT_TRUE(fare && date && fare->isVisible() && date->isVisible());
+        ASSERT_NE(fare->property("text").toString().indexOf("Bs.S."), -1);  // the row shows this trip's symbol
+        // What is painted: the text's own box, unless it runs past it.
+        auto painted = [](QQuickItem* t) {
+            const qreal w = std::max(t->width(), t->property("contentWidth").toReal());
+            const bool right = (t->property("effectiveHorizontalAlignment").toInt() & Qt::AlignRight) != 0;
+            return t->mapRectToScene(QRectF(right ? t->width() - w : 0, 0, w, t->height()));
+        };
+        const QRectF f = painted(fare), d = painted(date);
+        EXPECT_FALSE(f.intersects(d)) << "fare " << shown(f) << " date " << shown(d);
+        EXPECT_TRUE(rt().view().contentItem()->mapRectToScene(QRectF(0, 0, 480, 854)).contains(f)) << shown(f);
     }
 }
