@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-positioning-dev libqt6positioning6-plugins qt6-multimedia-dev
   gpsd gpsd-tools gpsd-clients python3-gps
   qtkeychain-qt6-dev
+  libsdl2-dev
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -29,5 +29,14 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
     }
     // The platform's secret store comes with the login; until then passwords stay in memory for the run.
     b.credentials = std::make_unique<MemoryCredentials>();
+    if (headless) {
+        auto pads = make_scripted_gamepads(loop.keys(), table);
+        b.scripted_gamepads = pads.get();
+        b.gamepads = std::move(pads);
+    } else {
+        auto pads = std::make_unique<SdlGamepads>(loop.keys());
+        pads->poll_in_background();
+        b.gamepads = std::move(pads);
+    }
     return b;
 }

@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/driver_table.h"
 #include "platform/frame_loop.h"
+#include "platform/gamepad.h"
 #include "platform/http.h"
 #include "platform/location.h"
 #include "platform/sound.h"
@@ -23,10 +24,12 @@ struct Backends {
     std::unique_ptr<Location> location;
     std::unique_ptr<Http> http;
     std::unique_ptr<Credentials> credentials;
+    std::unique_ptr<Gamepads> gamepads;
     // The stand-ins in use, for tests; null where a real backend runs.
     ScriptedDevice* scripted_device = nullptr;
     ScriptedLocation* scripted_location = nullptr;
     std::vector<std::string>* sounds_played = nullptr;
+    ScriptedGamepads* scripted_gamepads = nullptr;
 };
 
 // Throws std::runtime_error with a message for the user when a position source that was named cannot
@@ -43,3 +46,5 @@ std::unique_ptr<Sounds> make_recorded_sounds(std::vector<std::string>*& journal,
 // commands say why they cannot be used.
 std::unique_ptr<ScriptedLocation> make_scripted_location(DriverTable& table);
 void add_location_rows(DriverTable& table, ScriptedLocation* scripted);
+// A pad connected, disconnected and pressed by `pad`; the connected pads' names are a dump member.
+std::unique_ptr<ScriptedGamepads> make_scripted_gamepads(Keys& keys, DriverTable& table);

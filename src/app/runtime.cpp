@@ -85,6 +85,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             .sounds = *backends_.sounds,
             .files = *files_,
             .credentials = *backends_.credentials,
+            .gamepads = *backends_.gamepads,
         });
 
         register_scene_types();
@@ -93,6 +94,8 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         view_->resize(static_cast<int>(config_.number("window.width", 480)), static_cast<int>(config_.number("window.height", 854)));
         view_->setTitle(QString::fromStdString(config_.text("window.title", "Taxi Meter")));
         view_->setColor(Qt::black);
+        window_keys_ = std::make_unique<WindowKeys>(loop_.keys());
+        view_->installEventFilter(window_keys_.get());
         // The scene's warnings (a broken binding, a missing property) belong in the app's log.
         view_->engine()->setOutputWarningsToStandardError(false);
         QObject::connect(view_->engine(), &QQmlEngine::warnings, [](const QList<QQmlError>& warnings) {

@@ -17,6 +17,7 @@
 #include "platform/driver_table.h"
 #include "platform/folder_lock.h"
 #include "platform/frame_loop.h"
+#include "platform/keys_input_qt.h"
 #include "platform/http.h"
 #include "platform/location.h"
 #include "platform/prefs.h"
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<Files> files_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
+    std::unique_ptr<WindowKeys> window_keys_;  // the window's keys and buttons into the loop's keys
     std::vector<std::string> log_lines_;
     int log_listener_ = 0;
 

@@ -6,6 +6,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/frame_loop.h"
+#include "platform/gamepad.h"
 #include "platform/http.h"
 #include "platform/location.h"
 #include "platform/prefs.h"
@@ -23,4 +24,5 @@ struct Services {
     Sounds& sounds;
     Files& files;
     Credentials& credentials;
+    Gamepads& gamepads;
 };
