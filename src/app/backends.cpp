@@ -38,5 +38,12 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
         pads->poll_in_background();
         b.gamepads = std::move(pads);
     }
+    if (headless) {
+        auto music = make_recorded_music(b.sounds_played, table);
+        b.recorded_music = music.get();
+        b.music = std::move(music);
+    } else {
+        b.music = make_qt_music_players();
+    }
     return b;
 }

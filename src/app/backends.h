@@ -16,6 +16,7 @@
 #include "platform/gamepad.h"
 #include "platform/http.h"
 #include "platform/location.h"
+#include "platform/music.h"
 #include "platform/sound.h"
 
 struct Backends {
@@ -25,11 +26,13 @@ struct Backends {
     std::unique_ptr<Http> http;
     std::unique_ptr<Credentials> credentials;
     std::unique_ptr<Gamepads> gamepads;
+    std::unique_ptr<MusicPlayers> music;
     // The stand-ins in use, for tests; null where a real backend runs.
     ScriptedDevice* scripted_device = nullptr;
     ScriptedLocation* scripted_location = nullptr;
     std::vector<std::string>* sounds_played = nullptr;
     ScriptedGamepads* scripted_gamepads = nullptr;
+    RecordedMusicPlayers* recorded_music = nullptr;
 };
 
 // Throws std::runtime_error with a message for the user when a position source that was named cannot
@@ -48,3 +51,5 @@ std::unique_ptr<ScriptedLocation> make_scripted_location(DriverTable& table);
 void add_location_rows(DriverTable& table, ScriptedLocation* scripted);
 // A pad connected, disconnected and pressed by `pad`; the connected pads' names are a dump member.
 std::unique_ptr<ScriptedGamepads> make_scripted_gamepads(Keys& keys, DriverTable& table);
+// Music players that write what they play into the sounds journal; their state is the dump member `music`.
+std::unique_ptr<RecordedMusicPlayers> make_recorded_music(std::vector<std::string>* journal, DriverTable& table);

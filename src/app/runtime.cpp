@@ -53,6 +53,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         config_.set("framework.host_app", "Localhost");
     }
     if (options.develop) config_.set("framework.model_app", "Develope");
+    if (options.game) config_.set("framework.type_app", "Game");
 
     data_dir_ = options.data_dir.empty() ? default_data_dir() : std::filesystem::path(options.data_dir);
     lock_ = std::make_unique<FolderLock>(data_dir_);  // makes the folder (0700) and checks it is this user's
@@ -86,6 +87,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             .files = *files_,
             .credentials = *backends_.credentials,
             .gamepads = *backends_.gamepads,
+            .music = *backends_.music,
         });
 
         register_scene_types();

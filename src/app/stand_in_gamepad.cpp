@@ -40,3 +40,15 @@ std::unique_ptr<ScriptedGamepads> make_scripted_gamepads(Keys& keys, DriverTable
     table.add_member("gamepads", [p] { return nlohmann::ordered_json(p->connected); });
     return pads;
 }
+
+std::unique_ptr<RecordedMusicPlayers> make_recorded_music(std::vector<std::string>* journal, DriverTable& table) {
+    auto music = std::make_unique<RecordedMusicPlayers>(journal);
+    RecordedMusicPlayers* m = music.get();
+    table.add_member("music", [m] {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const auto& p : m->players())
+            out.push_back({{"player", p->name()}, {"holds", p->label()}, {"bytes", p->bytes()}, {"playing", p->playing()}});
+        return out;
+    });
+    return music;
+}

@@ -1,4 +1,6 @@
 #include "platform/keys_input_qt.h"
+#include "platform/keys_input.h"
+#include "platform/ui/element_qt.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,4 +30,11 @@ bool WindowKeys::eventFilter(QObject* o, QEvent* e) {
         default: break;
     }
     return QObject::eventFilter(o, e);
+}
+
+void clear_key_focus(const Element& any) {
+    QQuickItem* item = item_of(any);
+    QQuickWindow* w = item ? item->window() : nullptr;
+    if (!w) return;
+    if (QQuickItem* focus = w->activeFocusItem(); focus && focus != w->contentItem()) focus->setFocus(false);
 }

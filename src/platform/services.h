@@ -9,6 +9,7 @@
 #include "platform/gamepad.h"
 #include "platform/http.h"
 #include "platform/location.h"
+#include "platform/music.h"
 #include "platform/prefs.h"
 #include "platform/sound.h"
 #include "platform/culture.h"
@@ -25,4 +26,5 @@ struct Services {
     Files& files;
     Credentials& credentials;
     Gamepads& gamepads;
+    MusicPlayers& music;
 };
