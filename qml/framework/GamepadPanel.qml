@@ -143,7 +143,7 @@ Card {
         visible: false
         anchors.fill: parent
         radius: 18
-        color: "#f01c1d22"
+        color: "#fa1c1d22"
         MouseArea { anchors.fill: parent }
 
         ColumnLayout {

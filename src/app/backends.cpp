@@ -29,7 +29,7 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
     }
     // The platform's secret store comes with the login; until then passwords stay in memory for the run.
     b.credentials = std::make_unique<MemoryCredentials>();
-    if (headless) {
+    if (headless && !options.sdl_gamepads) {
         auto pads = make_scripted_gamepads(loop.keys(), table);
         b.scripted_gamepads = pads.get();
         b.gamepads = std::move(pads);

@@ -55,6 +55,9 @@ public:
     const Culture& culture() const { return culture_; }
     Config& config() { return config_; }
     ScriptedDevice* scripted_device() { return backends_.scripted_device; }
+    Gamepads& gamepads() { return *backends_.gamepads; }
+    ScriptedGamepads* scripted_gamepads() { return backends_.scripted_gamepads; }
+    RecordedMusicPlayers* recorded_music() { return backends_.recorded_music; }
     Location& location() { return *backends_.location; }
     // The stand-in, when no position source was given to the headless driver.
     ScriptedLocation* scripted_location() { return backends_.scripted_location; }

@@ -124,6 +124,6 @@ Routine Bramik_game::downloadAudio(std::string url_audio) {
         co_return;
     }
     if (!sound_bk_game) co_return;
-    sound_bk_game->set_audio(bytes_of(*request), "music_bk");
+    sound_bk_game->set_audio(bytes_of(*request), url_audio);
     sound_bk_game->play();
 }

@@ -153,6 +153,7 @@ void Bramik_lang::act_list_lang(const std::string& data) {
         row->btn_download.set_active(false);
         if (json::member_text(record, "sel") == "1") row->img_bg.set_color(Color::from_bytes(b.color_highlight));
         Button(item).on_click(*this, [row] { row->click(); });
+        b.add_button_framework_gamepad(Button(item));  // games: the pad moves through the rows
         std::string address = json::member_text_or_empty(record, "icon");
         const auto [it, added] = icon_of_address.try_emplace(address, icons.size());
         if (added) icons.emplace_back(std::move(address), std::vector<ImageElement>{});
