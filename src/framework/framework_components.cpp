@@ -2,6 +2,7 @@
 
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_lost_internet.h"
+#include "framework/device/bramik_camera.h"
 #include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "framework/services/bramik_share.h"
@@ -15,6 +16,7 @@ constexpr ComponentEntry kFramework[] = {
     component_on<Bramik_lang>("Bramik"),
     component_on<Bramik_lost_internet>("Bramik"),
     component_on<Bramik_share>("Bramik"),
+    component_on<Bramik_camera>("Bramik"),
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a component gets from the platform: every component is made as T(Services&, SceneObject&).
 // Made with designated initializers (runtime.cpp), so a new service is one member and one line there.
+#include "platform/camera.h"
 #include "platform/config.h"
 #include "platform/credentials.h"
 #include "platform/device.h"
@@ -11,6 +12,7 @@
 #include "platform/location.h"
 #include "platform/music.h"
 #include "platform/prefs.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/culture.h"
 
@@ -27,4 +29,6 @@ struct Services {
     Credentials& credentials;
     Gamepads& gamepads;
     MusicPlayers& music;
+    const Screen& screen;
+    Camera& camera;
 };
