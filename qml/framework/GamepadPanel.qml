@@ -90,13 +90,14 @@ Card {
                         border.color: slot.marked ? slot.paint : Theme.line
                         border.width: slot.marked ? 3 : 1
                     }
-                    contentItem: RowLayout {
-                        spacing: 8
+                    // The slot's meaning above, its key (as long as "JoystickButton19") below.
+                    contentItem: ColumnLayout {
+                        spacing: 0
                         Text {
                             text: modelData
                             color: Theme.textDim
-                            font.pixelSize: 15
-                            Layout.preferredWidth: 58
+                            font.pixelSize: 13
+                            Layout.fillWidth: true
                         }
                         Text {
                             objectName: "txt_key"
@@ -104,7 +105,6 @@ Card {
                             font.pixelSize: 17
                             font.bold: true
                             elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignRight
                             Layout.fillWidth: true
                         }
                     }

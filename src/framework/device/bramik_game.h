@@ -90,9 +90,15 @@ public:
     // Background music.
     PictureRef icon_list_music_game, icon_free_music_game, icon_pause_music_game;
     std::shared_ptr<MusicPlayer> sound_bk_game;  // the music player in use
-    Element item_music_temp;                     // the row previewed last; empty once it is gone
-    AudioBytes data_music_temp;                  // its downloaded bytes
-    Rows<Bramik_item_music> item_music;          // the music list's rows
+    // The row previewed last: its place in the list of that opening of the list box (rows are reused
+    // as the list scrolls, and a new list is new rows); -1 for none.
+    int item_music_temp = -1;
+    AudioBytes data_music_temp;          // its downloaded bytes
+    Rows<Bramik_item_music> item_music;  // the music list's rows
+    struct Track {
+        std::string name, id, link;
+    };
+    std::vector<Track> list_music;  // the list shown
 
     void show_list_music_game();
     void play_item_music_background_game(Bramik_item_music& item_music);
@@ -122,6 +128,10 @@ private:
     void download_and_set_bk_music(const HttpRequest& request);
     bool may_download(const std::string& link);
     Routine downloadAudio(std::string url_audio);
+    void fill_music_row(const Element& item, int position);
+    bool previewed(const Bramik_item_music& row) const;
+    Bramik_item_music* previewed_row() const;
+    std::uint64_t music_opening_ = 0;  // the list box's opening that shows the music list
 
     Services& services_;
     SceneObject& self_;

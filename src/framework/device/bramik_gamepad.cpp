@@ -70,7 +70,10 @@ void Bramik_game::bind(Binder& b) {
 
     icon_list_music_game = asset_picture("icon_music");
     icon_free_music_game = asset_picture("icon_select");
-    icon_pause_music_game = asset_picture("icon_pause");
+    icon_pause_music_game = asset_picture("sp_taxi_pause");
+    for (const auto& [icon, name] : {std::pair{icon_list_music_game, "icon_music"}, std::pair{icon_free_music_game, "icon_select"},
+                                     std::pair{icon_pause_music_game, "sp_taxi_pause"}, std::pair{sp_icon_func_gamepad[0], "icon_gamepad"}})
+        if (!icon) b.problem(std::string("Bramik_game: the app has no picture ") + name);
     item_music = b.rows<Bramik_item_music>("item_music");
 
     if (!bramik) return;

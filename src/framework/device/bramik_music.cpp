@@ -35,21 +35,48 @@ void Bramik_game::act_show_list_music_game(const std::string& s_data) {
     // Shown as it is: the list's title is no text of the language packs.
     b.show_list_box("Background music games", icon_list_music_game, Action(*this, [this] { act_close_list_music(); }));
     b.set_gamepad_in_framework(true);
+    list_music.clear();
+    item_music_temp = -1;  // this list's rows are new
+    music_opening_ = b.box_opening();
     const std::optional<json::Value> list = json::parse(s_data, "Music list");
-    if (!list || !list->is_array()) return;  // the box stays empty
-    for (const json::Value& track : *list) {
-        if (!track.is_object()) continue;
-        Bramik_item_music* row = item_music.add(b.area_body_box);
-        if (!row) break;
-        row->txt_name.set_text(json::member_text_or_empty(track, "name"));
-        row->s_id = json::member_text_or_empty(track, "id");
-        row->s_link = json::member_text_or_empty(track, "link");
-        row->img_icon_music.set_picture(icon_list_music_game);
-        row->img_icon_sel.set_picture(icon_free_music_game);
-        // Both of the row's buttons, so a pad previews and chooses as a finger does.
-        add_button_framework_gamepad(row->btn_play);
-        add_button_framework_gamepad(row->btn_select);
-    }
+    if (list && list->is_array())  // anything else leaves the box empty
+        for (const json::Value& track : *list)
+            if (track.is_object())
+                list_music.push_back({json::member_text_or_empty(track, "name"), json::member_text_or_empty(track, "id"),
+                                      json::member_text_or_empty(track, "link")});
+    b.show_box_rows(static_cast<int>(list_music.size()), item_music.tmpl(),
+                    ActionRowMade(*this, [this](const Element& item) {
+                        Bramik_item_music* row = item_music.attach(item);
+                        if (!row) return;
+                        // Both of the row's buttons, so a pad previews and chooses as a finger does.
+                        add_button_framework_gamepad(row->btn_play);
+                        add_button_framework_gamepad(row->btn_select);
+                    }),
+                    ActionRowFill(*this, [this](const Element& item, int position) { fill_music_row(item, position); }));
+}
+
+void Bramik_game::fill_music_row(const Element& item, int position) {
+    Bramik_item_music* row = row_of<Bramik_item_music>(item);
+    if (!row || position < 0 || static_cast<std::size_t>(position) >= list_music.size()) return;
+    const Track& t = list_music[static_cast<std::size_t>(position)];
+    row->position = position;
+    row->txt_name.set_text(t.name);
+    row->s_id = t.id;
+    row->s_link = t.link;
+    const bool playing = position == item_music_temp && sound_bk_game && sound_bk_game->playing();
+    row->img_icon_music.set_picture(playing ? icon_pause_music_game : icon_list_music_game);
+    row->img_icon_sel.set_picture(icon_free_music_game);
+}
+
+bool Bramik_game::previewed(const Bramik_item_music& row) const {
+    return item_music_temp >= 0 && row.position == item_music_temp && bramik && bramik->box_opening() == music_opening_;
+}
+
+Bramik_item_music* Bramik_game::previewed_row() const {
+    if (item_music_temp < 0 || !bramik || bramik->box_opening() != music_opening_) return nullptr;
+    for (const auto& [item, position] : bramik->box_rows().rows())
+        if (position == item_music_temp) return row_of<Bramik_item_music>(item);
+    return nullptr;
 }
 
 void Bramik_game::act_close_list_music() {
@@ -65,11 +92,11 @@ bool Bramik_game::may_download(const std::string& link) {
 
 void Bramik_game::play_item_music_background_game(Bramik_item_music& row) {
     if (!bramik) return;
-    if (Bramik_item_music* last = row_of<Bramik_item_music>(item_music_temp)) {
-        last->img_icon_music.set_picture(icon_list_music_game);
+    if (item_music_temp >= 0 && bramik->box_opening() == music_opening_) {
+        if (Bramik_item_music* last = previewed_row()) last->img_icon_music.set_picture(icon_list_music_game);
         if (sound_bk_game) sound_bk_game->stop();
     }
-    item_music_temp = row.item;
+    item_music_temp = row.position;
     // The bytes of an earlier preview belong to another row: a failed download must not leave them to
     // be saved as this one's.
     data_music_temp.reset();
@@ -78,17 +105,18 @@ void Bramik_game::play_item_music_background_game(Bramik_item_music& row) {
 }
 
 void Bramik_game::act_play_music(const HttpRequest& request) {
-    Bramik_item_music* row = row_of<Bramik_item_music>(item_music_temp);
+    Bramik_item_music* row = previewed_row();
     if (row) row->img_icon_music.set_picture(icon_pause_music_game);
     data_music_temp = bytes_of(request);
     if (!sound_bk_game) return;
-    sound_bk_game->set_audio(data_music_temp, row ? row->s_link : std::string("preview"));
+    const bool known = item_music_temp >= 0 && static_cast<std::size_t>(item_music_temp) < list_music.size();
+    sound_bk_game->set_audio(data_music_temp, known ? list_music[static_cast<std::size_t>(item_music_temp)].link : "preview");
     sound_bk_game->play();
 }
 
 void Bramik_game::select_item_music_background_game(Bramik_item_music& row) {
     if (!bramik) return;
-    if (row.item.valid() && row.item == item_music_temp && data_music_temp) {
+    if (previewed(row) && data_music_temp) {
         bramik->save_file("music_bk", *data_music_temp);
         if (sound_bk_game) sound_bk_game->stop();
         bramik->close();

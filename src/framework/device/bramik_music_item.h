@@ -19,7 +19,8 @@ public:
     std::string s_id;
     std::string s_link;
     Button btn_play, btn_select;
-    Element item;  // the row itself
+    Element item;      // the row itself
+    int position = -1;  // its place in the list it shows now
 
     void play_music();
     void select_music();
