@@ -168,6 +168,7 @@ Item {
             }
             // The connected pad, as the gamepad's poll reports it.
             Text {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "txt_gamepad_status"
                 text: ""
                 color: Theme.textDim

@@ -29,6 +29,7 @@ Card {
                 Layout.preferredHeight: 36
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 property string langKey: "gamepad"
                 text: "Gamepad"
                 color: Theme.text
@@ -49,6 +50,7 @@ Card {
             }
         }
         Text {
+            horizontalAlignment: Text.AlignLeft
             objectName: "txt_gamepad_name"
             visible: false
             color: Theme.accent
@@ -57,6 +59,7 @@ Card {
             Layout.fillWidth: true
         }
         Text {
+            horizontalAlignment: Text.AlignLeft
             property string langKey: "gamepad_tip"
             text: "Tap a slot, then press the key or the pad button for it."
             color: Theme.textDim
@@ -94,12 +97,14 @@ Card {
                     contentItem: ColumnLayout {
                         spacing: 0
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             text: modelData
                             color: Theme.textDim
                             font.pixelSize: 13
                             Layout.fillWidth: true
                         }
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             objectName: "txt_key"
                             color: Theme.text
                             font.pixelSize: 17
@@ -188,6 +193,7 @@ Card {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 56
                 Text {
+                    horizontalAlignment: Text.AlignHCenter
                     objectName: "Text_set_gamepad_name"
                     anchors.centerIn: parent
                     color: "blue"

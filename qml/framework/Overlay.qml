@@ -203,6 +203,7 @@ Item {
                         Layout.preferredHeight: 60
                     }
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "txt_name"
                         color: "#f4f4f5"
                         font.pixelSize: 20
