@@ -48,7 +48,8 @@ void Bramik_share::show_share() {
 }
 
 void Bramik_share::show_share(const std::string& link_customer, const std::string& s_share_tip) {
-    if (!s_share_tip.empty()) txt_share_tip.set_text(s_share_tip);
+    // The caller's tip may carry a link: in a right-to-left text it keeps its own order.
+    if (!s_share_tip.empty()) txt_share_tip.set_text(isolate_links(s_share_tip));
     inp_link_share.set_text(link_customer);
     open_panel();
 }
