@@ -5,8 +5,8 @@
 
 const char* usage_text() {
     return "usage: taximeter [--headless] [--script FILE|-] [--data DIR] [--server URL] [--locale NAME]\n"
-           "                 [--develop] [--offline] [--game] [--sdl-gamepads] [--config FILE] [--location SOURCE]\n"
-           "                 [--camera system] [--version]\n"
+           "                 [--develop] [--offline] [--keychain] [--game] [--sdl-gamepads] [--config FILE]\n"
+           "                 [--location SOURCE] [--camera system] [--version]\n"
            "  --headless     run offscreen with stepped time, reading driver commands from the script\n"
            "  --script FILE  the driver script (default: standard input)\n"
            "  --data DIR     the persistent data folder (preferences, log)\n"
@@ -14,6 +14,7 @@ const char* usage_text() {
            "  --locale NAME  the phone's culture, e.g. en_US or vi_VN\n"
            "  --develop      development mode: framework log lines and the meter's test positions\n"
            "  --offline      headless: start with no network, as `online no` would\n"
+           "  --keychain     headless: keep passwords in the platform's secret store, as the window does\n"
            "  --game         run as an app of kind Game: the gamepad runs the meter, background music\n"
            "  --sdl-gamepads headless: the real controllers (SDL) instead of the driver's stand-in pad\n"
            "  --config FILE  a configuration file to use instead of the shipped one\n"
@@ -55,6 +56,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             o.develop = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--keychain") {
+            o.keychain = true;
         } else if (a == "--game") {
             o.game = true;
         } else if (a == "--sdl-gamepads") {

@@ -12,6 +12,7 @@ struct Options {
     bool sdl_gamepads = false;  // headless: SDL's controllers instead of the driver's stand-in pad
     bool game = false;         // the framework's kind Game for this run (framework.type_app)
     bool offline = false;      // headless: the device starts with no network (the script's `online`)
+    bool keychain = false;     // headless: the platform's secret store instead of the in-memory stand-in
     std::string script = "-";  // headless: script file, "-" for standard input
     std::string config;        // another configuration file instead of the shipped one
     std::string scene;         // another scene (a Main.qml file) instead of the shipped one; for tests

@@ -18,6 +18,7 @@
 
 class Bramik;
 class Bramik_lang;
+class Bramik_rate;
 class Bramik_share;
 class Bramik_game;
 class History;
@@ -44,6 +45,7 @@ public:
     Bound<Bramik> bramik;
     Bound<Bramik_lang> lang;  // the host's language manager
     Bound<Bramik_share> share;  // the host's share panel
+    Bound<Bramik_rate> rate;    // the host's rating panel
     // Games only: the pad's slots run the meter, the settings offer the pad and the background music.
     Bound<Bramik_game> game;
     Panel panel_setting_game;
@@ -87,6 +89,7 @@ public:
     void btn_closer_setting();
     void btn_show_sel_lang();
     void btn_app_share();
+    void btn_show_rate_app();
     void btn_show_list_currency();
     void on_done_update_price_km();
     void btn_show_history();
