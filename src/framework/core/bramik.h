@@ -209,6 +209,10 @@ public:
     Form frm_act(const std::string& action);
     void send(Form form, ActionText callback);
     void send_hide(Form form, ActionText callback);
+    // As send, for a request the server may have carried out by the time the person gives up waiting
+    // (a registration, a changed password): the back key closes the loading panel but not the request,
+    // and its answer is still handed to the callback, so what the app keeps follows what the server did.
+    void send_lasting(Form form, ActionText callback);
     // Runs the action once after the given seconds of app time; at the earliest in the next frame.
     void delay_function(float seconds_to_wait, Action action);
 
@@ -262,7 +266,7 @@ private:
     };
     Routine act_send(Form form, ActionText callback);
     Routine act_send_hide(Form form, ActionText callback);
-    Routine act_request(Form form, ActionText callback, bool with_panel);
+    Routine act_request(Form form, ActionText callback, bool with_panel, bool given_up_by_back_key = true);
     // Tells the person whose request failed, in their language, what went wrong.
     void show_request_failed(HttpFailure failure);
     Routine act_try_connect(float seconds_to_wait, Action action);
