@@ -2,6 +2,21 @@
 
 #include <stdexcept>
 
+namespace {
+// A store kept by the caller across runs (a test's restart), used as the run's own.
+class SharedCredentials : public Credentials {
+public:
+    explicit SharedCredentials(std::shared_ptr<Credentials> store) : store_(std::move(store)) {}
+    std::optional<std::string> get(const std::string& key) const override { return store_->get(key); }
+    void set(const std::string& key, const std::string& value) override { store_->set(key, value); }
+    void erase(const std::string& key) override { store_->erase(key); }
+    bool lasting() const override { return store_->lasting(); }
+
+private:
+    std::shared_ptr<Credentials> store_;
+};
+}  // namespace
+
 Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
                          DriverTable& table) {
     Backends b;
@@ -29,5 +44,6 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
     }
     // The platform's secret store comes with the login; until then passwords stay in memory for the run.
     b.credentials = std::make_unique<MemoryCredentials>();
+    if (options.credentials) b.credentials = std::make_unique<SharedCredentials>(options.credentials);
     return b;
 }
