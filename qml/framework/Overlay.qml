@@ -21,7 +21,7 @@ Item {
     LostPasswordPanel {}
 
     // Message box.
-    MessagePanel {}
+    MessagePanel { z: 2 }  // over the list box and the login panels it answers
 
     // List box: a titled, scrollable list whose rows C++ creates.
     ListBoxPanel {}
