@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include <QQuickView>
+
+#include "platform/screen_qt.h"
+
 namespace {
 // A store kept by the caller across runs (a test's restart), used as the run's own.
 class SharedCredentials : public Credentials {
@@ -46,4 +50,9 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
     b.credentials = std::make_unique<MemoryCredentials>();
     if (options.credentials) b.credentials = std::make_unique<SharedCredentials>(options.credentials);
     return b;
+}
+
+std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table) {
+    if (headless) return make_scripted_screen(view, table);
+    return make_qt_screen(view);
 }

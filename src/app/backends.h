@@ -15,7 +15,10 @@
 #include "platform/frame_loop.h"
 #include "platform/http.h"
 #include "platform/location.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
+
+class QQuickView;
 
 struct Backends {
     std::unique_ptr<Device> device;
@@ -33,6 +36,9 @@ struct Backends {
 // be used.
 Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
                          DriverTable& table);
+// The screen of the window `view` (made before the scene is loaded into it): its size and the device's
+// orientation from a sensor; headless, the orientation is the script's (`turn`) and `screen` resizes it.
+std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table);
 
 // The stand-ins, each with its rows. The table's rows point into the stand-in: it must outlive them.
 // A device that records links and quits, reachability set by `online` (and --offline); links are a dump member.
@@ -43,3 +49,6 @@ std::unique_ptr<Sounds> make_recorded_sounds(std::vector<std::string>*& journal,
 // commands say why they cannot be used.
 std::unique_ptr<ScriptedLocation> make_scripted_location(DriverTable& table);
 void add_location_rows(DriverTable& table, ScriptedLocation* scripted);
+// The window's size with a scripted orientation: `screen W H` resizes the window, `turn NAME` turns the
+// device; both show in the dump's `screen`.
+std::unique_ptr<Screen> make_scripted_screen(QQuickView& view, DriverTable& table);

@@ -90,6 +90,7 @@ private:
     std::unique_ptr<Files> files_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
+    std::unique_ptr<Screen> screen_;  // the window's: goes before it
     std::vector<std::string> log_lines_;
     int log_listener_ = 0;
 

@@ -9,6 +9,7 @@
 #include "platform/http.h"
 #include "platform/location.h"
 #include "platform/prefs.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/culture.h"
 
@@ -23,4 +24,5 @@ struct Services {
     Sounds& sounds;
     Files& files;
     Credentials& credentials;
+    const Screen& screen;
 };
