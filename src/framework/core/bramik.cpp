@@ -82,6 +82,7 @@ void Bramik::bind(Binder& b) {
     button_box_search = box.get<Button>("button_box_search");
     area_body_box = box.get<Container>("area_body_box");
     scroll_box = box.get<ScrollView>("scroll_box");
+    box_rows_.bind(scroll_box, area_body_box);
 
     slider_loading = b.in("panel_loading").get<ProgressBar>("slider_loading");
     Binder search = b.in("panel_search");
@@ -269,7 +270,11 @@ void Bramik::show_box(const std::string& title, PictureRef icon) {
     for (const Registered_panel& r : overlay_)
         if (r.rules.gives_way_to_list_box) r.panel.set_active(false);
     panel_box.set_active(true);
-    clear_contain(area_body_box);
+    // The last list's rows go with it; what the box shows next is added under the area or given as rows.
+    ++box_opening_;
+    box_rows_.on_make = nullptr;
+    box_rows_.on_fill = nullptr;
+    box_rows_.reset();
     txt_box_title.set_text(title);
     img_box_icon.set_picture(std::move(icon));
     // In the theme colour: a black icon was meant for a light card, and on this dark one it vanishes.
@@ -315,6 +320,12 @@ void Bramik::btn_list_box_search() {
         auto a = act_btn_search;
         a();
     }
+}
+
+void Bramik::show_box_rows(int count, const Template& row, ActionRowMade on_make, ActionRowFill on_fill) {
+    box_rows_.on_make = [on_make = std::move(on_make)](const Element& item) { on_make(item); };
+    box_rows_.on_fill = [on_fill = std::move(on_fill)](const Element& item, int position) { on_fill(item, position); };
+    box_rows_.show(count, row);
 }
 
 void Bramik::scrollbar_box_list_go_top() { scroll_box.set_normalized(0, 1); }
