@@ -161,6 +161,15 @@ Item {
             }
         }
 
+        // The account view's and forms' rows, one under the other: the list box's area lays out no rows
+        // itself, and a form keeps every row (what is typed in it) while it scrolls.
+        property Component account_rows: Component {
+            Column {
+                objectName: "area_account_rows"
+                width: parent ? parent.width : 400
+            }
+        }
+
         // A row of the account view (Bramik_item_user_info): the field's icon, title and value, or a
         // function row of one's own account (its tip and name over a coloured background). The row
         // itself is the button.
@@ -256,14 +265,18 @@ Item {
                             Layout.preferredHeight: 48
                         }
                     }
+                    // The input and its toggle; hidden as a whole (taking no room) in a choice or avatar row.
                     RowLayout {
+                        objectName: "panel_input"
                         Layout.fillWidth: true
                         spacing: 8
                         FormField {
+                            id: editInput
                             objectName: "inp_val"
                             Layout.fillWidth: true
                         }
                         IconButton {
+                            id: editViewPass
                             objectName: "btn_view_pass"
                             accessibleName: "Show password"
                             iconSource: "icon_view_pass"
@@ -276,10 +289,25 @@ Item {
                         }
                     }
                     ComboBox {
+                        id: editChoice
                         objectName: "dropdown_val"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 56
                         font.pixelSize: 18
+                        contentItem: Text {
+                            text: editChoice.displayText
+                            color: Theme.text
+                            font: editChoice.font
+                            leftPadding: 14
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                        }
+                        background: Rectangle {
+                            radius: 12
+                            color: Theme.glass
+                            border.width: 2
+                            border.color: editChoice.activeFocus ? Theme.accent : Theme.glassEdge
+                        }
                     }
                     RowLayout {
                         objectName: "panel_avatar"

@@ -154,7 +154,7 @@ TEST_F(LoginTest, AnswersThatAreNoLoginChangeNothingStored) {
     answer = huge.dump();
     log_in();
     EXPECT_EQ(login().get_id_user_login(), "5");
-    EXPECT_LE(host().area_body_box.children().size(), Bramik_account::kMaxRows + 3);
+    EXPECT_LE(account().rows_area().children().size(), Bramik_account::kMaxRows + 3);
 }
 
 TEST_F(LoginTest, LogoutWhileTheAvatarDownloadsGivesItUpAndLeavesNoAvatarFile) {
@@ -280,12 +280,12 @@ TEST_F(LoginTest, AnotherUsersViewHasNoFunctionRowsAndItsCallbackRunsAgainAtTheN
     start_on(server);
     log_in();
     frames(1.0f / 60);
-    const std::size_t own_rows = host().area_body_box.children().size();
+    const std::size_t own_rows = account().rows_area().children().size();
     int called = 0;
     account().show_user_by_id("11", "en", owned_text([&](const std::string&) { ++called; }));
     settle();
     EXPECT_EQ(called, 1);
-    EXPECT_EQ(host().area_body_box.children().size(), own_rows - 3);
+    EXPECT_EQ(account().rows_area().children().size(), own_rows - 3);
     account().show_user_by_id("11", "en");
     settle();
     EXPECT_EQ(called, 2);
@@ -311,7 +311,7 @@ TEST_F(LoginTest, AChoiceWhoseValueIsNoIndexOfItsOptionsShowsNone) {
     account().show_info_user_by_data(good);
     frames(1.0f / 60);
     bool male = false;
-    for (const Element& e : host().area_body_box.children()) male |= Text(e.find("txt_value")).text() == "Male";
+    for (const Element& e : account().rows_area().children()) male |= Text(e.find("txt_value")).text() == "Male";
     EXPECT_TRUE(male);
     for (const std::string val : {"2", "-1", "x", "99999999999", ""}) {
         auto r = record("1");
@@ -319,7 +319,7 @@ TEST_F(LoginTest, AChoiceWhoseValueIsNoIndexOfItsOptionsShowsNone) {
         account().show_info_user_by_data(r);
         frames(1.0f / 60);
         bool shown = false;
-        for (const Element& e : host().area_body_box.children())
+        for (const Element& e : account().rows_area().children())
             shown |= Text(e.find("txt_title")).text() == "Gender" && !Text(e.find("txt_value")).text().empty();
         EXPECT_FALSE(shown) << val;
         host().show_list_box("form", nullptr);

@@ -29,6 +29,7 @@ void Bramik_account::bind(Binder& b) {
     host_ = b.component<Bramik>("Bramik", "Bramik_account");
     login_ = b.component<Bramik_login>("Bramik", "Bramik_account");
     internet_ = b.component<Bramik_lost_internet>("Bramik", "Bramik_account");
+    tmpl_rows_area_ = b.tmpl("account_rows");
     rows_info_ = b.rows<Bramik_item_user_info>("item_user_info");
     rows_edit_ = b.rows<Bramik_item_user_edit>("item_user_edit");
     icon_user_info = asset_picture("icon_user_login_true");
@@ -79,7 +80,7 @@ void Bramik_account::show_info_user_by_data(const json::Value& data_user_obj) {
             }
             const std::string val = json::member_text_or_empty(field, "val");
             if (val.empty()) continue;
-            Bramik_item_user_info* row = rows_info_.add(h.area_body_box);
+            Bramik_item_user_info* row = rows_info_.add(area());
             if (!row) break;
             ++shown;
             row->txt_title.set_text(
@@ -112,7 +113,7 @@ void Bramik_account::show_info_user_by_data(const json::Value& data_user_obj) {
 void Bramik_account::add_field_user_func(const std::string& act, const std::string& name, const std::string& tip,
                                          PictureRef icon, Rgba color) {
     if (!host_) return;
-    Bramik_item_user_info* row = rows_info_.add(host_->area_body_box);
+    Bramik_item_user_info* row = rows_info_.add(area());
     if (!row) return;
     row->img_icon.set_picture(std::move(icon));
     row->txt_title.set_text(tip);
@@ -171,7 +172,7 @@ void Bramik_account::show_field_update_by_data(const json::Value& list_field, bo
 Bramik_item_user_edit* Bramik_account::add_field_user_edit(const std::string& s_id_name, const std::string& s_title,
                                                            const std::string& s_type, const std::string& s_val) {
     if (!host_) return nullptr;
-    Bramik_item_user_edit* row = rows_edit_.add(host_->area_body_box);
+    Bramik_item_user_edit* row = rows_edit_.add(area());
     if (!row) return nullptr;
     row->s_name = s_id_name;
     row->txt_title.set_text(s_title);
@@ -186,7 +187,7 @@ Bramik_item_user_edit* Bramik_account::add_field_user_edit_select_down(const std
                                                                        const std::string& s_val_update_en,
                                                                        const std::string& s_val_sel) {
     if (!host_) return nullptr;
-    Bramik_item_user_edit* row = rows_edit_.add(host_->area_body_box);
+    Bramik_item_user_edit* row = rows_edit_.add(area());
     if (!row) return nullptr;
     row->s_name = s_id_name;
     row->txt_title.set_text(s_title);
@@ -194,10 +195,20 @@ Bramik_item_user_edit* Bramik_account::add_field_user_edit_select_down(const std
     return row;
 }
 
+Container Bramik_account::area() {
+    if (!host_) return {};
+    if (!area_ || area_opening_ != host_->box_opening()) {
+        area_ = Container(host_->area_body_box.add(tmpl_rows_area_));
+        area_opening_ = host_->box_opening();
+    }
+    return area_;
+}
+
 std::vector<Bramik_item_user_edit*> Bramik_account::form_rows() const {
     std::vector<Bramik_item_user_edit*> out;
     if (!host_) return out;
-    for (const Element& e : host_->area_body_box.children())
+    if (!area_ || area_opening_ != host_->box_opening()) return out;
+    for (const Element& e : area_.children())
         if (auto* row = row_of<Bramik_item_user_edit>(e)) out.push_back(row);
     return out;
 }

@@ -73,6 +73,8 @@ public:
     Bramik_item_user_edit* avatar_row() const;
     // The form rows now in the list box, in order.
     std::vector<Bramik_item_user_edit*> form_rows() const;
+    // Where the rows of the view or form now open are laid out, one under the other.
+    Container rows_area() const { return area_; }
 
     // The most rows a view or form shows; a longer record is cut there.
     static constexpr std::size_t kMaxRows = 500;
@@ -86,6 +88,11 @@ private:
     Bound<Bramik> host_;
     Bound<Bramik_login> login_;
     Bound<Bramik_lost_internet> internet_;
+    // The rows' column in the list box, made once for each opening of the box.
+    Container area();
+    Template tmpl_rows_area_;
+    Container area_;
+    std::uint64_t area_opening_ = 0;
     Rows<Bramik_item_user_info> rows_info_;
     Rows<Bramik_item_user_edit> rows_edit_;
 };

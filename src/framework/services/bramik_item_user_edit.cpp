@@ -27,6 +27,7 @@ void Bramik_item_user_edit::bind(Binder& row) {
     item = row.root();
     txt_title = row.get<Text>("txt_title");
     inp_val = row.get<InputField>("inp_val");
+    panel_input = row.get<Panel>("panel_input");
     dropdown_val = row.get<Dropdown>("dropdown_val");
     button_delete = row.get<Button>("btn_delete");
     button_view_pass = row.get<Button>("btn_view_pass");
@@ -43,6 +44,7 @@ void Bramik_item_user_edit::bind(Binder& row) {
 
 void Bramik_item_user_edit::hide_all_emp() {
     inp_val.set_active(false);
+    panel_input.set_active(false);
     dropdown_val.set_active(false);
     panel_avatar.set_active(false);
     button_view_pass.set_active(false);
@@ -60,6 +62,7 @@ void Bramik_item_user_edit::set_data(const std::string& s_type_field, const std:
     inp_val.set_content_kind(kind_of(s_type));
     inp_val.set_text(s_val);
     inp_val.set_active(true);
+    panel_input.set_active(true);
     if (s_type == "3") {
         img_view_pass.set_picture(icon_view_pass_);
         button_view_pass.set_active(true);

@@ -19,6 +19,7 @@ public:
     std::string s_type;
     Text txt_title;
     InputField inp_val;
+    Panel panel_input;  // holds inp_val and its toggle
     Dropdown dropdown_val;
     Button button_delete;
     Button button_view_pass;  // holds img_view_pass
