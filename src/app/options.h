@@ -22,6 +22,8 @@ struct Options {
     // Tests: a credential store that outlives the run, so that a second run (a restart) reads back what
     // the first one wrote; none: the store backends.cpp chooses.
     std::shared_ptr<Credentials> credentials;
+    // "system": the real camera also in the headless driver, instead of its stand-in; for tests.
+    std::string camera;
     bool help = false;
     bool version = false;
 };

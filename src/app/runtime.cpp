@@ -99,6 +99,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             .files = *files_,
             .credentials = *backends_.credentials,
             .screen = *screen_,
+            .camera = *backends_.camera,
         });
 
         view_->setSource(options.scene.empty() ? QUrl(QStringLiteral("qrc:/qml/Main.qml"))

@@ -2,6 +2,7 @@
 
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_lost_internet.h"
+#include "framework/device/bramik_camera.h"
 #include "framework/device/bramik_game.h"
 #include "framework/services/bramik_account.h"
 #include "framework/services/bramik_lang.h"
@@ -19,6 +20,7 @@ constexpr ComponentEntry kFramework[] = {
     component_on<Bramik_share>("Bramik"),
     component_on<Bramik_login>("Bramik"),
     component_on<Bramik_account>("Bramik"),
+    component_on<Bramik_camera>("Bramik"),
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a component gets from the platform: every component is made as T(Services&, SceneObject&).
 // Made with designated initializers (runtime.cpp), so a new service is one member and one line there.
+#include "platform/camera.h"
 #include "platform/config.h"
 #include "platform/credentials.h"
 #include "platform/device.h"
@@ -25,4 +26,5 @@ struct Services {
     Files& files;
     Credentials& credentials;
     const Screen& screen;
+    Camera& camera;
 };

@@ -342,11 +342,47 @@ void Bramik::hide_box() {
 void Bramik::show_grid_box() {
     // The grid's panel and tiles belong to the camera component; without one only the overlay shows.
     Canvas_bramik.set_active(true);
+    if (camera_photo) camera_photo->show_grid(nullptr);
 }
 
-void Bramik::show_grid_box(PictureRef /*icon*/) { show_grid_box(); }
+void Bramik::show_grid_box(PictureRef icon) {
+    Canvas_bramik.set_active(true);
+    if (camera_photo) camera_photo->show_grid(std::move(icon));
+}
 
-void Bramik::hide_grid_box() { Canvas_bramik.set_active(false); }
+void Bramik::hide_grid_box() {
+    if (camera_photo) camera_photo->hide_list_img();
+    // The layer stays while a panel is still on it (the camera the library was opened from, a form
+    // the user works in): hiding it would leave that panel running unseen.
+    if (!any_panel_shown()) Canvas_bramik.set_active(false);
+}
+
+bool Bramik::any_panel_shown() const {
+    for (const Registered_panel& r : overlay_)
+        if (r.panel.active()) return true;
+    return false;
+}
+
+void Bramik::set_camera_photo(Camera_photo& camera) { camera_photo = Bound<Camera_photo>(&camera); }
+
+void Bramik::show_camera(ActionPhoto done_camera) {
+    Canvas_bramik.set_active(true);
+    if (camera_photo) camera_photo->show_camera(std::move(done_camera));
+}
+
+void Bramik::show_list_photo_camera(ActionPhoto done_sel_photo) {
+    Canvas_bramik.set_active(true);
+    if (camera_photo) camera_photo->show_list_img(std::move(done_sel_photo));
+}
+
+void Bramik::hide_camera() {
+    if (camera_photo) {
+        conditional_close(camera_photo->camera_panel());
+        return;
+    }
+    hide_all_panel();
+    after_close_all();
+}
 
 void Bramik::show_search(Form form, ActionText action) {
     inp_search.set_text("");

@@ -10,6 +10,7 @@
 
 #include "framework/core/bramik_enums.h"
 #include "framework/core/bramik_event.h"
+#include "platform/binder.h"
 #include "platform/form.h"
 #include "platform/lifetime.h"
 #include "platform/scene_object.h"
@@ -26,6 +27,8 @@ using ActionText = Owned<const std::string&>;
 using ActionImage = Owned<const std::optional<Image>&>;
 // A finished audio download; what the receiver needs it takes during the call.
 using ActionAudio = Owned<const HttpRequest&>;
+// A photo taken with the camera or picked from the library; the receiver copies what it keeps.
+using ActionPhoto = Owned<const Image&>;
 // A downloaded icon, decoded once and shared by every element that shows it.
 using ActionPicture = Owned<const PictureRef&>;
 // A list box row: made (once per item, to attach its C++ row), and filled for a position of the list.
@@ -50,6 +53,21 @@ enum class Start_stage {
     services,       // before the panels close: the game services, the language pack, the stored login
     panels_closed,  // after every panel is hidden: the camera
     themed,         // after the theme colour: the connectivity check
+};
+
+// The camera component as the host reaches it (the host's camera_photo): the camera panel, the photo
+// library and the grid box panel they share. The component installs itself from its bind()
+// (set_camera_photo), so the host names no component; without one, the entry points do nothing.
+class Camera_photo : public Component {
+public:
+    using Component::Component;
+    virtual void show_camera(ActionPhoto done_camera) = 0;
+    virtual void show_list_img(ActionPhoto func_done_sel_photo) = 0;
+    virtual void close() = 0;
+    virtual void hide_list_img() = 0;
+    // The grid box emptied and shown; with an icon, that icon at its head.
+    virtual void show_grid(PictureRef icon) = 0;
+    virtual Panel camera_panel() const = 0;
 };
 
 class Bramik : public Component {
@@ -191,6 +209,13 @@ public:
     void show_grid_box(PictureRef icon);
     void hide_grid_box();
 
+    // Camera and photo library, on the camera component.
+    Bound<Camera_photo> camera_photo;
+    void set_camera_photo(Camera_photo& camera);
+    void show_camera(ActionPhoto done_camera);
+    void show_list_photo_camera(ActionPhoto done_sel_photo);
+    void hide_camera();
+
     // Search panel.
     void show_search(Form form, ActionText action);
     void show_search(Form form, ActionText action, const std::string& hint);
@@ -234,7 +259,8 @@ public:
     // ("avatar", "lang_icon", "music_bk", "img_photo_" + N); any other is refused with a log line.
     ActionImage act_server_download_img;
     ActionAudio act_server_download;
-    void save_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    // False (and a log line) when the file could not be written.
+    bool save_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
     void delete_file(const std::string& name);
     bool check_file_exist(const std::string& name) const;
     void load_file_img(const std::string& name, const ImageElement& element);
@@ -293,6 +319,7 @@ private:
     std::uint64_t box_opening_ = 0;
     void show_box(const std::string& title, PictureRef icon);
     void after_close_all();
+    bool any_panel_shown() const;
     std::vector<std::string> log_secrets();
 
     struct Registered_panel {

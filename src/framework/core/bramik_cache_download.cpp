@@ -27,8 +27,8 @@ bool fetchable(const std::string& address, bool allow_file) {
 std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 }  // namespace
 
-void Bramik::save_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    services_.files.save(name, bytes);
+bool Bramik::save_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    return services_.files.save(name, bytes);
 }
 
 void Bramik::delete_file(const std::string& name) { services_.files.remove(name); }
