@@ -20,6 +20,7 @@ ColumnLayout {
     spacing: 5
 
     Text {
+        horizontalAlignment: Text.AlignLeft
         property string langKey: win.captionKey
         text: win.caption
         color: win.captionColor

@@ -53,6 +53,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 0
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         property string langKey: "app_title"
                         text: "Taxi Meter"
                         color: Theme.text
@@ -67,6 +68,7 @@ Item {
                     // The position's state under the title (set from code): why the distance moves or not.
                     Text {
                         objectName: "txt_location_state"
+                        horizontalAlignment: Text.AlignLeft
                         text: "GPS: searching"
                         color: Theme.textDim
                         font.pixelSize: Theme.fontCaption
@@ -223,6 +225,7 @@ Item {
                                 Text {
                                     objectName: "txt_icon_fare_currency_symbol"
                                     id: currencySymbol
+                                    horizontalAlignment: Text.AlignHCenter
                                     text: "$"
                                     color: Theme.accent
                                     font.pixelSize: 46
@@ -237,6 +240,7 @@ Item {
                                 Text {
                                     objectName: "txt_icon_fare_currency_name"
                                     id: currencyName
+                                    horizontalAlignment: Text.AlignHCenter
                                     text: "USD"
                                     color: Theme.accent
                                     font.pixelSize: 17

@@ -31,6 +31,7 @@ Card {
             }
             Text {
                 objectName: "txt_box_title"
+                horizontalAlignment: Text.AlignLeft
                 text: "List"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle

@@ -211,7 +211,8 @@ void Km_list::fill_tier_row(const Element& item, int position) {
     row->type = 1;
     row->index = t.slot;
     row->txt_tip.set_text(services_.culture.general(t.price) + " " + shown_.symbol);
-    row->txt_title.set_text(shown_.distance + " >= " + std::to_string(t.km) + " " + shown_.unit);
+    row->txt_title.set_text(shown_.distance + " >= " + isolated_in(shown_.distance + shown_.unit, std::to_string(t.km)) +
+                            " " + shown_.unit);
     row->txt_label_del.set_text(shown_.del);
     row->txt_label_edit.set_text(shown_.edit);
     // Every tier the trip has reached is marked, whether or not it is the one in force.
@@ -361,7 +362,7 @@ void Km_list::not_saved(const Prefs::Result& failed) const {
     // Nothing changed: the store refused the whole group, and the list and the price in force are as
     // they were.
     std::string text = tr("km_price_not_saved", "The price could not be saved on this device: {0}");
-    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, failed.error());
+    text = put_value(std::move(text), "{0}", failed.error());
     msg(text, Msg_Icon::Error);
 }
 
