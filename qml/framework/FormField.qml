@@ -5,6 +5,7 @@ import Taximeter 1.0
 // A text field of the framework's panels and forms; C++ sets its content kind (a masked password, a
 // number, an e-mail address, a telephone number) and its placeholder.
 TextField {
+    horizontalAlignment: TextInput.AlignLeft
     id: field
     implicitHeight: 56
     font.pixelSize: 18

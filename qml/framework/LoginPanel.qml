@@ -29,6 +29,7 @@ Card {
             }
             Text {
                 property string langKey: "login"
+                horizontalAlignment: Text.AlignLeft
                 text: "Login"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
@@ -60,6 +61,7 @@ Card {
         }
         Text {
             property string langKey: "user_name"
+            horizontalAlignment: Text.AlignLeft
             text: "Username"
             color: Theme.textDim
             font.pixelSize: 15
@@ -72,6 +74,7 @@ Card {
         }
         Text {
             property string langKey: "user_pass"
+            horizontalAlignment: Text.AlignLeft
             text: "Password"
             color: Theme.textDim
             font.pixelSize: 15

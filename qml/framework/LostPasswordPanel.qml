@@ -29,6 +29,7 @@ Card {
             }
             Text {
                 property string langKey: "forgot_password"
+                horizontalAlignment: Text.AlignLeft
                 text: "Forgot password"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
@@ -49,6 +50,7 @@ Card {
         }
         Text {
             property string langKey: "forgot_password_tip"
+            horizontalAlignment: Text.AlignLeft
             text: "Enter the username or e-mail address of your account"
             color: Theme.textDim
             font.pixelSize: 15
@@ -78,6 +80,7 @@ Card {
             spacing: 10
             Text {
                 property string langKey: "temp_password"
+                horizontalAlignment: Text.AlignLeft
                 text: "Your temporary password"
                 color: Theme.textDim
                 font.pixelSize: 15

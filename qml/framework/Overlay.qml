@@ -218,6 +218,7 @@ Item {
                         Layout.fillWidth: true
                         Text {
                             objectName: "txt_title"
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.textDim
                             font.pixelSize: 14
                             wrapMode: Text.WordWrap
@@ -226,6 +227,7 @@ Item {
                         Text {
                             id: infoValue
                             objectName: "txt_value"
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.text
                             font.pixelSize: 19
                             font.bold: true
@@ -254,6 +256,7 @@ Item {
                         Layout.fillWidth: true
                         Text {
                             objectName: "txt_title"
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.textDim
                             font.pixelSize: 15
                             wrapMode: Text.WordWrap
@@ -303,6 +306,7 @@ Item {
                         font.pixelSize: 18
                         contentItem: Text {
                             text: editChoice.displayText
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.text
                             font: editChoice.font
                             leftPadding: 14

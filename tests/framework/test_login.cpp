@@ -2,6 +2,7 @@
 // answer, the password kept only in the credential store (also across a restart and from an earlier
 // version's clear entry), the avatar download given up by logout, the forms' fields as sent, answers
 // applied after the back key, and the view rows' links.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -171,15 +172,20 @@ TEST_F(LoginTest, LogoutWhileTheAvatarDownloadsGivesItUpAndLeavesNoAvatarFile) {
     EXPECT_TRUE(login().panel_account_login.active());
     EXPECT_EQ(login().inp_login_username.text(), "dana");
 
-    // Logged in again, the avatar held back at the server; logging out before it comes.
+    // Logged in again with another avatar, held back at the server; logging out before it comes.
     std::atomic<bool> release{false};
     const std::string bytes = asset_bytes("icon_taxi.png");
-    server.on("/avatar.png", [&](const httplib::Request&, httplib::Response& res) {
+    server.on("/held.png", [&](const httplib::Request&, httplib::Response& res) {
         for (int i = 0; i < 2000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         res.set_content(bytes, "image/png");
     });
+    server.answer_action("login", record("4", server.url("/held.png")).dump());
     login().user_login();
-    step_until([&] { return login().is_user_login() && server.requests().back() == "/avatar.png"; });
+    // Both downloads of it are at the server: the login button's and the account view's title picture.
+    step_until([&] {
+        const auto asked = server.requests();
+        return login().is_user_login() && std::count(asked.begin(), asked.end(), "/held.png") == 2;
+    });
     account().act_btn_filed_info_user("logout");
     release = true;
     settle();
