@@ -36,6 +36,9 @@ Card {
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
                 font.bold: true
+                // A long title wraps onto a second line before it is cut.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }

@@ -10,6 +10,10 @@
 #include <map>
 #include <set>
 
+#include "framework/services/bramik_share.h"
+#include "meter/item_km.h"
+#include "meter/km_list.h"
+#include "meter/price_rule.h"
 #include "platform/culture.h"
 #include "support/scene_fixture.h"
 
@@ -195,4 +199,61 @@ TEST_F(RtlScene, EveryRowTemplateMirrors) {
     // Parts that sit to one side (a symbol, a fare, a button) moved to the other.
     EXPECT_GT(checked, 20);
     EXPECT_GT(off_centre, 10);
+}
+
+// In Arabic the values the app puts into its sentences are isolated where they are put: a tier's
+// kilometre, the limits of a refused price, a link in a message; the same texts in English are not.
+class RtlTexts : public SceneTest {
+protected:
+    void SetUp() override { start(); }
+    Km_list& tiers() { return *SceneObject::find("App")->get<Km_list>(); }
+    void arabic() {
+        Prefs& p = rt().prefs();
+        ASSERT_TRUE(p.set_string("distance", "\u0627\u0644\u0645\u0633\u0627\u0641\u0629"));
+        ASSERT_TRUE(p.set_string("kilometro", "\u0643\u064A\u0644\u0648\u0645\u062A\u0631"));
+        ASSERT_TRUE(p.set_string("price_per_km_refused", std::string(kArabic) + " {0} - {1}."));
+    }
+    std::string tier_title() {
+        tiers().btn_show_list_km();
+        for (const auto& [item, position] : tiers().rows().rows())
+            if (const Item_km* r = row_of<Item_km>(item); r && r->type == 1) return r->txt_title.text();
+        return "(no tier row)";
+    }
+    void add_tier() {
+        tiers().show_panel_add_km();
+        tiers().inp_km_distance.set_text("3");
+        tiers().inp_km_price.set_text("9");
+        tiers().btn_add_km();
+    }
+    std::string refused_price_message() {
+        app().btn_show_setting();
+        app().inp_setting_price_km.set_text("abc");
+        app().on_done_update_price_km();
+        return host().msg_txt.text();
+    }
+};
+
+TEST_F(RtlTexts, EnglishTextsStayAsTheyAre) {
+    add_tier();
+    EXPECT_EQ(tier_title(), "Distance >= 3 kilometro");
+    EXPECT_EQ(refused_price_message(), "The price per kilometre must be a number from " +
+                                           Culture("en_US").general(kPriceMin) + " to " +
+                                           Culture("en_US").general(kPriceMax) + ".");
+}
+
+TEST_F(RtlTexts, ArabicTextsIsolateTheirValues) {
+    arabic();
+    add_tier();
+    EXPECT_EQ(tier_title(), "\u0627\u0644\u0645\u0633\u0627\u0641\u0629 >= " + FSI + "3" + PDI +
+                                " \u0643\u064A\u0644\u0648\u0645\u062A\u0631");
+    host().hide_msg();
+    EXPECT_EQ(refused_price_message(), std::string(kArabic) + " " + FSI + Culture("en_US").general(kPriceMin) + PDI +
+                                           " - " + FSI + Culture("en_US").general(kPriceMax) + PDI + ".");
+    host().show_msg("t", std::string(kArabic) + " https://example.com/help");
+    EXPECT_EQ(host().msg_txt.text(), std::string(kArabic) + " " + FSI + "https://example.com/help" + PDI);
+    host().hide_msg();
+    Bramik_share& share = *rt().object("Bramik")->get<Bramik_share>();
+    share.show_share("https://example.com/trip", std::string(kArabic) + " www.example.com");
+    EXPECT_EQ(share.txt_share_tip.text(), std::string(kArabic) + " " + FSI + "www.example.com" + PDI);
+    EXPECT_EQ(share.inp_link_share.text(), "https://example.com/trip");  // a link alone needs nothing
 }

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/driver.h"
+#include "framework/core/bramik_lost_internet.h"
 #include "framework/services/bramik_lang.h"
 #include "meter/currency_list.h"
 #include "meter/km_list.h"
@@ -251,7 +253,7 @@ std::string shipped_pack(const std::string& key) {
 
 // The named texts (an objectName or a language key) shown now that are cut: elided, past their line
 // count, or running out of their box.
-std::vector<std::string> cut_texts(QQuickItem* root) {
+std::vector<std::string> cut_texts(QQuickItem* root, int& checked) {
     std::vector<std::string> out;
     each_item(root, [&](QQuickItem* i) {
         if (!i->isVisible() || !i->inherits("QQuickText")) return;
@@ -259,6 +261,7 @@ std::vector<std::string> cut_texts(QQuickItem* root) {
         if (name.empty()) name = i->property("langKey").toString().toStdString();
         const QString text = i->property("text").toString();
         if (name.empty() || text.isEmpty()) return;
+        ++checked;
         const bool wraps = i->property("wrapMode").toInt() != 0;
         const bool cut = i->property("truncated").toBool() ||
                          (wraps ? i->property("contentHeight").toReal() > i->height() + 0.5
@@ -284,10 +287,11 @@ TEST_F(ContractTest, NoNamedTextIsElidedInAnyLanguageOrOrientation) {
             rt().view().resize(size);
             frames(0.5f, 3);  // the orientation watcher's poll
             std::vector<std::string> cut;
+            int checked = 0;
             auto look = [&](const std::string& where) {
                 frames(1.0f / 60, 2);
                 rt().view().grabWindow();  // drawn: the layouts have settled
-                for (const std::string& c : cut_texts(rt().view().rootObject())) cut.push_back(where + ": " + c);
+                for (const std::string& c : cut_texts(rt().view().rootObject(), checked)) cut.push_back(where + ": " + c);
             };
             look("meter");
             app().btn_play();
@@ -309,11 +313,38 @@ TEST_F(ContractTest, NoNamedTextIsElidedInAnyLanguageOrOrientation) {
             km.btn_close_list_km();
             app().btn_show_history();
             look("history");
+            app().btn_del_log_Invoice();
+            look("clear asks first");
+            host().hide_msg();
             app().btn_close_history();
+            // Every currency the server offers, on the fare's badge.
+            std::ifstream currencies(std::filesystem::path(TAXI_SOURCE_DIR) / "server" / "fixtures" / "currencies.json");
+            for (const auto& c : nlohmann::json::parse(currencies)) {
+                ASSERT_TRUE(rt().prefs().set_string("name_currency", c["code"].get<std::string>()));
+                ASSERT_TRUE(rt().prefs().set_string("symbol_currency", c["symbol"].get<std::string>()));
+                SceneObject::find("App")->get<Currency_list>()->on_load();
+                look("currency " + c["code"].get<std::string>());
+            }
+            host().show_list_box(tr_text(rt().prefs(), "sel_lang_app", "Choose your language and country"), nullptr);
+            look("language list");
+            host().hide_box();
+            {
+                std::ostringstream out;
+                Driver driver(rt(), out);
+                std::istringstream offline("online no\n");
+                driver.run(offline);
+                SceneObject::find_component<Bramik_lost_internet>("Bramik")->check_connect_internet();  // as at start
+                frames(1.0f / 60);
+                EXPECT_TRUE(host().panel_msg.active()) << "the offline message";
+                look("offline");
+                std::istringstream online("online yes\nframe 0.5 12\n");
+                driver.run(online);
+            }
             rt().loop().keys().press(Key::Escape);
             frames(1.0f / 60, 2);
             look("exit prompt");
             EXPECT_TRUE(host().panel_exit.active());
+            EXPECT_GT(checked, 400);  // every look found its screen's texts
             EXPECT_TRUE(cut.empty()) << [&] {
                 std::string s;
                 for (const auto& c : cut) s += c + "\n";
