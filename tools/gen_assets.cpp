@@ -484,6 +484,17 @@ QImage icon_share() {
     return fill_icon(shape);
 }
 
+QImage icon_star() {
+    // Five points, the inner corners at 0.45 of the outer radius, the tips slightly rounded.
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? 58 : 26;
+        const double a = -kPi / 2 + i * kPi / 5;
+        pts.emplace_back(64 + r * std::cos(a), 68 + r * std::sin(a));
+    }
+    return fill_icon(rounded_polygon(pts, 4));
+}
+
 QImage icon_link() {
     // Two rounded chain links, crossed at 45 degrees.
     QPainterPath link = rounded_rect({14, 46, 62, 36}, 18).subtracted(rounded_rect({24, 56, 42, 16}, 8));
@@ -867,6 +878,7 @@ int main(int argc, char** argv) {
     ok &= save(icon_lost_internet(), dir, "icon_lost_internet");
     ok &= save(icon_share(), dir, "icon_share");
     ok &= save(icon_link(), dir, "icon_link");
+    ok &= save(icon_star(), dir, "icon_star");
     ok &= save(icon_download(), dir, "icon_download");
     ok &= save(row_bg(), dir, "row_bg");
     ok &= save(icon_map(), dir, "icon_map");

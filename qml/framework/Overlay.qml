@@ -20,6 +20,10 @@ Item {
     LoginPanel {}
     LostPasswordPanel {}
 
+    // Rating: the store page, and the feedback form for a logged-in user. Below the message box, which
+    // tells the thanks or the server's refusal over it.
+    RatePanel {}
+
     // Message box, over the camera and the photo library too.
     MessagePanel { z: 12 }
 

@@ -7,6 +7,7 @@
 #include "framework/services/bramik_account.h"
 #include "framework/services/bramik_lang.h"
 #include "framework/services/bramik_login.h"
+#include "framework/services/bramik_rate.h"
 #include "framework/services/bramik_share.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr ComponentEntry kFramework[] = {
     component_on<Bramik_login>("Bramik"),
     component_on<Bramik_account>("Bramik"),
     component_on<Bramik_camera>("Bramik"),
+    component_on<Bramik_rate>("Bramik"),
 };
 }  // namespace
 
