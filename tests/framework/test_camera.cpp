@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "framework/device/bramik_camera.h"
 #include "framework/device/image_rotator.h"
@@ -394,4 +395,44 @@ TEST_F(CameraTest, TheRealCameraWithoutADeviceSaysSoAndTakesNoPhoto) {
     EXPECT_FALSE(file_there(0));
     host().hide_camera();
     EXPECT_FALSE(cam().panel_camera.shown());
+}
+
+// A damaged count in the store ("leng_img_photo" negative, or at the top of the integers) neither hangs
+// the library, nor overflows, nor loses the photos that are listed.
+TEST_F(CameraTest, ADamagedPhotoCountInTheStoreIsSurvived) {
+    for (const std::int32_t stored : {-5, std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::max()}) {
+        SCOPED_TRACE(stored);
+        start_camera();
+        feed().set_picture(stand_in_pattern(8, 8));
+        open_camera();
+        shoot();  // photo 0, as any first photo
+        host().hide_camera();
+        ASSERT_TRUE(prefs().set_int("leng_img_photo", stored));
+        start_camera();
+        feed().set_picture(stand_in_pattern(8, 8));
+        open_camera();
+        const auto before = handed.size();
+        shoot();
+        if (stored < 0) {
+            // Numbering goes on after the photos listed.
+            ASSERT_EQ(handed.size(), before + 1);
+            EXPECT_EQ(prefs().get_int("leng_img_photo"), 2);
+            EXPECT_TRUE(file_there(1));
+        } else if (stored == std::numeric_limits<std::int32_t>::max()) {
+            // No number is left: the photo is refused as a failed write is, nothing wraps round.
+            EXPECT_EQ(handed.size(), before);
+            EXPECT_TRUE(host().panel_msg.shown());
+            host().hide_msg();
+            open_camera();
+        }
+        tap("btn_photo_libary");
+        const std::vector<int> shown = tiles();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), 0);  // the first photo is still listed
+        host().hide_camera();
+        ASSERT_TRUE(prefs().delete_all());
+        for (const auto& f : std::filesystem::directory_iterator(data_dir()))
+            if (f.path().filename().string().rfind("img_photo_", 0) == 0) std::filesystem::remove(f.path());
+        handed.clear();
+    }
 }

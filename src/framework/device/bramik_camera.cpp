@@ -1,5 +1,9 @@
 #include "framework/device/bramik_camera.h"
 
+#include <algorithm>
+#include <limits>
+#include <variant>
+
 #include <nlohmann/json.hpp>
 
 #include "framework/device/image_rotator.h"
@@ -99,6 +103,22 @@ void Bramik_camera::load_camera() {
 
 void Bramik_camera::check_show_btn_libary() {
     leng_img_photo = services_.prefs.get_int("leng_img_photo", 0);
+    if (leng_img_photo < 0) {
+        // A damaged count: numbering goes on after the photos listed.
+        const auto top = services_.prefs.max_number("name_photo_");
+        const std::int32_t recovered = top ? *top + 1 : 0;
+        log_line("Camera: leng_img_photo was " + std::to_string(leng_img_photo) + "; recovered " + std::to_string(recovered) +
+                 " from the photos listed");
+        leng_img_photo = recovered;
+    }
+    // The photos listed, read at once: the count alone (damaged, it may be near 2^31) would be a loop over
+    // every number ever possible.
+    listed_.clear();
+    for (const auto& [n, value] : services_.prefs.numbered_values("name_photo_")) {
+        const auto* text = std::get_if<std::string>(&value);
+        if (n < leng_img_photo && text && !text->empty()) listed_.push_back(n);
+    }
+    std::sort(listed_.begin(), listed_.end());
     btn_photo_libary.set_active(leng_img_photo > 0);
 }
 
@@ -162,7 +182,8 @@ Routine Bramik_camera::TakePhoto() {
     if (isCameraRotation) image = ImageRotator::RotateImage(image, 90);
     if (isCameraMirror) image = FlipTexture(image);  // after the turn, as the preview shows it
     const std::int32_t n = next_free_number();
-    if (!host_ || !host_->save_file(photo_file(n), image.encode_png())) {
+    // At the top of the numbers (a damaged count) there is no next one to store: refused as a failed write.
+    if (!host_ || n == std::numeric_limits<std::int32_t>::max() || !host_->save_file(photo_file(n), image.encode_png())) {
         // Nothing is spent on a photo that is not stored: no number, no date, no callback.
         if (host_)
             host_->show_msg(tr_text(services_.prefs, "camera_photo", "Camera"),
@@ -191,7 +212,9 @@ Routine Bramik_camera::TakePhoto() {
 
 std::int32_t Bramik_camera::next_free_number() const {
     std::int32_t n = leng_img_photo;
-    while (host_ && (host_->check_file_exist(photo_file(n)) || !services_.prefs.get_string(photo_key(n)).empty())) ++n;
+    while (host_ && n < std::numeric_limits<std::int32_t>::max() &&
+           (host_->check_file_exist(photo_file(n)) || !services_.prefs.get_string(photo_key(n)).empty()))
+        ++n;
     return n;
 }
 
@@ -251,8 +274,8 @@ void Bramik_camera::show_list_img() {
     panel_box_grid.set_active(true);
     if (!host_) return;
     host_->clear_contain(area_body_grid);
-    for (std::int32_t n = 0; n < leng_img_photo; ++n) {
-        if (services_.prefs.get_string(photo_key(n)).empty()) continue;
+    check_show_btn_libary();
+    for (const std::int32_t n : listed_) {
         Bramik_item_photo* tile = tiles_.add(area_body_grid);
         if (!tile) return;
         tile->index = n;

@@ -135,6 +135,7 @@ private:
     Rows<Bramik_item_photo> tiles_;
     std::vector<Button> tool_buttons_;
     std::uint64_t photos_taken_ = 0;  // in this run, for the driver
+    std::vector<std::int32_t> listed_;  // the numbers of the photos listed, ascending, as last read
     // The edit view's picture, made here (not const): once the preview shows the next one and nothing
     // else holds it, its pixels are written over by the next slider change (spare_).
     std::shared_ptr<Picture> preview_;
