@@ -111,6 +111,17 @@ QQuickItem* reachable(QQuickItem* root, DriverLine& line, const std::string& wha
     return item;
 }
 
+// A field's name as a script writes it: NAME, or NAME[I] for the I-th (from 0) of fields sharing a name
+// (the rows of a form). False for a bad index.
+bool field_name(const std::string& word, std::string& name, int& index) {
+    index = 0;
+    name = word;
+    const auto open = word.find('[');
+    if (open == std::string::npos || word.back() != ']') return open == std::string::npos;
+    name = word.substr(0, open);
+    return parse_number(word.substr(open + 1, word.size() - open - 2), index) && index >= 0 && !name.empty();
+}
+
 }  // namespace
 
 Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
@@ -121,7 +132,7 @@ Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
 
 void Driver::add_own_rows() {
     auto root = [this] { return rt_.view().rootObject(); };
-    own_.add({"tap", "NAME [I]", "tap the I-th (from 0) shown button named NAME, as a finger would", [root](DriverLine& line) {
+    own_.add({"tap", "NAME [I]", "tap the I-th (from 0) shown button named NAME, as a finger would", [this, root](DriverLine& line) {
                   const std::string name = line.word();
                   if (name.empty()) return line.fail("no button name");
                   int index = 0;
@@ -130,15 +141,20 @@ void Driver::add_own_rows() {
                   if (!line.end()) return false;
                   QQuickItem* item = reachable(root(), line, "button", name, index, &is<Button>);
                   if (!item) return false;
+                  rt_.loop().keys().press(Key::Mouse0);  // the finger is the primary button, as the window says
                   wrap<Button>(item).click();
                   return true;
               }});
-    own_.add({"type", "NAME TEXT", "focus input NAME, set it to TEXT (the rest of the line, may be empty) and press Return",
+    own_.add({"type", "NAME[I] TEXT",
+              "focus input NAME (the I-th, from 0, of inputs sharing the name), set it to TEXT (the rest of the line, may be empty) and press Return",
               [this, root](DriverLine& line) {
-                  const std::string name = line.word();
+                  const std::string word = line.word();
                   const std::string text = line.rest();
-                  if (name.empty()) return line.fail("no field name");
-                  QQuickItem* item = reachable(root(), line, "text field", name, 0, &is<InputField>);
+                  if (word.empty()) return line.fail("no field name");
+                  std::string name;
+                  int index = 0;
+                  if (!field_name(word, name, index)) return line.fail("bad field " + word + " (NAME or NAME[I])");
+                  QQuickItem* item = reachable(root(), line, "text field", name, index, &is<InputField>);
                   if (!item) return false;
                   // As a user: focus the field (ending the edit of any other), type, and press Return.
                   const auto f = wrap<InputField>(item);
@@ -151,13 +167,16 @@ void Driver::add_own_rows() {
                   QCoreApplication::sendEvent(&rt_.view(), &release);
                   return true;
               }});
-    own_.add({"enter", "NAME TEXT",
-              "as a finger: tap input NAME (which selects what it holds) and type TEXT key by key (empty: one Backspace, which clears what the tap selected), without Return",
+    own_.add({"enter", "NAME[I] TEXT",
+              "as a finger: tap input NAME (the I-th of inputs sharing the name; it selects what it holds) and type TEXT key by key (empty: one Backspace, which clears what the tap selected), without Return",
               [this, root](DriverLine& line) {
-                  const std::string name = line.word();
+                  const std::string word = line.word();
                   const std::string text = line.rest();
-                  if (name.empty()) return line.fail("no field name");
-                  QQuickItem* item = reachable(root(), line, "text field", name, 0, &is<InputField>);
+                  if (word.empty()) return line.fail("no field name");
+                  std::string name;
+                  int index = 0;
+                  if (!field_name(word, name, index)) return line.fail("bad field " + word + " (NAME or NAME[I])");
+                  QQuickItem* item = reachable(root(), line, "text field", name, index, &is<InputField>);
                   if (!item) return false;
                   // The edit ends when the focus moves away (focus, a tap, the back key closing the screen).
                   wrap<InputField>(item).focus();
@@ -170,7 +189,12 @@ void Driver::add_own_rows() {
                   };
                   const QString typed = QString::fromStdString(text);
                   if (typed.isEmpty()) key(Qt::Key_Backspace, {});  // clears what the tap selected
-                  for (const QChar ch : typed) key(Qt::Key_unknown, QString(ch));
+                  // A keyboard's key code with its text, so a letter is also the key it is on.
+                  for (const QChar ch : typed) {
+                      const QChar up = ch.toUpper();
+                      const bool on_key = (up >= u'A' && up <= u'Z') || (up >= u'0' && up <= u'9') || ch == u' ';
+                      key(on_key ? static_cast<int>(up.unicode()) : static_cast<int>(Qt::Key_unknown), QString(ch));
+                  }
                   return true;
               }});
     own_.add({"focus", "[NAME]",
@@ -225,7 +249,16 @@ void Driver::add_own_rows() {
                   const auto k = key_from_name(name);
                   if (!k) return line.fail("unknown key " + name);
                   if (!line.end()) return false;
-                  rt_.loop().keys().press(*k);
+                  // A keyboard key goes through the window, as a person's does: a focused text field takes
+                  // it (but the back key). Buttons of the mouse and the pads go down directly.
+                  if (const int qt = qt_key_of(*k)) {
+                      QKeyEvent press(QEvent::KeyPress, qt, Qt::NoModifier);
+                      QKeyEvent release(QEvent::KeyRelease, qt, Qt::NoModifier);
+                      QCoreApplication::sendEvent(&rt_.view(), &press);
+                      QCoreApplication::sendEvent(&rt_.view(), &release);
+                  } else {
+                      rt_.loop().keys().press(*k);
+                  }
                   return true;
               }});
     own_.add({"frame", "DT [N]", "run N frames (default 1) of DT seconds", [this](DriverLine& line) {

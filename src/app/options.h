@@ -1,7 +1,10 @@
 #pragma once
 // Command-line options of the app and of its headless driver.
+#include <memory>
 #include <optional>
 #include <string>
+
+class Credentials;
 
 struct Options {
     bool headless = false;
@@ -9,6 +12,8 @@ struct Options {
     std::string server;    // overrides the development server base URL (and selects it)
     std::string locale;    // the phone's culture, e.g. vi_VN
     bool develop = false;
+    bool sdl_gamepads = false;  // headless: SDL's controllers instead of the driver's stand-in pad
+    bool game = false;         // the framework's kind Game for this run (framework.type_app)
     bool offline = false;      // headless: the device starts with no network (the script's `online`)
     bool keychain = false;     // headless: the platform's secret store instead of the in-memory stand-in
     std::string script = "-";  // headless: script file, "-" for standard input
@@ -17,6 +22,9 @@ struct Options {
     // The position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE. Empty: the system source, and in
     // the headless driver its scripted stand-in.
     std::string location;
+    // Tests: a credential store that outlives the run, so that a second run (a restart) reads back what
+    // the first one wrote; none: the store backends.cpp chooses.
+    std::shared_ptr<Credentials> credentials;
     // "system": the real camera also in the headless driver, instead of its stand-in; for tests.
     std::string camera;
     bool help = false;

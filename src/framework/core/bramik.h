@@ -13,6 +13,7 @@
 #include "platform/binder.h"
 #include "platform/form.h"
 #include "platform/lifetime.h"
+#include "platform/music.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
@@ -153,6 +154,15 @@ public:
         Action close_setting_gamepad;
     };
     void set_gamepad_settings(Gamepad_settings settings);
+    // A list that opens a panel adds each row button it makes, so the pad can move through them.
+    void add_button_framework_gamepad(const Button& button);
+    void set_gamepad_buttons(Owned<const Button&> add_button);
+    // The game services' background music, registered by them.
+    struct Music_services {
+        Action show_list_music_game;
+        Owned<std::shared_ptr<MusicPlayer>> load_bk_music;
+    };
+    void set_music_services(Music_services music);
 
     // A step another component adds to Load_Bramik, at its stage.
     void register_start(Start_stage stage, Action step);
@@ -236,6 +246,9 @@ public:
     // Game services.
     void show_gamepad();
     void hide_gamepad();
+    void show_list_music_game();
+    // Plays the saved background music on the game's player (which the host only forwards).
+    void load_bk_music(std::shared_ptr<MusicPlayer> audio_bk_music);
 
     // Server channel: the action endpoint, forms that carry the common fields, and posting them with the
     // loading panel shown (send) or unseen (send_hide). Each answer goes to the callback given with its
@@ -248,6 +261,10 @@ public:
     Form frm_act(const std::string& action);
     void send(Form form, ActionText callback);
     void send_hide(Form form, ActionText callback);
+    // As send, for a request the server may have carried out by the time the person gives up waiting
+    // (a registration, a changed password): the back key closes the loading panel but not the request,
+    // and its answer is still handed to the callback, so what the app keeps follows what the server did.
+    void send_lasting(Form form, ActionText callback);
     // As send_hide; when the server refuses with an error status, `refused` gets the answer's body (its
     // message), for a caller that tells the person why rather than nothing.
     void send_hide(Form form, ActionText callback, ActionText refused);
@@ -307,7 +324,8 @@ private:
     };
     Routine act_send(Form form, ActionText callback);
     Routine act_send_hide(Form form, ActionText callback);
-    Routine act_request(Form form, ActionText callback, bool with_panel, ActionText refused = {});
+    Routine act_request(Form form, ActionText callback, bool with_panel, ActionText refused = {},
+                        bool given_up_by_back_key = true);
     // Tells the person whose request failed, in their language, what went wrong.
     void show_request_failed(HttpFailure failure);
     Routine act_try_connect(float seconds_to_wait, Action action);
@@ -328,6 +346,8 @@ private:
     std::vector<Registered_panel> overlay_;
     Owned<bool> gamepad_handler_;
     Gamepad_settings gamepad_settings_;
+    Owned<const Button&> gamepad_add_button_;
+    Music_services music_;
     std::vector<std::pair<Start_stage, Action>> start_steps_;
     void run_start(Start_stage stage);
 
