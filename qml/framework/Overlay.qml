@@ -329,6 +329,16 @@ Item {
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                         }
+                        // Drawn as a text: the style's own arrow is an image Qt's pixmap cache keeps past
+                        // the scene.
+                        indicator: Text {
+                            x: editChoice.mirrored ? 14 : editChoice.width - width - 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "\u25BE"
+                            horizontalAlignment: Text.AlignLeft
+                            color: Theme.textDim
+                            font.pixelSize: 20
+                        }
                         background: Rectangle {
                             radius: 12
                             color: Theme.glass
@@ -349,6 +359,23 @@ Item {
                             Layout.preferredHeight: 96
                         }
                         Item { Layout.fillWidth: true }
+                        // The avatar taken with the camera or picked from the photo library.
+                        IconButton {
+                            objectName: "btn_show_camera"
+                            accessibleName: "Camera"
+                            iconSource: "icon_camera"
+                            iconSize: 30
+                            Layout.preferredWidth: 64
+                            Layout.preferredHeight: 64
+                        }
+                        IconButton {
+                            objectName: "btn_show_list_photo_libary"
+                            accessibleName: "Photo library"
+                            iconSource: "icon_photo_library"
+                            iconSize: 30
+                            Layout.preferredWidth: 64
+                            Layout.preferredHeight: 64
+                        }
                     }
                 }
             }
