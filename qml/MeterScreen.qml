@@ -38,14 +38,14 @@ Item {
 
             RowLayout {
                 anchors { fill: parent; leftMargin: Theme.margin; rightMargin: 4; bottomMargin: 3 }
-                // Four header buttons beside the title: close together, so the title keeps its room.
+                // Five header buttons beside the title: close together, so the title keeps its room.
                 spacing: 4
 
                 Picture {
                     source: "icon_taxi"
                     preserveAspect: true
-                    Layout.preferredWidth: 70
-                    Layout.preferredHeight: 42
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 36
                     Layout.rightMargin: 8
                 }
                 ColumnLayout {
@@ -87,7 +87,7 @@ Item {
                 // The language list needs the server: shown while online.
                 Item {
                     objectName: "emp_online"
-                    Layout.preferredWidth: 60
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                     IconButton {
                         objectName: "btn_show_sel_lang"
@@ -101,6 +101,18 @@ Item {
                         edge: "transparent"
                     }
                 }
+                // The maker's other apps.
+                IconButton {
+                    objectName: "btn_app_other"
+                    accessibleName: "More apps"
+                    iconSource: "icon_apps"
+                    iconTint: Theme.accent
+                    iconSize: 28
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 52
+                    Layout.preferredHeight: 60
+                }
                 // Shares the app's own link.
                 IconButton {
                     objectName: "btn_app_share"
@@ -110,7 +122,7 @@ Item {
                     iconSize: 30
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 56
+                    Layout.preferredWidth: 52
                     Layout.preferredHeight: 60
                 }
                 IconButton {
@@ -121,7 +133,7 @@ Item {
                     iconSize: 32
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 56
+                    Layout.preferredWidth: 52
                     Layout.preferredHeight: 60
                 }
                 IconButton {
@@ -133,7 +145,7 @@ Item {
                     iconSize: 34
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 56
+                    Layout.preferredWidth: 52
                     Layout.preferredHeight: 60
                 }
             }

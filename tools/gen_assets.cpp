@@ -501,6 +501,24 @@ QImage icon_download() {
     return fill_icon(shape);
 }
 
+// The maker's other apps: four app tiles in a square.
+QImage icon_apps() {
+    QPainterPath shape;
+    for (double x : {18.0, 70.0})
+        for (double y : {18.0, 70.0}) shape = shape.united(rounded_rect({x, y, 40, 40}, 10));
+    return fill_icon(shape);
+}
+
+// A featured app: a five-pointed star with rounded points.
+QImage icon_star() {
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 24 : 54, a = -kPi / 2 + i * kPi / 5;
+        pts.emplace_back(64 + r * std::cos(a), 68 + r * std::sin(a));
+    }
+    return fill_icon(rounded_polygon(pts, 6));
+}
+
 // A list row's background: a faint fill inside a full-strength rim, both white, so the row's tint
 // colours it (the template's grey, or the theme colour for the row in force).
 QImage row_bg() {
@@ -671,6 +689,8 @@ int main(int argc, char** argv) {
     ok &= save(icon_share(), dir, "icon_share");
     ok &= save(icon_link(), dir, "icon_link");
     ok &= save(icon_download(), dir, "icon_download");
+    ok &= save(icon_apps(), dir, "icon_apps");
+    ok &= save(icon_star(), dir, "icon_star");
     ok &= save(row_bg(), dir, "row_bg");
     ok &= save(icon_map(), dir, "icon_map");
 

@@ -35,6 +35,9 @@ Card {
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
                 font.bold: true
+                // A long title shrinks before it is cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 15
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }

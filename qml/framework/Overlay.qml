@@ -34,6 +34,9 @@ Item {
     // Share: the link and the server's share targets.
     SharePanel {}
 
+    // Cross-promotion: one of the maker's apps, closable once its timer has run.
+    AdsPanel {}
+
     // The framework's templates; the app's own are in Main.qml. They refer to no id outside themselves:
     // C++ creates them in the context of their parent.
     QtObject {
@@ -78,6 +81,12 @@ Item {
                         color: "#f4f4f5"
                         font.pixelSize: 20
                         font.bold: true
+                        // A two-word name beside the three buttons takes a second line before it is cut.
+                        wrapMode: Text.WordWrap
+                        // Set, so that a right-to-left layout mirrors it: a Latin name then still sits by
+                        // its icon.
+                        horizontalAlignment: Text.AlignLeft
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
@@ -111,6 +120,82 @@ Item {
                         Layout.preferredWidth: 52
                         Layout.preferredHeight: 52
                         Layout.rightMargin: 8
+                    }
+                }
+            }
+        }
+
+        // An entry of the exit prompt's strip of the maker's apps (Bramik_item_app_entry): the app's icon
+        // only, downloaded over the template's picture; the entry itself is the button.
+        property Component item_app_exit: Component {
+            Button {
+                id: exitEntry
+                objectName: "click"
+                Accessible.role: Accessible.Button
+                Accessible.name: "App"
+                width: 66
+                height: 66
+                focusPolicy: Qt.NoFocus
+                padding: 8
+                background: Rectangle {
+                    radius: 16
+                    color: exitEntry.down ? "#33363f" : "#25272e"
+                    border.color: "#30323a"
+                    border.width: 1
+                }
+                contentItem: Picture {
+                    objectName: "img_icon"
+                    source: "icon_apps"
+                    tint: "#a3a6ae"
+                    preserveAspect: true
+                }
+            }
+        }
+
+        // The app list box's first entry: the featured app, opened in the promotion panel. C++ sets the
+        // label (txt_featured).
+        property Component item_app_featured: Component {
+            Button {
+                id: featuredRow
+                objectName: "show_ads"
+                Accessible.role: Accessible.Button
+                Accessible.name: featuredLabel.text
+                width: parent ? parent.width : 400
+                height: 72
+                focusPolicy: Qt.NoFocus
+                leftPadding: 18
+                rightPadding: 18
+                topPadding: 6
+                bottomPadding: 6
+                background: Item {
+                    Rectangle {
+                        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
+                        radius: 16
+                        color: featuredRow.down ? "#4a3f12" : "#2e2a1a"
+                        border.color: "#ffc400"
+                        border.width: 2
+                    }
+                }
+                contentItem: RowLayout {
+                    spacing: 14
+                    Picture {
+                        source: "icon_star"
+                        tint: "#ffc400"
+                        preserveAspect: true
+                        Layout.preferredWidth: 34
+                        Layout.preferredHeight: 34
+                        Layout.leftMargin: 8
+                    }
+                    Text {
+                        id: featuredLabel
+                        objectName: "txt_featured"
+                        text: "Featured app"
+                        horizontalAlignment: Text.AlignLeft  // mirrored in a right-to-left layout
+                        color: "#ffc400"
+                        font.pixelSize: 20
+                        font.bold: true
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
                     }
                 }
             }

@@ -18,6 +18,7 @@
 class Bramik;
 class Bramik_lang;
 class Bramik_share;
+class Bramik_app_list;
 class History;
 class Km_list;
 class Currency_list;
@@ -42,6 +43,7 @@ public:
     Bound<Bramik> bramik;
     Bound<Bramik_lang> lang;  // the host's language manager
     Bound<Bramik_share> share;  // the host's share panel
+    Bound<Bramik_app_list> app_list;  // the host's list of the maker's other apps
 
     // Trip state.
     float time_second = 0;
@@ -80,6 +82,7 @@ public:
     void btn_closer_setting();
     void btn_show_sel_lang();
     void btn_app_share();
+    void btn_app_other();
     void btn_show_list_currency();
     void on_done_update_price_km();
     void btn_show_history();
