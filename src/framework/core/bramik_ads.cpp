@@ -86,7 +86,10 @@ void Bramik_ads::act_show_ads(const std::string& data) {
     if (!host_) return;
     // Checked whole before anything shows: a broken answer leaves no earlier answer's texts or link.
     std::optional<Promotion> p = read_promotion(data);
-    if (!p) return;
+    if (!p) {
+        url_ads_download.clear();  // nothing of the app before may be opened in its name
+        return;
+    }
     Bramik& b = *host_;
     ++shown_;
     b.Canvas_bramik.set_active(true);
