@@ -84,24 +84,21 @@ TEST(AppList, AFailingServerShowsTheErrorBoxAndLeavesTheStripHidden) {
     EXPECT_FALSE(r.dumps[1]["panels"]["panel_msg"]);
 }
 
-TEST(Promotion, TheFeaturedEntryOpensThePanelWhoseBackKeyAndCloseWaitForTheTimer) {
+// The timer's frames and the back key held meanwhile are counted exactly in the scene test (test_ads):
+// here `settle` runs as many frames as the requests take in real time, which may be past the ten seconds.
+TEST(Promotion, TheFeaturedEntryOpensThePanelItsDownloadButtonTheAppsPageAndItsCloseButtonComesWithTheTimer) {
     taxi_test::DevServer server;
     const AppRun r = run_script(server.base_url(),
-                                "tap btn_app_other\nsettle\ntap show_ads\nsettle\ndump\n"
-                                "key Escape\nframe 0.016\ntap btn_ads_download_app\ndump\n"
-                                "frame 0.0166667 600\ndump\nkey Escape\nframe 0.016\ndump\n");
+                                "tap btn_app_other\nsettle\ntap show_ads\nsettle\ntap btn_ads_download_app\ndump\n"
+                                "frame 0.0166667 601\ndump\ntap hide_ads\ndump\n");
     ASSERT_TRUE(r.errors.empty()) << r.errors[0];
-    ASSERT_EQ(r.dumps.size(), 4u);
+    ASSERT_EQ(r.dumps.size(), 3u);
     const auto& shown = r.dumps[0];
     EXPECT_TRUE(shown["panels"]["panel_ads"]);
     EXPECT_FALSE(shown["panels"]["panel_box"]);
     EXPECT_EQ(texts_named(shown, "txt_ads_product_title"), std::vector<std::string>{"Fuel Log"});
-    EXPECT_EQ(count_of(shown["buttons"], "hide_ads"), 0);
-    // The back key is ignored while the timer runs; the download button opens the shown app's page.
-    EXPECT_TRUE(r.dumps[1]["panels"]["panel_ads"]);
-    EXPECT_FALSE(r.dumps[1]["panels"]["panel_exit"]);
-    EXPECT_EQ(r.dumps[1]["links"], nlohmann::json::array({"market://details?id=com.bramik.fuellog"}));
-    EXPECT_EQ(count_of(r.dumps[2]["buttons"], "hide_ads"), 1);
-    EXPECT_FALSE(r.dumps[3]["panels"]["panel_ads"]);
-    EXPECT_FALSE(r.dumps[3]["panels"]["Canvas_bramik"]);
+    EXPECT_EQ(shown["links"], nlohmann::json::array({"market://details?id=com.bramik.fuellog"}));
+    EXPECT_EQ(count_of(r.dumps[1]["buttons"], "hide_ads"), 1);
+    EXPECT_FALSE(r.dumps[2]["panels"]["panel_ads"]);
+    EXPECT_FALSE(r.dumps[2]["panels"]["Canvas_bramik"]);
 }

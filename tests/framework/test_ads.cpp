@@ -89,9 +89,9 @@ TEST_F(AdsTest, TheCloseButtonStopsTheTimerAndAnotherCloseGivesTheBackKeyBack) {
 
     // Another close (a message over the panel, closed) hides the panel mid-timer: the back key works at once.
     a.show_ads();
-    settle();
-    ASSERT_TRUE(a.panel_ads.active());
+    step_until([&] { return a.panel_ads.active(); });
     frames(kFrame, 60);
+    ASSERT_TRUE(host().is_show_ads);
     host().show_msg("Over the promotion");
     host().hide_msg();
     EXPECT_FALSE(a.panel_ads.active());
