@@ -53,6 +53,17 @@ Item {
                 elide: Text.ElideRight
             }
             IconButton {
+                objectName: "btn_photo_receipt"
+                accessibleName: "Receipt photo"
+                iconSource: "icon_camera"
+                iconTint: Theme.accent
+                iconSize: 30
+                fill: "transparent"
+                edge: "transparent"
+                Layout.preferredWidth: 60
+                Layout.preferredHeight: 60
+            }
+            IconButton {
                 objectName: "btn_del_log_Invoice"
                 accessibleName: "Clear"
                 label: "Clear"

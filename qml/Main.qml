@@ -17,8 +17,27 @@ Item {
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
 
+    // The meter's two layouts, as the orientation watcher (on the scene object orientation_meter) shows
+    // one set and hides the other: the readouts over the trip controls, or the controls beside them.
+    Item {
+        id: portraitLayout
+        objectName: "layout_portrait"
+    }
+    Item {
+        id: landscapeLayout
+        objectName: "layout_landscape"
+        visible: false
+    }
+    QtObject {
+        objectName: "orientation_meter"
+        property list<Item> emp_portrait: [portraitLayout]
+        property list<Item> emp_Landscape: [landscapeLayout]
+        property bool is_load_on_start: true
+    }
+
     MeterScreen {
         anchors.fill: parent
+        wide: landscapeLayout.visible && !portraitLayout.visible
     }
 
     SettingsScreen {

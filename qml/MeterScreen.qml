@@ -9,8 +9,9 @@ Item {
     id: screen
     objectName: "panel_main"
 
-    // Landscape units (in-car screens) put the controls beside the readouts instead of below them.
-    readonly property bool wide: width > height * 1.1
+    // The landscape layout (in-car screens, a phone turned): the controls beside the readouts instead of
+    // below them. Main.qml sets it from the orientation watcher's sets.
+    property bool wide: false
 
     Rectangle {
         anchors.fill: parent

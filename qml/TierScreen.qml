@@ -5,7 +5,8 @@ import Taximeter 1.0
 import "framework"
 
 // The distance price tiers: a list of rows (add row, default price, one row a tier) and the form that
-// adds or edits one, drawn over the list. C++ makes the rows and shows the parts.
+// adds or edits one, drawn over the list. C++ makes the rows (the tiers' only for those in view) and
+// shows the parts.
 Item {
     id: screen
     objectName: "panel_km"
@@ -61,6 +62,7 @@ Item {
 
         Flickable {
             id: listScroll
+            objectName: "scroll_km"
             anchors.fill: parent
             anchors.margins: Theme.margin
             clip: true
@@ -72,9 +74,22 @@ Item {
 
             Column {
                 id: rows
-                objectName: "area_km_body_list"
                 width: listScroll.width
                 spacing: 10
+
+                // The add row and the default-price row.
+                Column {
+                    objectName: "area_km_body_list"
+                    width: parent.width
+                    spacing: 10
+                }
+                // One row a tier: C++ makes rows only for the part in view and moves them as the list
+                // scrolls; this area is as tall as all of them, `spacing` apart.
+                Item {
+                    objectName: "area_km_rows"
+                    width: parent.width
+                    property real spacing: 10
+                }
             }
         }
     }

@@ -8,6 +8,9 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qt6-positioning-dev libqt6positioning6-plugins qt6-multimedia-dev
+  # The camera preview drawn by Qt's own video item.
+  qml6-module-qtmultimedia
+  qt6-sensors-dev
   gpsd gpsd-tools gpsd-clients python3-gps
   qtkeychain-qt6-dev
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev

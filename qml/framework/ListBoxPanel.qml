@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Taximeter 1.0
 
-// List box: a titled, scrollable list whose rows C++ creates. One panel of the framework's overlay (Overlay.qml).
+// List box: a titled, scrollable list whose rows C++ creates for the part in view and moves as it scrolls. One panel of the framework's overlay (Overlay.qml).
 Card {
     objectName: "panel_box"
     visible: false
@@ -77,12 +77,14 @@ Card {
             Layout.bottomMargin: 12
             clip: true
             contentWidth: width
-            contentHeight: boxBody.height
+            // A list's rows set the area's height (C++ makes only those in view); other content, such
+            // as the quick view's text, is as tall as it is.
+            contentHeight: Math.max(boxBody.height, boxBody.childrenRect.height)
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
             ScrollIndicator.vertical: ScrollIndicator { }
 
-            Column {
+            Item {
                 id: boxBody
                 objectName: "area_body_box"
                 width: boxScroll.width

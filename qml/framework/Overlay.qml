@@ -16,14 +16,14 @@ Item {
         MouseArea { anchors.fill: parent }
     }
 
-    // Message box.
-    MessagePanel {}
+    // Message box, over the camera and the photo library too.
+    MessagePanel { z: 12 }
 
     // List box: a titled, scrollable list whose rows C++ creates.
     ListBoxPanel {}
 
     // Loading: a spinner and the progress of the current job.
-    LoadingPanel {}
+    LoadingPanel { z: 12 }
 
     // Search: a query field at the top, over the list box.
     SearchPanel {}
@@ -36,6 +36,11 @@ Item {
 
     // Cross-promotion: one of the maker's apps, closable once its timer has run.
     AdsPanel {}
+
+    // Camera and its photo editor, over the other panels (a form may open it), and the photo
+    // library's grid box over the camera it may be opened from.
+    CameraPanel { z: 10 }
+    GridBoxPanel { z: 11 }
 
     // The framework's templates; the app's own are in Main.qml. They refer to no id outside themselves:
     // C++ creates them in the context of their parent.
@@ -237,6 +242,61 @@ Item {
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+
+        // A photo library tile (Bramik_item_photo): the photo itself is the button that picks it; edit
+        // and delete at its foot.
+        property Component item_photo: Component {
+            Button {
+                id: photoTile
+                objectName: "click"
+                Accessible.role: Accessible.Button
+                Accessible.name: "Photo"
+                width: 150
+                height: 176
+                focusPolicy: Qt.NoFocus
+                padding: 6
+                background: Rectangle {
+                    radius: 12
+                    color: photoTile.down ? "#33363f" : "#25272e"
+                    border.color: "#30323a"
+                    border.width: 1
+                }
+                contentItem: ColumnLayout {
+                    spacing: 4
+                    Picture {
+                        objectName: "img_icon"
+                        source: "icon_camera"
+                        preserveAspect: true
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 112
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        IconButton {
+                            objectName: "btn_view"
+                            accessibleName: "Edit"
+                            iconSource: "icon_edit"
+                            iconSize: 22
+                            padding: 4
+                            implicitHeight: 44
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 44
+                        }
+                        IconButton {
+                            objectName: "btn_delete"
+                            accessibleName: "Delete"
+                            iconSource: "icon_delete"
+                            iconSize: 22
+                            padding: 4
+                            implicitHeight: 44
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 44
+                        }
                     }
                 }
             }

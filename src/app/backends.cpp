@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include <QQuickView>
+
+#include "platform/screen_qt.h"
+
 Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
                          DriverTable& table) {
     Backends b;
@@ -27,7 +31,20 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
         b.location = make_qt_location(options.location.empty() ? "system" : options.location, clock, error);
         if (!b.location) throw std::runtime_error(error);
     }
+    if (headless && options.camera != "system") {
+        auto camera = make_scripted_camera(table);
+        b.scripted_camera = camera.get();
+        b.camera = std::move(camera);
+    } else {
+        if (headless) add_camera_rows(table, nullptr);
+        b.camera = make_qt_camera();
+    }
     // The platform's secret store comes with the login; until then passwords stay in memory for the run.
     b.credentials = std::make_unique<MemoryCredentials>();
     return b;
+}
+
+std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table) {
+    if (headless) return make_scripted_screen(view, table);
+    return make_qt_screen(view);
 }

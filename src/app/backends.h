@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/camera.h"
 #include "platform/credentials.h"
 #include "platform/device.h"
 #include "platform/driver_table.h"
 #include "platform/frame_loop.h"
 #include "platform/http.h"
 #include "platform/location.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
+
+class QQuickView;
 
 struct Backends {
     std::unique_ptr<Device> device;
@@ -23,9 +27,11 @@ struct Backends {
     std::unique_ptr<Location> location;
     std::unique_ptr<Http> http;
     std::unique_ptr<Credentials> credentials;
+    std::unique_ptr<Camera> camera;
     // The stand-ins in use, for tests; null where a real backend runs.
     ScriptedDevice* scripted_device = nullptr;
     ScriptedLocation* scripted_location = nullptr;
+    ScriptedCamera* scripted_camera = nullptr;
     std::vector<std::string>* sounds_played = nullptr;
 };
 
@@ -33,6 +39,9 @@ struct Backends {
 // be used.
 Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
                          DriverTable& table);
+// The screen of the window `view` (made before the scene is loaded into it): its size and the device's
+// orientation from a sensor; headless, the orientation is the script's (`turn`) and `screen` resizes it.
+std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table);
 
 // The stand-ins, each with its rows. The table's rows point into the stand-in: it must outlive them.
 // A device that records links and quits, reachability set by `online` (and --offline); links are a dump member.
@@ -43,3 +52,10 @@ std::unique_ptr<Sounds> make_recorded_sounds(std::vector<std::string>*& journal,
 // commands say why they cannot be used.
 std::unique_ptr<ScriptedLocation> make_scripted_location(DriverTable& table);
 void add_location_rows(DriverTable& table, ScriptedLocation* scripted);
+// Camera devices and a feed of known pixels set by `camera_devices` and `camera_feed`. Without it (the
+// real camera) the two commands say why they cannot be used.
+std::unique_ptr<ScriptedCamera> make_scripted_camera(DriverTable& table);
+void add_camera_rows(DriverTable& table, ScriptedCamera* scripted);
+// The window's size with a scripted orientation: `screen W H` resizes the window, `turn NAME` turns the
+// device; both show in the dump's `screen`.
+std::unique_ptr<Screen> make_scripted_screen(QQuickView& view, DriverTable& table);

@@ -1,5 +1,6 @@
 #include "app/components.h"
 
+#include "framework/device/bramik_device_orientation_change.h"
 #include "meter/app.h"
 #include "meter/currency_list.h"
 #include "meter/history.h"
@@ -15,6 +16,8 @@ constexpr ComponentEntry kMeter[] = {
     component_on<Km_list>("App"),
     component_on<History>("App"),
     component_on<Currency_list>("App"),
+    // The meter screen's portrait and landscape layouts, on the holder of that name in Main.qml.
+    component_on<Bramik_DeviceOrientationChange>("orientation_meter"),
 };
 
 std::vector<ComponentEntry> joined() {

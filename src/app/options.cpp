@@ -5,7 +5,8 @@
 
 const char* usage_text() {
     return "usage: taximeter [--headless] [--script FILE|-] [--data DIR] [--server URL] [--locale NAME]\n"
-           "                 [--develop] [--offline] [--config FILE] [--location SOURCE] [--version]\n"
+           "                 [--develop] [--offline] [--config FILE] [--location SOURCE] [--camera system]\n"
+           "                 [--version]\n"
            "  --headless     run offscreen with stepped time, reading driver commands from the script\n"
            "  --script FILE  the driver script (default: standard input)\n"
            "  --data DIR     the persistent data folder (preferences, log)\n"
@@ -16,6 +17,7 @@ const char* usage_text() {
            "  --config FILE  a configuration file to use instead of the shipped one\n"
            "  --location SOURCE  the position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE (a recorded\n"
            "                 drive; headless it plays by the stepped time)\n"
+           "  --camera system  headless: the real camera instead of the script's stand-in\n"
            "  --version      print the version and stop\n"
            "In a --headless script, the command `help` prints the driver's commands (see the README).\n";
 }
@@ -71,6 +73,12 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             if (!value(o.config)) return std::nullopt;
         } else if (a == "--location") {
             if (!value(o.location)) return std::nullopt;
+        } else if (a == "--camera") {
+            if (!value(o.camera)) return std::nullopt;
+            if (o.camera != "system") {
+                error = "--camera takes system (the real camera), not " + o.camera;
+                return std::nullopt;
+            }
         } else {
             error = "unknown option " + std::string(a);
             return std::nullopt;

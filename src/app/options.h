@@ -16,6 +16,8 @@ struct Options {
     // The position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE. Empty: the system source, and in
     // the headless driver its scripted stand-in.
     std::string location;
+    // "system": the real camera also in the headless driver, instead of its stand-in; for tests.
+    std::string camera;
     bool help = false;
     bool version = false;
 };

@@ -74,19 +74,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             return out;
         });
         files_ = std::make_unique<Files>(data_dir_);
-        services_ = std::make_unique<Services>(Services{
-            .loop = loop_,
-            .prefs = *prefs_,
-            .culture = culture_,
-            .device = *backends_.device,
-            .config = config_,
-            .http = *backends_.http,
-            .location = *backends_.location,
-            .sounds = *backends_.sounds,
-            .files = *files_,
-            .credentials = *backends_.credentials,
-        });
-
+        // The window comes before the services: the screen is its size. The scene is loaded into it below.
         register_scene_types();
         view_ = std::make_unique<QQuickView>();
         view_->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -98,6 +86,22 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         QObject::connect(view_->engine(), &QQmlEngine::warnings, [](const QList<QQmlError>& warnings) {
             for (const QQmlError& w : warnings) log_line("Scene: " + w.toString().toStdString());
         });
+        screen_ = choose_screen(headless_, *view_, table_);
+        services_ = std::make_unique<Services>(Services{
+            .loop = loop_,
+            .prefs = *prefs_,
+            .culture = culture_,
+            .device = *backends_.device,
+            .config = config_,
+            .http = *backends_.http,
+            .location = *backends_.location,
+            .sounds = *backends_.sounds,
+            .files = *files_,
+            .credentials = *backends_.credentials,
+            .screen = *screen_,
+            .camera = *backends_.camera,
+        });
+
         view_->setSource(options.scene.empty() ? QUrl(QStringLiteral("qrc:/qml/Main.qml"))
                                                : QUrl::fromLocalFile(QString::fromStdString(options.scene)));
         if (view_->status() != QQuickView::Ready || !view_->rootObject()) {

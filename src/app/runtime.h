@@ -57,6 +57,9 @@ public:
     Location& location() { return *backends_.location; }
     // The stand-in, when no position source was given to the headless driver.
     ScriptedLocation* scripted_location() { return backends_.scripted_location; }
+    // The camera's stand-in, when the headless driver was not given the real camera.
+    ScriptedCamera* scripted_camera() { return backends_.scripted_camera; }
+    Camera& camera() { return *backends_.camera; }
     // What the sound stand-in recorded; throws where the real sound plays.
     std::vector<std::string>& sounds_played();
     // What the stand-ins and the components let the headless driver do and show.
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<Files> files_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
+    std::unique_ptr<Screen> screen_;  // the window's: goes before it
     std::vector<std::string> log_lines_;
     int log_listener_ = 0;
 

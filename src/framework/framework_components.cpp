@@ -3,6 +3,7 @@
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_ads.h"
 #include "framework/core/bramik_lost_internet.h"
+#include "framework/device/bramik_camera.h"
 #include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
 #include "framework/services/bramik_app_list.h"
@@ -17,6 +18,7 @@ constexpr ComponentEntry kFramework[] = {
     component_on<Bramik_lang>("Bramik"),
     component_on<Bramik_lost_internet>("Bramik"),
     component_on<Bramik_share>("Bramik"),
+    component_on<Bramik_camera>("Bramik"),
     component_on<Bramik_app_list>("Bramik"),
     component_on<Bramik_ads>("Bramik"),
 };

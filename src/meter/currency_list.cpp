@@ -62,16 +62,21 @@ void Currency_list::show_list_Currency() {
 void Currency_list::after_show_list_Currency(const std::string& s_data) {
     Bramik& b = host();
     b.show_list_box(tr_text(services_.prefs, "currency_unit", "Currency unit"), icon_Currency);
-    const Currency_answer answer = parse_currency_list(s_data);
-    std::size_t shown = 0;
-    for (const Currency_entry& e : answer.entries) {
-        if (shown++ == kMaxRows) break;
-        Item_currency* row = rows_.add(b.area_body_box);
-        if (!row) break;  // no template: nothing can be shown
-        row->txt_name_currency.set_text(e.code);
-        row->txt_symbol_currency.set_text(e.symbol);
-    }
-    b.scrollbar_box_list_go_top();
+    Currency_answer answer = parse_currency_list(s_data);
+    if (answer.entries.size() > kMaxRows) answer.entries.resize(kMaxRows);
+    shown_ = std::move(answer.entries);
+    // Rows for the part in view only, filled again as the list scrolls.
+    b.show_box_rows(static_cast<int>(shown_.size()), rows_.tmpl(),
+                    ActionRowMade(*this, [this](const Element& item) { rows_.attach(item); }),
+                    ActionRowFill(*this, [this](const Element& item, int position) { fill_row(item, position); }));
+}
+
+void Currency_list::fill_row(const Element& item, int position) const {
+    Item_currency* row = row_of<Item_currency>(item);
+    if (!row || position < 0 || static_cast<std::size_t>(position) >= shown_.size()) return;
+    const Currency_entry& e = shown_[static_cast<std::size_t>(position)];
+    row->txt_name_currency.set_text(e.code);
+    row->txt_symbol_currency.set_text(e.symbol);
 }
 
 void Currency_list::select_Currency(const Item_currency& item_c) {

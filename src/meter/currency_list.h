@@ -62,6 +62,7 @@ public:
 
 private:
     void after_show_list_Currency(const std::string& s_data);
+    void fill_row(const Element& item, int position) const;
     void show_choice() const;
     Bramik& host() const;
 
@@ -69,5 +70,6 @@ private:
     SceneObject& self_;
     Bound<Bramik> host_;
     Rows<Item_currency> rows_;
+    std::vector<Currency_entry> shown_;  // what the open list shows, top to bottom (rows exist only for those in view)
     std::unique_ptr<Sound> sound_click_;  // the meter's click, played on a choice
 };

@@ -50,10 +50,24 @@ void History::bind(Binder& b) {
     map_url = c.text("meter.map_url", "https://www.google.com");
     while (!map_url.empty() && map_url.back() == '/') map_url.pop_back();
     rows_.bind(scroll_history, area_body, obj_item_history);
+    b.get<Button>("btn_photo_receipt").on_click(*this, [this] { btn_photo_receipt(); });
     rows_.on_make = [this](const Element& row) { item_rows_.attach(row); };
     rows_.on_fill = [this](const Element& row, int position) { fill_row(row, position); };
 }
 
+void History::btn_photo_receipt() {
+    Bramik* host = bramik();
+    if (!host) return;
+    // The camera has stored the photo by the time it calls back: the person is told where it went.
+    host->show_camera(ActionPhoto(*this, [this](const Image&) {
+        if (Bramik* h = bramik()) {
+            h->hide_camera();
+            h->show_msg(tr("photo_receipt", "Receipt photo"),
+                        tr("photo_receipt_saved", "The photo is kept in the photo library of the camera"),
+                        Msg_Icon::Success);
+        }
+    }));
+}
 
 namespace {
 constexpr const char* kCountKey = "length_history";

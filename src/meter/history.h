@@ -68,6 +68,9 @@ public:
 
     void show_history();
     void close() { panel_history.set_active(false); }
+    // A photo of a receipt (or of anything of the trip) with the framework's camera: it goes into the
+    // photo library, which the camera's own button opens.
+    void btn_photo_receipt();
     void print_item(int index_history);
     void quick_view_item(int index_history);
     // The invoice text of stored entry N, line by line.

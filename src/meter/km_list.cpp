@@ -58,6 +58,11 @@ void Km_list::bind(Binder& b) {
     obj_item_km = rows_km_.tmpl();
     obj_item_km_add = rows_km_add_.tmpl();
     area_km_body_list = b.get<Container>("area_km_body_list");
+    area_km_rows = b.get<Container>("area_km_rows");
+    scroll_km = b.get<ScrollView>("scroll_km");
+    tier_rows_.bind(scroll_km, area_km_rows, obj_item_km);
+    tier_rows_.on_make = [this](const Element& row) { rows_km_.attach(row); };
+    tier_rows_.on_fill = [this](const Element& row, int position) { fill_tier_row(row, position); };
     sp_icon_km_default = asset_picture("icon_currency");
     inp_km_price = b.get<InputField>("inp_km_price");
     inp_km_distance = b.get<InputField>("inp_km_distance");
@@ -162,8 +167,12 @@ Item_km* Km_list::make_row(const Rows<R, As>& rows) {
 }
 
 void Km_list::btn_show_list_km() {
-    if (Bramik* b = bramik()) b->clear_contain(area_km_body_list);
     play_click();
+    show_list(true);
+}
+
+void Km_list::show_list(bool from_top) {
+    if (Bramik* b = bramik()) b->clear_contain(area_km_body_list);
     const Culture& c = services_.culture;
     const std::string sym = symbol();
 
@@ -184,28 +193,31 @@ void Km_list::btn_show_list_km() {
     }
 
     rebuild_list();
-    const float km_now = app() ? app()->get_km() : 0.0f;
-    const std::string distance = tr("distance", "Distance"), unit = tr("kilometro", "kilometro");
-    const std::string del = tr("del", "Delete"), edit = tr("edit", "Edit");
-    for (const val_km& t : list_val_km) {
-        Item_km* row = make_row(rows_km_);
-        if (!row) break;
-        row->type = 1;
-        row->index = t.slot;
-        row->txt_tip.set_text(c.general(t.price) + " " + sym);
-        row->txt_title.set_text(distance + " >= " + std::to_string(t.km) + " " + unit);
-        row->txt_label_del.set_text(del);
-        row->txt_label_edit.set_text(edit);
-        // Every tier the trip has reached is marked, whether or not it is the one in force.
-        const bool reached = km_now >= static_cast<float>(t.km);
-        row->obj_check_point.set_active(reached);
-        row->anim_row.set_running(reached);
-    }
+    shown_ = {sym, tr("distance", "Distance"), tr("kilometro", "kilometro"), tr("del", "Delete"), tr("edit", "Edit"),
+              app() ? app()->get_km() : 0.0f};
+    // The tiers' rows for the part in view only, filled again as the list scrolls.
+    tier_rows_.show(static_cast<int>(list_val_km.size()), from_top);
 
     if (App* a = app()) a->panel_main.set_active(false);
     panel_km_body_list.set_active(true);
     panel_km_body_add.set_active(false);
     panel_km.set_active(true);
+}
+
+void Km_list::fill_tier_row(const Element& item, int position) {
+    Item_km* row = row_of<Item_km>(item);
+    if (!row || position < 0 || static_cast<std::size_t>(position) >= list_val_km.size()) return;
+    const val_km& t = list_val_km[static_cast<std::size_t>(position)];
+    row->type = 1;
+    row->index = t.slot;
+    row->txt_tip.set_text(services_.culture.general(t.price) + " " + shown_.symbol);
+    row->txt_title.set_text(shown_.distance + " >= " + std::to_string(t.km) + " " + shown_.unit);
+    row->txt_label_del.set_text(shown_.del);
+    row->txt_label_edit.set_text(shown_.edit);
+    // Every tier the trip has reached is marked, whether or not it is the one in force.
+    const bool reached = shown_.km_now >= static_cast<float>(t.km);
+    row->obj_check_point.set_active(reached);
+    row->anim_row.set_running(reached);
 }
 
 void Km_list::btn_close_list_km() {
@@ -302,7 +314,8 @@ void Km_list::add_km(float price, int km) {
     }
     leng_km += 1;
     msg(tr("km_price_add_success", "Successfully added the corresponding promotional price!"), Msg_Icon::Success);
-    btn_show_list_km();
+    play_click();
+    show_list(false);  // where the person was in the list
 }
 
 void Km_list::update_km(float price, int km) {
@@ -315,7 +328,8 @@ void Km_list::update_km(float price, int km) {
         if (!r) return not_saved(r);
     }
     msg(tr("km_price_edit_success", "Promotional price has been successfully updated!"), Msg_Icon::Success);
-    btn_show_list_km();
+    play_click();
+    show_list(false);  // where the person was in the list
 }
 
 void Km_list::delete_km(int index_km) {
@@ -327,7 +341,8 @@ void Km_list::delete_km(int index_km) {
         if (r) r = tx.commit();
         if (!r) return not_saved(r);
     }
-    btn_show_list_km();
+    play_click();
+    show_list(false);  // where the person was in the list
 }
 
 void Km_list::ask_delete_km(int index_km) {

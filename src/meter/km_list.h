@@ -14,6 +14,7 @@
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
+#include "platform/ui/row_window.h"
 #include "platform/ui/widgets.h"
 
 class App;
@@ -39,7 +40,9 @@ public:
     Panel panel_km_body_list;
     Template obj_item_km;      // the default-price row and the tier rows
     Template obj_item_km_add;  // the add row
-    Container area_km_body_list;
+    Container area_km_body_list;  // the add row and the default-price row
+    Container area_km_rows;       // the tiers' rows, made for the part in view
+    ScrollView scroll_km;
     PictureRef sp_icon_km_default;
     InputField inp_km_price;
     InputField inp_km_distance;
@@ -83,11 +86,17 @@ public:
 
     void play_click() const;
 
+    // The tiers' rows on the screen: which are made, and scrolling them.
+    RowWindow& rows() { return tier_rows_; }
+
 private:
     bool validate_inp_price_distance();
     void add_km(float price, int km);
     void update_km(float price, int km);
     void rebuild_list();
+    // The screen with the list as stored: from its top when opened, where it was after an edit.
+    void show_list(bool from_top);
+    void fill_tier_row(const Element& item, int position);
     void blur_fields();
     template <class R, class As>
     Item_km* make_row(const Rows<R, As>& rows);
@@ -105,4 +114,10 @@ private:
     Bound<Currency_list> currency_;
     Rows<Item_km> rows_km_;
     Rows<Item_km_add, Item_km> rows_km_add_;
+    RowWindow tier_rows_;
+    // What the open screen's rows show, taken once each time it opens rather than for every row filled.
+    struct Row_texts {
+        std::string symbol, distance, unit, del, edit;
+        float km_now = 0;
+    } shown_;
 };

@@ -88,6 +88,13 @@ public:
     // A scene animation declared inside the binder's root (not an item: found by its objectName).
     Animation animation(std::string_view name);
 
+    // The items listed in the property `property` (a QML `list<Item>`) of the holder `holder`, an object
+    // of the scene with that objectName that is not itself shown (a QtObject), e.g. a watcher's two sets.
+    // A missing holder, or a property that is not such a list, is a problem; an empty list is none.
+    std::vector<Element> items_of(std::string_view holder, const char* property);
+    // The true/false property `property` of that holder; `fallback` when the holder does not set it.
+    bool flag_of(std::string_view holder, const char* property, bool fallback);
+
     // The text items carrying a non-empty string property `property` (e.g. "langKey"), in scene order.
     std::vector<std::pair<std::string, Text>> texts_with(const char* property) const;
 

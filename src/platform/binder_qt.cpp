@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 
 #include <QQmlComponent>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <cctype>
 #include <cstdlib>
@@ -119,6 +120,43 @@ Template Binder::tmpl(std::string_view name) {
     }
     if (!c) problem("Scene: no template named " + std::string(name));
     return template_of(c);
+}
+
+namespace {
+QObject* holder_in(QQuickItem* root, std::string_view name) {
+    return root ? root->findChild<QObject*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))) : nullptr;
+}
+}  // namespace
+
+std::vector<Element> Binder::items_of(std::string_view holder, const char* property) {
+    std::vector<Element> out;
+    if (!root_) return out;
+    QObject* h = holder_in(item_of(root_), holder);
+    const std::string at = path_ + std::string(holder) + "." + property;
+    if (!h) {
+        problem("Scene: no element named " + path_ + std::string(holder));
+        return out;
+    }
+    QQmlListReference list(h, property);
+    if (!list.isValid()) {
+        problem("Scene: " + at + " is not a list of items");
+        return out;
+    }
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        auto* item = qobject_cast<QQuickItem*>(list.at(i));
+        if (!item) {
+            problem("Scene: " + at + " [" + std::to_string(i) + "] is not an item");
+            continue;
+        }
+        out.push_back(element_of(item));
+    }
+    return out;
+}
+
+bool Binder::flag_of(std::string_view holder, const char* property, bool fallback) {
+    QObject* h = root_ ? holder_in(item_of(root_), holder) : nullptr;
+    const QVariant v = h ? h->property(property) : QVariant();
+    return v.isValid() ? v.toBool() : fallback;
 }
 
 std::vector<std::pair<std::string, Text>> Binder::texts_with(const char* property) const {

@@ -1,6 +1,7 @@
 #pragma once
 // What a component gets from the platform: every component is made as T(Services&, SceneObject&).
 // Made with designated initializers (runtime.cpp), so a new service is one member and one line there.
+#include "platform/camera.h"
 #include "platform/config.h"
 #include "platform/credentials.h"
 #include "platform/device.h"
@@ -9,6 +10,7 @@
 #include "platform/http.h"
 #include "platform/location.h"
 #include "platform/prefs.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/culture.h"
 
@@ -23,4 +25,6 @@ struct Services {
     Sounds& sounds;
     Files& files;
     Credentials& credentials;
+    const Screen& screen;
+    Camera& camera;
 };

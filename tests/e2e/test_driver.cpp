@@ -687,3 +687,40 @@ TEST(Driver, ATripKilledWhileRunningOrPausedComesBackPausedAndIsStoredOnce) {
         EXPECT_FALSE(has_button(third.dumps[0], "btn_obj_stop"));
     }
 }
+
+// The tier screen makes rows only for what is in view: the driver scrolls to reach the others, and a
+// row it taps there is the one it sees.
+TEST(Driver, TierRowsComeIntoViewAsTheScreenScrolls) {
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    std::string script = "tap btn_show_list_km\n";
+    for (int km = 1; km <= 14; ++km)
+        script += "tap click 0\ntype inp_km_distance " + std::to_string(km) + "\ntype inp_km_price 3\ntap btn_add_km\ntap hide_msg\n";
+    script += "scroll scroll_km 0\ndump\nscroll scroll_km 1\ndump\n";
+    const AppRun r = run_app(data, script);
+    ASSERT_TRUE(r.errors.empty()) << r.errors[0];
+    ASSERT_EQ(r.dumps.size(), 2u);
+    // Titles: the add row's, the default row's (both still items, scrolled off at the bottom), the tiers'.
+    const auto top = texts_named(r.dumps[0], "txt_title");
+    const auto bottom = texts_named(r.dumps[1], "txt_title");
+    ASSERT_GE(top.size(), 4u);
+    ASSERT_LT(top.size(), 16u);  // a screenful of tiers, not all 14
+    EXPECT_EQ(top[2], "Distance >= 1 kilometro");
+    EXPECT_EQ(top[3], "Distance >= 2 kilometro");
+    ASSERT_GE(bottom.size(), 5u);
+    ASSERT_LT(bottom.size(), 16u);
+    EXPECT_EQ(bottom[2].rfind("Distance >= ", 0), 0u);
+    EXPECT_NE(bottom[2], "Distance >= 1 kilometro");
+    EXPECT_EQ(bottom.back(), "Distance >= 14 kilometro");
+    EXPECT_EQ(bottom[bottom.size() - 2], "Distance >= 13 kilometro");
+
+    // Again at the bottom: the last edit button in view is the last tier's, and its form holds that tier.
+    const auto& buttons = r.dumps[1]["buttons"];
+    const auto edits = std::count(buttons.begin(), buttons.end(), "edit");
+    ASSERT_GE(edits, 3);
+    const AppRun again = run_app(data, "tap btn_show_list_km\nscroll scroll_km 1\ntap edit " + std::to_string(edits - 1) + "\ndump\n");
+    ASSERT_TRUE(again.errors.empty()) << again.errors[0];
+    ASSERT_EQ(again.dumps.size(), 1u);
+    EXPECT_TRUE(again.dumps[0]["panels"]["panel_km_body_add"]);
+    EXPECT_EQ(texts_named(again.dumps[0], "inp_km_distance"), (std::vector<std::string>{"14"}));
+}

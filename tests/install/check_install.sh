@@ -53,7 +53,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$url" ] || fail "the installed development server did not start: $(cat server.log)"
-out=$(printf 'tap btn_show_list_currency\nsettle\ndump\n' |
+# Its rows exist only for what is in view: scrolled to the bottom, as a finger would.
+out=$(printf 'tap btn_show_list_currency\nsettle\nscroll scroll_box 1\ndump\n' |
   "$prefix/bin/taximeter" --headless --data app-data --server "$url")
 echo "$out" | grep -q '"Mex\$"' || fail "the installed app shows no currency list: $out"
 echo "ok: installed under $prefix and validated"

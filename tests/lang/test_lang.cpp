@@ -18,6 +18,7 @@
 #include "framework/services/bramik_lang.h"
 #include "support/log_capture.h"
 #include "support/media_support.h"
+#include "support/row_walk.h"
 #include "support/loopback_server.h"
 
 using namespace media_test;
@@ -72,7 +73,8 @@ protected:
 
     Bramik_lang& lang() { return *SceneObject::find_component<Bramik_lang>("Bramik"); }
     Prefs& prefs() { return rt().prefs(); }
-    std::vector<Element> rows() { return host().area_body_box.children(); }
+    // The list box's rows in view, top to bottom (a long list makes rows only for those).
+    std::vector<Element> rows() { return shown_rows(host().box_rows()); }
     Bramik_item_app* row(size_t i) { return row_of<Bramik_item_app>(rows().at(i)); }
     void open_list() {
         Button(scene().find("btn_show_sel_lang")).click();
@@ -547,7 +549,7 @@ TEST_F(LangTest, SixteenHugeIconsOnSixtyFourRowsPeakWithinAHundredMegabytes) {
     LogCapture log;
     open_list();
     const long peak = status_kb("VmHWM");
-    EXPECT_EQ(rows().size(), 64u);
+    EXPECT_EQ(host().box_rows().count(), 64);
     int fetched = 0;
     for (const std::string& r : server_.requests()) fetched += r.rfind("/huge/", 0) == 0;
     EXPECT_EQ(fetched, 16);  // one download per address, not per row

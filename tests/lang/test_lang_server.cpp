@@ -8,6 +8,7 @@
 #include "framework/core/bramik_lost_internet.h"
 #include "framework/services/bramik_lang.h"
 #include "support/media_support.h"
+#include "support/row_walk.h"
 #include "platform/audio.h"
 #include "support/devserver.h"
 
@@ -25,7 +26,8 @@ protected:
         start([this](Options& o) { o.server = server_.base_url(); });
     }
     Bramik_lang& lang() { return *SceneObject::find_component<Bramik_lang>("Bramik"); }
-    std::vector<Element> rows() { return host().area_body_box.children(); }
+    // The list box's rows in view, top to bottom (a long list makes rows only for those).
+    std::vector<Element> rows() { return shown_rows(host().box_rows()); }
     void open_list() {
         Button(scene().find("btn_show_sel_lang")).click();
         settle();

@@ -158,9 +158,11 @@ TEST_F(MeterTest, SleepingWindowWakesARoutineWithinAFrameOfItsDeadline) {
         ++frames_run;
         return true;
     };
-    // The start-up's own routines (the tracker's start, the connectivity check) end or go to sleep.
-    for (int i = 0; i < 1000 && sleep_and_frame();) ++i;
-    EXPECT_EQ(window.next_frame_ns(now), -1) << "an idle meter still wants frames";
+    // The start-up's own routines (the tracker's start, the connectivity check) end or go to sleep; then
+    // only the orientation watcher's poll wakes an idle meter, once a second.
+    for (int i = 0; i < 1000 && now < 60'000'000'000 && sleep_and_frame();) ++i;
+    const auto idle_gap = [&] { return window.next_frame_ns(now) - now; };
+    EXPECT_GE(idle_gap(), 1'000'000'000 - 2 * kTick) << "an idle meter still wants frames";
 
     RoutineOwner owner(&rt().loop());
     double woke_at = -1;
@@ -171,8 +173,7 @@ TEST_F(MeterTest, SleepingWindowWakesARoutineWithinAFrameOfItsDeadline) {
     }
     EXPECT_GE(woke_at - began, 5.0 - 1e-6);
     EXPECT_LE(woke_at - began, 5.0 + 1.6e-2 + 1e-6);
-    EXPECT_LE(frames_run, 2);  // slept through the 5 s
-    EXPECT_EQ(window.next_frame_ns(now), -1);
+    EXPECT_LE(frames_run, 2 + 5);  // slept through the 5 s but for the watcher's polls
 
     // A key pressed while it sleeps is handled in the next frame on the grid.
     rt().loop().keys().press(Key::Space);

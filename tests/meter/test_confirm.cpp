@@ -38,7 +38,7 @@ protected:
     }
     std::vector<Item_km*> tier_rows() {
         std::vector<Item_km*> out;
-        for (const Element& e : tiers().area_km_body_list.children())
+        for (const auto& [e, position] : tiers().rows().rows())
             if (auto* r = row_of<Item_km>(e); r && r->type == 1) out.push_back(r);
         return out;
     }

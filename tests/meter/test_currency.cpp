@@ -8,6 +8,7 @@
 #include "meter/currency_list.h"
 #include "meter/item_currency.h"
 #include "support/loopback_server.h"
+#include "support/row_walk.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -34,18 +35,18 @@ protected:
         button("btn_show_list_currency").click();
         settle();
     }
-    std::vector<Element> rows() { return host().area_body_box.children(); }
+    // The list box's rows in view, top to bottom (a long list makes rows only for those).
+    std::vector<Element> rows() { return shown_rows(host().box_rows()); }
+    // Every row of the list, scrolled through from the top.
     std::vector<std::pair<std::string, std::string>> row_texts() {
-        std::vector<std::pair<std::string, std::string>> out;
-        for (const Element& r : rows()) {
+        return walk_rows(host().box_rows(), [](const Element& r) {
             const Item_currency* item = row_of<Item_currency>(r);
             if (!item) {
                 ADD_FAILURE() << "a row without its row object";
-                continue;
+                return std::pair<std::string, std::string>();
             }
-            out.emplace_back(item->txt_name_currency.text(), item->txt_symbol_currency.text());
-        }
-        return out;
+            return std::pair(item->txt_name_currency.text(), item->txt_symbol_currency.text());
+        });
     }
     std::string fare_code() { return currency().txt_icon_fare_currency_name.text(); }
     std::string fare_symbol() { return currency().txt_icon_fare_currency_symbol.text(); }
@@ -127,7 +128,7 @@ TEST_F(CurrencyTest, ABrokenAnswerShowsTheRowsBeforeTheFaultAndChangesNothing) {
         open_list();
         EXPECT_TRUE(host().panel_box.active());
         EXPECT_EQ(host().txt_box_title.text(), "Currency unit");
-        EXPECT_EQ(rows().size(), c.rows);
+        EXPECT_EQ(row_texts().size(), c.rows);
         EXPECT_EQ(rt().prefs().all().count("name_currency"), 0u);
         EXPECT_EQ(fare_code(), "USD");
         host().hide_box();
@@ -174,8 +175,11 @@ TEST_F(CurrencyTest, AnAbsurdlyLongListStopsAtTheRowLimit) {
     answer += "]";
     server_->answer_with(answer);
     open_list();
-    ASSERT_EQ(rows().size(), Currency_list::kMaxRows);
-    EXPECT_EQ(row_texts().back().first, "C" + std::to_string(Currency_list::kMaxRows - 1));
+    const auto texts = row_texts();
+    ASSERT_EQ(texts.size(), Currency_list::kMaxRows);
+    EXPECT_EQ(texts.back().first, "C" + std::to_string(Currency_list::kMaxRows - 1));
+    // Only a screenful of rows exists, whatever the list's length.
+    EXPECT_LT(host().box_rows().made(), 20);
 }
 
 TEST(CurrencyAnswer, TextFormsOfTheValues) {

@@ -1,9 +1,11 @@
 // The distance price tiers on the real scene: the lookup, the storage slots, the tier screen and its form.
+#include <QQuickItem>
 #include <cmath>
 
 #include "meter/item_km.h"
 #include "meter/km_list.h"
 #include "platform/ui/element_qt.h"
+#include "support/row_walk.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -35,11 +37,20 @@ protected:
         std::vector<Item_km*> out;
         for (const Element& i : tiers().area_km_body_list.children())
             if (Item_km* r = row_of<Item_km>(i)) out.push_back(r);
+        // Then the tiers' rows in view, top to bottom.
+        for (const auto& [i, position] : tiers().rows().rows())
+            if (Item_km* r = row_of<Item_km>(i)) out.push_back(r);
         return out;
     }
     Item_km* row(size_t i) {
         auto r = rows();
         return i < r.size() ? r[i] : nullptr;
+    }
+    double scene_view_y() { return item_of(tiers().scroll_km)->property("contentY").toDouble(); }
+    std::string tier_rows_tip_back() {
+        const auto shown = tiers().rows().rows();
+        const Item_km* r = shown.empty() ? nullptr : row_of<Item_km>(shown.back().first);
+        return r ? r->txt_tip.text() : std::string();
     }
     // The tier rows' titles, in the order shown (after the add row and the default row).
     std::vector<std::string> tier_titles() {
@@ -339,4 +350,73 @@ TEST_F(TierTest, AFarSlotAndAHugeCountCostNoMoreReadsThanTheSlotsThatExist) {
         EXPECT_EQ(tiers().get_price_by_km(9), 7.0f);  // both tiers take part in the lookup
         EXPECT_EQ(tiers().get_price_by_km(9), 5.0f);
     }
+}
+
+TEST_F(TierTest, ALongListMakesRowsOnlyForWhatIsInViewAndAnEditKeepsThePlace) {
+    constexpr int kTiers = 2000;
+    {
+        Prefs::Transaction tx(prefs());
+        for (int i = 0; i < kTiers; ++i) {
+            ASSERT_TRUE(prefs().set_int("km_item_distance_" + std::to_string(i), i + 1));
+            ASSERT_TRUE(prefs().set_float("km_item_price_" + std::to_string(i), 2.5f));
+        }
+        ASSERT_TRUE(prefs().set_int("leng_km", kTiers));
+        ASSERT_TRUE(tx.commit());
+    }
+    start();
+    tiers().btn_show_list_km();
+    RowWindow& w = tiers().rows();
+    ASSERT_EQ(w.count(), kTiers);
+    ASSERT_GT(w.row_height(), 0);
+    // A screenful of tier rows under the add row and the default row, the first tier first.
+    const auto titles = tier_titles();
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_LE(titles.size(), 12u);
+    EXPECT_EQ(titles[0], "Distance >= 1 kilometro");
+    EXPECT_EQ(titles[1], "Distance >= 2 kilometro");
+    // Whatever is scrolled to, no more rows than fit the view (one more for a row cut at each edge).
+    const int screenful = static_cast<int>(std::ceil(item_of(tiers().scroll_km)->height() / w.pitch())) + 1;
+    EXPECT_LE(w.made(), screenful);
+
+    // Read down the whole list as it scrolls: each position shows its own tier, in order.
+    const auto all = walk_rows(w, [](const Element& e) {
+        const Item_km* r = row_of<Item_km>(e);
+        return r ? r->txt_title.text() : std::string("(no row object)");
+    });
+    ASSERT_EQ(all.size(), static_cast<size_t>(kTiers));
+    for (int i = 0; i < kTiers; i += 397) EXPECT_EQ(all[static_cast<size_t>(i)], "Distance >= " + std::to_string(i + 1) + " kilometro");
+    EXPECT_EQ(all.back(), "Distance >= 2000 kilometro");
+    EXPECT_LE(w.made(), screenful);
+    const int made = w.made();
+
+    // At the bottom: the last tier's row is a real one, and editing it through its row and the form
+    // leaves the screen where it was, with no new rows made.
+    w.scroll_to(w.max_scroll());
+    const double bottom = w.max_scroll();
+    const auto shown = w.rows();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().second, kTiers - 1);
+    Item_km* last = row_of<Item_km>(shown.back().first);
+    ASSERT_TRUE(last);
+    last->btn_edit.click();
+    EXPECT_EQ(tiers().inp_km_distance.text(), "2000");
+    tiers().inp_km_distance.set_text("2500");
+    tiers().inp_km_price.set_text("4");
+    tiers().btn_add_km();
+    EXPECT_EQ(host().msg_txt.text(), "Promotional price has been successfully updated!");
+    EXPECT_EQ(prefs().get_int("km_item_distance_1999"), 2500);
+    EXPECT_DOUBLE_EQ(scene_view_y(), bottom);
+    EXPECT_EQ(tier_titles().back(), "Distance >= 2500 kilometro");
+    EXPECT_EQ(tier_rows_tip_back(), "4 $");
+    EXPECT_EQ(w.made(), made);
+
+    // Deleting it: one row fewer, still at the (new) bottom.
+    Item_km* again = row_of<Item_km>(w.rows().back().first);
+    ASSERT_TRUE(again);
+    again->btn_delete.click();
+    Button(host().panel_msg_btn.children().front()).click();  // the question's Delete
+    EXPECT_EQ(w.count(), kTiers - 1);
+    EXPECT_EQ(tier_titles().back(), "Distance >= 1999 kilometro");
+    EXPECT_DOUBLE_EQ(scene_view_y(), w.max_scroll());
+    EXPECT_EQ(w.made(), made);
 }

@@ -85,6 +85,7 @@ void Bramik::bind(Binder& b) {
     button_box_search = box.get<Button>("button_box_search");
     area_body_box = box.get<Container>("area_body_box");
     scroll_box = box.get<ScrollView>("scroll_box");
+    box_rows_.bind(scroll_box, area_body_box);
 
     slider_loading = b.in("panel_loading").get<ProgressBar>("slider_loading");
     Binder search = b.in("panel_search");
@@ -272,7 +273,11 @@ void Bramik::show_box(const std::string& title, PictureRef icon) {
     for (const Registered_panel& r : overlay_)
         if (r.rules.gives_way_to_list_box) r.panel.set_active(false);
     panel_box.set_active(true);
-    clear_contain(area_body_box);
+    // The last list's rows go with it; what the box shows next is added under the area or given as rows.
+    ++box_opening_;
+    box_rows_.on_make = nullptr;
+    box_rows_.on_fill = nullptr;
+    box_rows_.reset();
     txt_box_title.set_text(title);
     img_box_icon.set_picture(std::move(icon));
     // In the theme colour: a black icon was meant for a light card, and on this dark one it vanishes.
@@ -320,6 +325,12 @@ void Bramik::btn_list_box_search() {
     }
 }
 
+void Bramik::show_box_rows(int count, const Template& row, ActionRowMade on_make, ActionRowFill on_fill) {
+    box_rows_.on_make = [on_make = std::move(on_make)](const Element& item) { on_make(item); };
+    box_rows_.on_fill = [on_fill = std::move(on_fill)](const Element& item, int position) { on_fill(item, position); };
+    box_rows_.show(count, row);
+}
+
 void Bramik::scrollbar_box_list_go_top() { scroll_box.set_normalized(0, 1); }
 
 void Bramik::hide_box() {
@@ -334,11 +345,47 @@ void Bramik::hide_box() {
 void Bramik::show_grid_box() {
     // The grid's panel and tiles belong to the camera component; without one only the overlay shows.
     Canvas_bramik.set_active(true);
+    if (camera_photo) camera_photo->show_grid(nullptr);
 }
 
-void Bramik::show_grid_box(PictureRef /*icon*/) { show_grid_box(); }
+void Bramik::show_grid_box(PictureRef icon) {
+    Canvas_bramik.set_active(true);
+    if (camera_photo) camera_photo->show_grid(std::move(icon));
+}
 
-void Bramik::hide_grid_box() { Canvas_bramik.set_active(false); }
+void Bramik::hide_grid_box() {
+    if (camera_photo) camera_photo->hide_list_img();
+    // The layer stays while a panel is still on it (the camera the library was opened from, a form
+    // the user works in): hiding it would leave that panel running unseen.
+    if (!any_panel_shown()) Canvas_bramik.set_active(false);
+}
+
+bool Bramik::any_panel_shown() const {
+    for (const Registered_panel& r : overlay_)
+        if (r.panel.active()) return true;
+    return false;
+}
+
+void Bramik::set_camera_photo(Camera_photo& camera) { camera_photo = Bound<Camera_photo>(&camera); }
+
+void Bramik::show_camera(ActionPhoto done_camera) {
+    Canvas_bramik.set_active(true);
+    if (camera_photo) camera_photo->show_camera(std::move(done_camera));
+}
+
+void Bramik::show_list_photo_camera(ActionPhoto done_sel_photo) {
+    Canvas_bramik.set_active(true);
+    if (camera_photo) camera_photo->show_list_img(std::move(done_sel_photo));
+}
+
+void Bramik::hide_camera() {
+    if (camera_photo) {
+        conditional_close(camera_photo->camera_panel());
+        return;
+    }
+    hide_all_panel();
+    after_close_all();
+}
 
 void Bramik::show_search(Form form, ActionText action) {
     inp_search.set_text("");

@@ -1,6 +1,7 @@
 #pragma once
 // The framework host: start-up of the framework, the overlay layer with its dialogs (message box, list
 // box, grid box, search panel, loading panel), the back key with the exit prompt, and the theme colour.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,11 +10,13 @@
 
 #include "framework/core/bramik_enums.h"
 #include "framework/core/bramik_event.h"
+#include "platform/binder.h"
 #include "platform/form.h"
 #include "platform/lifetime.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
+#include "platform/ui/row_window.h"
 #include "platform/ui/widgets.h"
 
 // Actions the host keeps for later (close actions, hooks, callbacks) are tied to the component that
@@ -24,6 +27,13 @@ using ActionText = Owned<const std::string&>;
 using ActionImage = Owned<const std::optional<Image>&>;
 // A finished audio download; what the receiver needs it takes during the call.
 using ActionAudio = Owned<const HttpRequest&>;
+// A photo taken with the camera or picked from the library; the receiver copies what it keeps.
+using ActionPhoto = Owned<const Image&>;
+// A downloaded icon, decoded once and shared by every element that shows it.
+using ActionPicture = Owned<const PictureRef&>;
+// A list box row: made (once per item, to attach its C++ row), and filled for a position of the list.
+using ActionRowMade = Owned<const Element&>;
+using ActionRowFill = Owned<const Element&, int>;
 
 // How a panel on the overlay layer takes part in closing. Each component registers its own panels once,
 // in its bind(), with the host (register_panel); the host names no other component's panel.
@@ -43,6 +53,21 @@ enum class Start_stage {
     services,       // before the panels close: the game services, the language pack, the stored login
     panels_closed,  // after every panel is hidden: the camera
     themed,         // after the theme colour: the connectivity check
+};
+
+// The camera component as the host reaches it (the host's camera_photo): the camera panel, the photo
+// library and the grid box panel they share. The component installs itself from its bind()
+// (set_camera_photo), so the host names no component; without one, the entry points do nothing.
+class Camera_photo : public Component {
+public:
+    using Component::Component;
+    virtual void show_camera(ActionPhoto done_camera) = 0;
+    virtual void show_list_img(ActionPhoto func_done_sel_photo) = 0;
+    virtual void close() = 0;
+    virtual void hide_list_img() = 0;
+    // The grid box emptied and shown; with an icon, that icon at its head.
+    virtual void show_grid(PictureRef icon) = 0;
+    virtual Panel camera_panel() const = 0;
 };
 
 class Bramik : public Component {
@@ -171,11 +196,25 @@ public:
     void btn_list_box_search();
     void scrollbar_box_list_go_top();
     void hide_box();
+    // The open list box's rows: `count` rows of template `row`, made only for what is in view and
+    // filled again as the list scrolls (`on_fill` gets a row and its position, 0 the top). A list of
+    // any length opens with a screenful of rows. The list box must be open (show_list_box...).
+    void show_box_rows(int count, const Template& row, ActionRowMade on_make, ActionRowFill on_fill);
+    RowWindow& box_rows() { return box_rows_; }
+    // Counts the list box's openings: what arrives for a list later can tell whether the box still shows it.
+    std::uint64_t box_opening() const { return box_opening_; }
 
     // Grid box: the panel belongs to the camera component.
     void show_grid_box();
     void show_grid_box(PictureRef icon);
     void hide_grid_box();
+
+    // Camera and photo library, on the camera component.
+    Bound<Camera_photo> camera_photo;
+    void set_camera_photo(Camera_photo& camera);
+    void show_camera(ActionPhoto done_camera);
+    void show_list_photo_camera(ActionPhoto done_sel_photo);
+    void hide_camera();
 
     // Search panel.
     void show_search(Form form, ActionText action);
@@ -216,7 +255,8 @@ public:
     // ("avatar", "lang_icon", "music_bk", "img_photo_" + N); any other is refused with a log line.
     ActionImage act_server_download_img;
     ActionAudio act_server_download;
-    void save_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    // False (and a log line) when the file could not be written.
+    bool save_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
     void delete_file(const std::string& name);
     bool check_file_exist(const std::string& name) const;
     void load_file_img(const std::string& name, const ImageElement& element);
@@ -229,6 +269,8 @@ public:
     // An icon shown on every one of these elements: one download and one decode for them all, kept at
     // the icon's box and refused over kMaxIconPixels (a row's icon needs no photo's pixels).
     void get_icon(const std::string& url, std::vector<ImageElement> elements);
+    // The same icon handed to `done` (not called when it cannot be had).
+    void get_icon(const std::string& url, ActionPicture done);
     static constexpr int kIconBox = 128;  // a row icon's 52 points at up to 2.5 pixels a point
     static constexpr std::int64_t kMaxIconPixels = 4'000'000;
     // Started by the caller (start(get_img_form_url(...))): shows the picture and stores it as PNG.
@@ -260,7 +302,7 @@ public:
 private:
     Routine get_img_form_url(std::string url, ImageElement element);
     Routine download_img_form_url(std::string url);
-    Routine get_icon_form_url(std::string url, std::vector<ImageElement> elements);
+    Routine get_icon_form_url(std::string url, ActionPicture done);
     Routine get_mp3_form_url(std::string url);
     std::optional<Image> read_cached_image(const std::string& name) const;
     Routine act_send(Form form, ActionText callback);
@@ -272,8 +314,11 @@ private:
     // The back key gives up on the requests the loading panel waits for; their callbacks never run.
     void cancel_loading_requests();
     std::vector<LoadingRequest*> loading_requests_;
+    RowWindow box_rows_;
+    std::uint64_t box_opening_ = 0;
     void show_box(const std::string& title, PictureRef icon);
     void after_close_all();
+    bool any_panel_shown() const;
     std::vector<std::string> log_secrets();
 
     struct Registered_panel {

@@ -27,8 +27,8 @@ bool fetchable(const std::string& address, bool allow_file) {
 std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 }  // namespace
 
-void Bramik::save_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    services_.files.save(name, bytes);
+bool Bramik::save_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    return services_.files.save(name, bytes);
 }
 
 void Bramik::delete_file(const std::string& name) { services_.files.remove(name); }
@@ -95,7 +95,7 @@ Routine Bramik::get_img_form_url(std::string address, ImageElement element) {
     element.set_color({1, 1, 1, 1});
 }
 
-Routine Bramik::get_icon_form_url(std::string address, std::vector<ImageElement> elements) {
+Routine Bramik::get_icon_form_url(std::string address, ActionPicture done) {
     const std::unique_ptr<HttpRequest> request = request_picture(services_.http, address);
     if (!request) co_return;
     co_await finished(*request);
@@ -106,11 +106,7 @@ Routine Bramik::get_icon_form_url(std::string address, std::vector<ImageElement>
     auto img = Image::decode_fitted(bytes_of(request->text()), kIconBox, kIconBox, kMaxIconPixels);
     if (!img) co_return;
     // One picture shared by every element: rows of one address hold its pixels once.
-    const PictureRef picture = to_picture(std::move(*img));
-    for (const ImageElement& element : elements) {
-        element.set_picture(picture);
-        element.set_color({1, 1, 1, 1});
-    }
+    done(to_picture(std::move(*img)));
 }
 
 Routine Bramik::download_img_form_url(std::string address) {
@@ -140,8 +136,15 @@ Routine Bramik::get_img_form_url(std::string address, ImageElement element, std:
 void Bramik::get_img(const std::string& address, const ImageElement& element) { start(get_img_form_url(address, element)); }
 
 void Bramik::get_icon(const std::string& address, std::vector<ImageElement> elements) {
-    start(get_icon_form_url(address, std::move(elements)));
+    get_icon(address, ActionPicture(*this, [elements = std::move(elements)](const PictureRef& picture) {
+                 for (const ImageElement& element : elements) {
+                     element.set_picture(picture);
+                     element.set_color({1, 1, 1, 1});
+                 }
+             }));
 }
+
+void Bramik::get_icon(const std::string& address, ActionPicture done) { start(get_icon_form_url(address, std::move(done))); }
 
 void Bramik::get_img(const std::string& address, ActionImage action) {
     act_server_download_img = std::move(action);

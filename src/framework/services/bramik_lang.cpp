@@ -135,31 +135,69 @@ void Bramik_lang::act_list_lang(const std::string& data) {
     // With a close button: an in-car unit without a back key must not be held in the list.
     b.show_list_box(tr_text(prefs_, "sel_lang_app", "Choose your language and country"), icon);
     b.set_gamepad_in_framework(true);
-    std::size_t shown = 0;
+    listed_.clear();
+    icons_.clear();
     // Rows that share an icon's address wait for one download of it, in the order first met.
-    std::vector<std::pair<std::string, std::vector<ImageElement>>> icons;
+    std::vector<std::string> addresses;
     std::unordered_map<std::string, std::size_t> icon_of_address;
     for (const json::Value& record : *list) {
         if (!record.is_object()) continue;  // not a language record: no row for it
-        if (shown++ == kMaxRows) break;
-        const Element item = b.area_body_box.add(rows_item_app_.tmpl());
-        Bramik_item_app* row = rows_item_app_.attach(item);
-        if (!row) break;
-        row->txt_name.set_text(json::member_text_or_empty(record, "name"));
-        row->type = Bramik_item_app::kLanguage;
-        row->s_data = json::member_text_or_empty(record, "key");
-        row->btn_share.set_active(false);
-        row->btn_link.set_active(false);
-        row->btn_download.set_active(false);
-        if (json::member_text(record, "sel") == "1") row->img_bg.set_color(Color::from_bytes(b.color_highlight));
-        Button(item).on_click(*this, [row] { row->click(); });
+        if (listed_.size() == kMaxRows) break;
         std::string address = json::member_text_or_empty(record, "icon");
-        const auto [it, added] = icon_of_address.try_emplace(address, icons.size());
-        if (added) icons.emplace_back(std::move(address), std::vector<ImageElement>{});
-        icons[it->second].second.push_back(row->img_icon);
+        const auto [it, added] = icon_of_address.try_emplace(address, addresses.size());
+        if (added) addresses.push_back(std::move(address));
+        listed_.push_back({json::member_text_or_empty(record, "name"), json::member_text_or_empty(record, "key"),
+                           json::member_text(record, "sel") == "1", it->second});
     }
-    for (auto& [address, elements] : icons) b.get_icon(address, std::move(elements));
-    b.scrollbar_box_list_go_top();
+    icons_.resize(addresses.size());
+    const std::uint64_t opening = b.box_opening();
+    b.show_box_rows(static_cast<int>(listed_.size()), rows_item_app_.tmpl(),
+                    ActionRowMade(*this, [this](const Element& item) {
+                        Bramik_item_app* row = rows_item_app_.attach(item);
+                        if (!row) return;
+                        if (!row_colors_taken_) {
+                            row_colors_taken_ = true;
+                            row_icon_ = row->img_icon.picture();
+                            row_icon_color_ = row->img_icon.color();
+                            row_bg_color_ = row->img_bg.color();
+                        }
+                        row->type = Bramik_item_app::kLanguage;
+                        row->btn_share.set_active(false);
+                        row->btn_link.set_active(false);
+                        row->btn_download.set_active(false);
+                        Button(item).on_click(*this, [row] { row->click(); });
+                    }),
+                    ActionRowFill(*this, [this](const Element& item, int position) { fill_lang_row(item, position); }));
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        b.get_icon(addresses[i], ActionPicture(*this, [this, i, opening](const PictureRef& picture) {
+                       // Only while the box still shows this list: another list's rows are not ours.
+                       if (cr && cr->box_opening() == opening) icon_arrived(i, picture);
+                   }));
+}
+
+void Bramik_lang::fill_lang_row(const Element& item, int position) {
+    Bramik_item_app* row = row_of<Bramik_item_app>(item);
+    if (!row || position < 0 || static_cast<std::size_t>(position) >= listed_.size() || !cr) return;
+    const Listed& l = listed_[static_cast<std::size_t>(position)];
+    row->index = position;
+    row->txt_name.set_text(l.name);
+    row->s_data = l.key;
+    row->img_bg.set_color(l.selected ? Color::from_bytes(cr->color_highlight) : row_bg_color_);
+    if (const PictureRef& arrived = icons_[l.icon]) {
+        row->img_icon.set_picture(arrived);
+        row->img_icon.set_color({1, 1, 1, 1});
+    } else {
+        row->img_icon.set_picture(row_icon_);  // the placeholder until its icon arrives
+        row->img_icon.set_color(row_icon_color_);
+    }
+}
+
+void Bramik_lang::icon_arrived(std::size_t which, const PictureRef& picture) {
+    if (which >= icons_.size() || !cr) return;
+    icons_[which] = picture;
+    for (const auto& [item, position] : cr->box_rows().rows())
+        if (static_cast<std::size_t>(position) < listed_.size() && listed_[static_cast<std::size_t>(position)].icon == which)
+            fill_lang_row(item, position);
 }
 
 void Bramik_lang::load_data_lang(const std::string& s_data, const std::string& lang_name, PictureRef picture) {

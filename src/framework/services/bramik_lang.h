@@ -80,6 +80,9 @@ private:
     bool store_packs(const Pack& fixed, const Pack& framework, const Pack& app);
     void remember_defaults();
     void restore_default_icons();
+    void fill_lang_row(const Element& item, int position);
+    // An icon arrived: the rows in view of its address show it.
+    void icon_arrived(std::size_t which, const PictureRef& picture);
 
     Services& services_;
     Prefs& prefs_;
@@ -87,5 +90,17 @@ private:
     std::vector<std::pair<PictureRef, Color>> default_icons_;
     bool defaults_taken_ = false;
     Rows<Bramik_item_app> rows_item_app_;  // the language rows, from the host's row template
+    // What the open list shows, top to bottom; rows are made only for those in view and filled again
+    // as it scrolls, so each keeps its icon by address: one download and one picture an address.
+    struct Listed {
+        std::string name, key;
+        bool selected = false;
+        std::size_t icon = 0;  // in icons_
+    };
+    std::vector<Listed> listed_;
+    std::vector<PictureRef> icons_;  // by address, in the order first met; null until it arrives
+    PictureRef row_icon_;            // the row template's own icon and colours, for rows without
+    Color row_icon_color_, row_bg_color_;
+    bool row_colors_taken_ = false;
     std::string s_key_lang_temp_;  // the language asked for by key, until its answer
 };

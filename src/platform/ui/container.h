@@ -17,6 +17,8 @@ public:
     bool valid() const;
     // A new element under `parent`, last among its children, at scale 1. Empty when there is no template.
     Element create(const Element& parent) const;
+    // The same template of the scene (not a copy of its text).
+    bool operator==(const Template& o) const { return component_ == o.component_; }
 
 private:
     friend Template template_of(QQmlComponent* c);

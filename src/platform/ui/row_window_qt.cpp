@@ -15,6 +15,22 @@ void RowWindow::bind(ScrollView view, Container area, Template row) {
         Relay::of(v, SIGNAL(contentYChanged()), "row_window")->action = Owned<>(*this, [this] { update(); });
         Relay::of(v, SIGNAL(heightChanged()), "row_window_h")->action = Owned<>(*this, [this] { update(); });
     }
+    // Rows above the area (a screen's first rows) are laid out when the scene is polished: the area
+    // moves then, and the rows for the part in view with it.
+    if (QQuickItem* a = item_of(area_)) {
+        Relay::of(a, SIGNAL(yChanged()), "row_window_y")->action = Owned<>(*this, [this] { update(); });
+        const QVariant spacing = a->property("spacing");
+        if (spacing.isValid()) gap_ = std::max(0.0, spacing.toDouble());
+    }
+}
+
+void RowWindow::forget_gone() {
+    // A row destroyed by someone else (the area cleared) is unparented at once and deleted later.
+    QQuickItem* a = item_of(area_);
+    std::erase_if(pool_, [a](const Slot& s) {
+        QQuickItem* i = item_of(s.item);
+        return !i || i->parentItem() != a;
+    });
 }
 
 Element RowWindow::make() {
@@ -25,9 +41,27 @@ Element RowWindow::make() {
     return item;
 }
 
-void RowWindow::show(int count) {
+void RowWindow::show(int count, const Template& row) {
+    if (!(row == row_)) {
+        reset();
+        row_ = row;
+        row_h_ = 0;  // the new template tells its height with its first row
+    }
+    show(count);
+}
+
+void RowWindow::reset() {
     area_.clear();
     pool_.clear();
+    count_ = 0;
+    if (QQuickItem* a = item_of(area_)) a->setHeight(0);
+}
+
+void RowWindow::show(int count, bool from_top) {
+    forget_gone();
+    // Rows made before are kept to be filled again; anything else under the area goes.
+    if (area_.children().size() != pool_.size()) reset();
+    for (Slot& s : pool_) s.pos = -1;
     count_ = std::max(0, count);
     if (count_ > 0 && row_h_ <= 0) {
         // The template says how tall a row is; the first row made tells it.
@@ -41,14 +75,41 @@ void RowWindow::show(int count) {
             row_h_ = 1;
         }
     }
-    if (QQuickItem* a = item_of(area_)) a->setHeight(count_ * row_h_);
-    if (QQuickItem* v = item_of(view_)) v->setProperty("contentY", 0.0);
+    if (QQuickItem* a = item_of(area_)) a->setHeight(count_ > 0 ? count_ * pitch() - gap_ : 0);
+    lay_out_above();
+    QQuickItem* v = item_of(view_);
+    if (v && from_top) v->setProperty("contentY", 0.0);
+    else if (v) v->setProperty("contentY", std::clamp(v->property("contentY").toDouble(), 0.0, max_scroll()));
     update();
+}
+
+void RowWindow::lay_out_above() const {
+    // Positioners lay out when the scene is next polished; the scroll range and the area's place are
+    // needed now (a list opened and scrolled in one go, as the driver and tests do), so the
+    // positioners between the area and the view's content lay out at once, the area's siblings first.
+    QQuickItem* a = item_of(area_);
+    QQuickItem* v = item_of(view_);
+    auto* content = v ? v->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!a || !content) return;
+    for (QQuickItem* p = a->parentItem(), *below = a; p && p != content; below = p, p = p->parentItem()) {
+        for (QQuickItem* sibling : p->childItems())
+            if (sibling != below) sibling->ensurePolished();
+        p->ensurePolished();
+    }
+}
+
+double RowWindow::area_top() const {
+    QQuickItem* a = item_of(area_);
+    QQuickItem* v = item_of(view_);
+    if (!a || !v) return 0;
+    auto* content = v->property("contentItem").value<QQuickItem*>();
+    return content ? a->mapToItem(content, QPointF(0, 0)).y() : a->y();
 }
 
 double RowWindow::max_scroll() const {
     QQuickItem* v = item_of(view_);
-    return v ? std::max(0.0, count_ * row_h_ - v->height()) : 0.0;
+    if (!v) return 0.0;
+    return std::max(0.0, v->property("contentHeight").toDouble() - v->height());
 }
 
 void RowWindow::scroll_to(double y) {
@@ -58,13 +119,15 @@ void RowWindow::scroll_to(double y) {
 void RowWindow::update() {
     QQuickItem* v = item_of(view_);
     if (!v || !area_) return;
-    std::erase_if(pool_, [](const Slot& s) { return !s.item; });
+    forget_gone();
     int first = 0, last = 0;
     if (count_ > 0 && row_h_ > 0) {
-        const double y = std::max(0.0, v->property("contentY").toDouble());
+        // The part of the view over the area, in the area's own pixels.
+        const double y = v->property("contentY").toDouble() - area_top();
         const double h = std::max(0.0, v->height());
-        first = std::clamp(static_cast<int>(std::floor(y / row_h_)), 0, count_ - 1);
-        last = std::clamp(static_cast<int>(std::ceil((y + h) / row_h_)), first + 1, count_);
+        const double step = pitch();
+        first = std::clamp(static_cast<int>(std::floor(std::max(0.0, y) / step)), 0, count_ - 1);
+        last = std::clamp(static_cast<int>(std::ceil((y + h) / step)), first + 1, count_);
     }
     // Rows still in view keep their place; the others are free to take the positions that came in.
     for (Slot& s : pool_)
@@ -81,7 +144,7 @@ void RowWindow::update() {
         Slot& slot = pool_[free_slot];
         slot.pos = p;
         QQuickItem* item = item_of(slot.item);
-        item->setY(p * row_h_);
+        item->setY(p * pitch());
         slot.item.set_active(true);
         if (on_fill) on_fill(slot.item, p);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Wrappers for the scene's texts, inputs, buttons, pictures and controls.
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/image.h"
@@ -62,6 +64,7 @@ public:
     void set_color(const Color& c) const;
     Color color() const;
     void set_size(float w, float h) const;
+    std::pair<float, float> size() const;
     void set_scale(float s) const;
 };
 
@@ -73,6 +76,10 @@ public:
     static bool fits(const Element& e);
     void set_rotation(float degrees) const;
     float rotation() const;
+    // A scale per axis applied after the rotation (y -1: upside down), where the scene's element has
+    // a localScale; elsewhere nothing.
+    void set_local_scale(float x, float y, float z) const;
+    std::array<float, 3> local_scale() const;
 };
 
 class ProgressBar : public Element {
@@ -94,6 +101,10 @@ public:
     void set_value(float v) const;  // fires the change action, as a user's move does
     float value() const;
     void on_change(const Lifetime& owner, std::function<void()> action) const;
+    // The range the value is kept in; with whole numbers it also snaps to the nearest whole number.
+    void set_range(float min, float max) const;
+    void set_whole_numbers(bool on) const;
+    bool whole_numbers() const;
 };
 
 class Dropdown : public Element {

@@ -1,6 +1,8 @@
 #include "platform/ui/widgets.h"
 
 #include <QColor>
+#include <QVector3D>
+#include <cmath>
 #include <QStringList>
 #include <QVariant>
 
@@ -90,6 +92,10 @@ Color ImageElement::color() const {
 void ImageElement::set_size(float w, float h) const {
     if (get()) get()->setSize(QSizeF(w, h));
 }
+std::pair<float, float> ImageElement::size() const {
+    if (!get()) return {0.0f, 0.0f};
+    return {static_cast<float>(get()->width()), static_cast<float>(get()->height())};
+}
 void ImageElement::set_scale(float s) const {
     if (get()) get()->setScale(s);
 }
@@ -98,6 +104,14 @@ void RawImage::set_rotation(float degrees) const {
     if (get()) get()->setRotation(degrees);
 }
 float RawImage::rotation() const { return get() ? static_cast<float>(get()->rotation()) : 0.0f; }
+void RawImage::set_local_scale(float x, float y, float z) const {
+    if (get() && has_property("localScale")) get()->setProperty("localScale", QVector3D(x, y, z));
+}
+std::array<float, 3> RawImage::local_scale() const {
+    if (!get() || !has_property("localScale")) return {1.0f, 1.0f, 1.0f};
+    const QVector3D v = get()->property("localScale").value<QVector3D>();
+    return {v.x(), v.y(), v.z()};
+}
 
 void ProgressBar::set_value(float v) const {
     if (get()) get()->setProperty("value", v);
@@ -106,6 +120,7 @@ float ProgressBar::value() const { return get() ? get()->property("value").toFlo
 
 void Slider::set_value(float v) const {
     if (!get()) return;
+    if (whole_numbers()) v = std::round(v);
     get()->setProperty("value", v);
     if (auto* r = Relay::of(get(), SIGNAL(moved()), "change")) r->fire();
 }
@@ -113,6 +128,20 @@ float Slider::value() const { return get() ? get()->property("value").toFloat() 
 void Slider::on_change(const Lifetime& owner, std::function<void()> action) const {
     if (auto* r = Relay::of(get(), SIGNAL(moved()), "change")) r->action = Owned<>(owner, std::move(action));
 }
+
+void Slider::set_range(float min, float max) const {
+    if (!get()) return;
+    get()->setProperty("from", min);
+    get()->setProperty("to", max);
+}
+void Slider::set_whole_numbers(bool on) const {
+    if (!get()) return;
+    // A finger's drag snaps to the steps too.
+    get()->setProperty("stepSize", on ? 1.0 : 0.0);
+    get()->setProperty("snapMode", on ? 2 : 0);  // Slider.SnapAlways, Slider.NoSnap
+    if (on) get()->setProperty("value", std::round(get()->property("value").toDouble()));
+}
+bool Slider::whole_numbers() const { return get() && get()->property("stepSize").toDouble() == 1.0; }
 
 void Dropdown::set_options(const std::vector<std::string>& options) const {
     if (!get()) return;
