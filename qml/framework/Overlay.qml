@@ -157,55 +157,6 @@ Item {
             }
         }
 
-        // The app list box's first entry: the featured app, opened in the promotion panel. C++ sets the
-        // label (txt_featured).
-        property Component item_app_featured: Component {
-            Button {
-                id: featuredRow
-                objectName: "show_ads"
-                Accessible.role: Accessible.Button
-                Accessible.name: featuredLabel.text
-                width: parent ? parent.width : 400
-                height: 72
-                focusPolicy: Qt.NoFocus
-                leftPadding: 18
-                rightPadding: 18
-                topPadding: 6
-                bottomPadding: 6
-                background: Item {
-                    Rectangle {
-                        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
-                        radius: 16
-                        color: featuredRow.down ? "#4a3f12" : "#2e2a1a"
-                        border.color: "#ffc400"
-                        border.width: 2
-                    }
-                }
-                contentItem: RowLayout {
-                    spacing: 14
-                    Picture {
-                        source: "icon_star"
-                        tint: "#ffc400"
-                        preserveAspect: true
-                        Layout.preferredWidth: 34
-                        Layout.preferredHeight: 34
-                        Layout.leftMargin: 8
-                    }
-                    Text {
-                        id: featuredLabel
-                        objectName: "txt_featured"
-                        text: "Featured app"
-                        horizontalAlignment: Text.AlignLeft  // mirrored in a right-to-left layout
-                        color: "#ffc400"
-                        font.pixelSize: 20
-                        font.bold: true
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                    }
-                }
-            }
-        }
-
         // A share target's button (Bramik_share): the target's icon, downloaded over the template's
         // picture, and its name.
         property Component item_share: Component {

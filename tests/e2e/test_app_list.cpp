@@ -34,16 +34,17 @@ int count_of(const nlohmann::json& list, const std::string& name) {
 TEST(AppList, TheAppsButtonListsTheMakersAppsARowOpensItsStoreLinkAndItsShareButtonTheSharePanel) {
     taxi_test::DevServer server;
     const AppRun r = run_script(server.base_url(),
-                                "tap btn_app_other\nsettle\ndump\ntap click 2\ntap btn_link 2\ndump\n"
+                                "tap btn_app_other\nsettle\ndump\ntap click 3\ntap btn_link 2\ndump\n"
                                 "tap btn_share 1\nsettle\ndump\n");
     ASSERT_TRUE(r.errors.empty()) << r.errors[0];
     ASSERT_EQ(r.dumps.size(), 3u);
     const auto& list = r.dumps[0];
     EXPECT_TRUE(list["panels"]["panel_box"]);
     EXPECT_EQ(texts_named(list, "txt_box_title"), std::vector<std::string>{"Applications from the developer"});
-    EXPECT_EQ(texts_named(list, "txt_name"),
-              (std::vector<std::string>{"Fuel Log", "Parking Timer", "Pixel Racer", "Weather Now", "QR Scan"}));
-    EXPECT_EQ(count_of(list["buttons"], "show_ads"), 1);
+    // The featured app first (its row shows none of an app's buttons), then the apps.
+    EXPECT_EQ(texts_named(list, "txt_name"), (std::vector<std::string>{"Featured app", "Fuel Log", "Parking Timer",
+                                                                        "Pixel Racer", "Weather Now", "QR Scan"}));
+    EXPECT_EQ(count_of(list["buttons"], "btn_download"), 5);
     bool logged = false;
     for (const auto& l : list["log"]) logged = logged || std::string(l).rfind("act_get_list_app_bramik:[", 0) == 0;
     EXPECT_TRUE(logged);
@@ -89,7 +90,7 @@ TEST(AppList, AFailingServerShowsTheErrorBoxAndLeavesTheStripHidden) {
 TEST(Promotion, TheFeaturedEntryOpensThePanelItsDownloadButtonTheAppsPageAndItsCloseButtonComesWithTheTimer) {
     taxi_test::DevServer server;
     const AppRun r = run_script(server.base_url(),
-                                "tap btn_app_other\nsettle\ntap show_ads\nsettle\ntap btn_ads_download_app\ndump\n"
+                                "tap btn_app_other\nsettle\ntap click 0\nsettle\ntap btn_ads_download_app\ndump\n"
                                 "frame 0.0166667 601\ndump\ntap hide_ads\ndump\n");
     ASSERT_TRUE(r.errors.empty()) << r.errors[0];
     ASSERT_EQ(r.dumps.size(), 3u);

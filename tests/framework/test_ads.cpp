@@ -9,6 +9,7 @@
 
 #include "framework/core/bramik_ads.h"
 #include "support/loopback_server.h"
+#include "support/row_walk.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -29,14 +30,14 @@ protected:
         return R"({"id":"x","name":")" + name + R"(","tip":"A tip","url":"market://details?id=)" + name + R"(","icon":")" +
                icon + R"("})";
     }
-    // The app list's featured entry, tapped, and frames until the promotion shows (the frame its answer
+    // The app list's featured row, tapped, and frames until the promotion shows (the frame its answer
     // arrives in is the last one that does not count).
     void open_featured() {
         binder().get<Button>("btn_app_other").click();
         settle();
-        const std::vector<Element> entries = host().area_body_box.children();
-        ASSERT_FALSE(entries.empty());
-        Button(entries[0]).click();  // the featured entry
+        const std::vector<Element> rows = shown_rows(host().box_rows());
+        ASSERT_FALSE(rows.empty());
+        Button(rows[0]).click();  // the featured app
         step_until([&] { return ads().panel_ads.active(); });
     }
 };

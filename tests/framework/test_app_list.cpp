@@ -7,6 +7,7 @@
 #include "framework/services/bramik_app_list.h"
 #include "framework/services/bramik_share.h"
 #include "support/loopback_server.h"
+#include "support/row_walk.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -34,9 +35,10 @@ protected:
                R"("not an app",)"
                R"({"name":"QR Scan","url":"https://store.example/qr","icon":")" + base + R"(/icon.png"}])";
     }
-    // The list box's app rows (the featured entry first, then one per app).
-    std::vector<Element> rows() {
-        std::vector<Element> out = host().area_body_box.children();
+    // The list box's rows in view: the featured app first, then one per app.
+    std::vector<Element> rows() { return shown_rows(host().box_rows()); }
+    std::vector<Element> app_rows() {
+        std::vector<Element> out = rows();
         EXPECT_FALSE(out.empty());
         if (!out.empty()) out.erase(out.begin());
         return out;
@@ -57,10 +59,11 @@ TEST_F(AppListTest, TheAppsButtonListsEachAppWithItsIconAndItsButtonsOpenItsLink
     EXPECT_FALSE(b.panel_loading.active());
     ASSERT_TRUE(b.panel_box.active());
     EXPECT_EQ(b.txt_box_title.text(), "Applications from the developer");
-    const std::vector<Element> featured = b.area_body_box.children();
-    ASSERT_FALSE(featured.empty());
-    EXPECT_EQ(Text(featured[0].find("txt_featured")).text(), "Featured app");
-    const std::vector<Element> r = rows();
+    const std::vector<Element> all = rows();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(Text(all[0].find("txt_name")).text(), "Featured app");
+    EXPECT_FALSE(all[0].find("btn_download").shown());
+    const std::vector<Element> r = app_rows();
     ASSERT_EQ(r.size(), 2u);
     const PictureRef template_icon = asset_picture("icon_lang");
     for (const Element& row : r) {
@@ -100,7 +103,7 @@ TEST_F(AppListTest, AnEmptyListOpensTheBoxWithNoAppRowsAndTheStripEmpty) {
     tap_apps();
     settle();
     EXPECT_TRUE(host().panel_box.active());
-    EXPECT_EQ(host().area_body_box.children().size(), 1u);  // the featured entry alone
+    EXPECT_EQ(host().box_rows().count(), 1);  // the featured app alone
     host().hide_box();
     back_key();
     settle();
