@@ -1,6 +1,7 @@
 // The server channel on the real app, headless, against the development server on loopback: requests
 // per second and their latency with many hidden sends in flight. And the currency list's answer on the
-// real scene: reading a 200-element answer, and reading it and showing it as rows in the list box.
+// real scene: reading a 200-element answer, and reading answers of 100, 1,000 and 5,000 currencies and
+// showing them in the list box.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -57,24 +58,44 @@ void BM_CurrencyAnswerParse200(benchmark::State& state) {
 }
 BENCHMARK(BM_CurrencyAnswerParse200);
 
-// From the answer text to the open list box with its 200 rows; the rows of the previous iteration are
-// deleted outside the timed part, as the event loop would between two frames.
-void BM_CurrencyAnswerShow200(benchmark::State& state) {
+// From the answer text to the open list box with its rows in view (the Time column, `shown_ms`), and
+// with the frame that draws them (`with_frame_ms`). The list stops at the row cap (1,000), so an answer
+// of 5,000 is read whole and shown as 1,000. The rows of the previous iteration are deleted outside the
+// timed part, as the event loop would between two frames.
+void BM_CurrencyAnswerShow(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
     CurrencyApp app;
     Bramik& host = app.rt->bramik();
     const ActionText handler = host.act_server_response;
-    const std::string answer = currency_answer(200);
+    const std::string answer = currency_answer(n);
     handler(answer);  // the row template's first use compiles it; not timed
+    const int listed = std::min<int>(n, static_cast<int>(Currency_list::kMaxRows));
+    double shown = 0, framed = 0, worst = 0;
+    int made = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         handler(answer);
+        const double t_shown = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        app.rt->view().grabWindow();
+        const double t_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t_shown / 1e3);
         state.PauseTiming();
-        if (host.area_body_box.children().size() != 200) state.SkipWithError("the box does not hold 200 rows");
+        shown += t_shown;
+        framed += t_frame;
+        worst = std::max(worst, t_shown);
+        made = static_cast<int>(host.box_rows().rows().size());
+        if (host.box_rows().count() != listed || made == 0) state.SkipWithError("the box does not list the answer");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    const auto it = static_cast<double>(state.iterations());
+    state.counters["shown_ms"] = shown / it;
+    state.counters["shown_worst_ms"] = worst;
+    state.counters["with_frame_ms"] = framed / it;
+    state.counters["rows_in_view"] = made;
 }
-BENCHMARK(BM_CurrencyAnswerShow200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurrencyAnswerShow)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // N hidden sends started in one frame, then frames until all N have answered (into the one callback
 // slot); each answer's echo names its request, so every request's own latency is known.

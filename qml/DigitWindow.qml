@@ -20,13 +20,20 @@ ColumnLayout {
     spacing: 5
 
     Text {
+        horizontalAlignment: Text.AlignLeft
         property string langKey: win.captionKey
         text: win.caption
         color: win.captionColor
         font.pixelSize: Theme.fontCaption
         font.bold: true
         font.letterSpacing: 1.6
+        // A long caption (a translation) shrinks to the window's width rather than running past it.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10
+        elide: Text.ElideRight
+        Layout.fillWidth: true
         Layout.leftMargin: 4
+        Layout.rightMargin: 4
     }
 
     Rectangle {

@@ -13,6 +13,8 @@ Item {
     height: 854
 
     // Set from C++ for a right-to-left language: the layout mirrors, but for what keeps its order.
+    // Texts say Text.AlignLeft, which the mirroring turns to the right: left to itself, a text aligns by
+    // its own letters, and an Arabic name would sit at the right of an English list.
     property bool rightToLeft: false
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -95,9 +97,9 @@ Item {
                     objectName: "txt_symbol_currency"
                     id: currencyRowSymbol
                     text: "$"
-                    x: 18
+                    // Anchored, not placed by x, so the row mirrors in a right-to-left language.
+                    anchors { left: parent.left; leftMargin: 18; top: parent.top; bottom: parent.bottom }
                     width: 72
-                    height: parent.height
                     verticalAlignment: Text.AlignVCenter
                     color: "#ffc400"
                     font.pixelSize: 26
@@ -111,10 +113,9 @@ Item {
                 Text {
                     objectName: "txt_name_currency"
                     id: currencyRowCode
+                    horizontalAlignment: Text.AlignLeft
                     text: "USD"
-                    x: 106
-                    width: parent.width - 124
-                    height: parent.height
+                    anchors { left: parent.left; leftMargin: 106; right: parent.right; rightMargin: 18; top: parent.top; bottom: parent.bottom }
                     verticalAlignment: Text.AlignVCenter
                     color: "#f4f4f5"
                     font.pixelSize: 20

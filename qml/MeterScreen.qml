@@ -53,6 +53,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 0
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         property string langKey: "app_title"
                         text: "Taxi Meter"
                         color: Theme.text
@@ -67,6 +68,7 @@ Item {
                     // The position's state under the title (set from code): why the distance moves or not.
                     Text {
                         objectName: "txt_location_state"
+                        horizontalAlignment: Text.AlignLeft
                         text: "GPS: searching"
                         color: Theme.textDim
                         font.pixelSize: Theme.fontCaption
@@ -153,6 +155,7 @@ Item {
         }
 
         GridLayout {
+            id: body
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.margins: Theme.margin
@@ -160,11 +163,18 @@ Item {
             rowSpacing: 14
             columnSpacing: 14
 
+            // Side by side, the two columns' widths are set, not taken from what they hold: a label that
+            // changes (Begin, Pause, a longer translation) never moves the readouts.
+            readonly property real controlsWidth: Math.round(screen.width * 0.36)
+            readonly property real readoutsWidth: screen.width - 2 * Theme.margin - columnSpacing - controlsWidth
+
             // The readouts. Declared in the order C++ addresses them (time, price per km, fare,
             // distance); the grid shows the fare first and largest.
             GridLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.preferredWidth: screen.wide ? body.readoutsWidth : -1
+                Layout.maximumWidth: screen.wide ? body.readoutsWidth : Number.POSITIVE_INFINITY
                 columns: 2
                 rowSpacing: 12
                 columnSpacing: 10
@@ -227,6 +237,7 @@ Item {
                                 Text {
                                     objectName: "txt_icon_fare_currency_symbol"
                                     id: currencySymbol
+                                    horizontalAlignment: Text.AlignHCenter
                                     text: "$"
                                     color: Theme.accent
                                     font.pixelSize: 46
@@ -241,6 +252,7 @@ Item {
                                 Text {
                                     objectName: "txt_icon_fare_currency_name"
                                     id: currencyName
+                                    horizontalAlignment: Text.AlignHCenter
                                     text: "USD"
                                     color: Theme.accent
                                     font.pixelSize: 17
@@ -275,69 +287,80 @@ Item {
                 }
             }
 
-            // Trip controls.
+            // Trip controls, in three rows of fixed height whether or not their buttons are shown (Begin is
+            // hidden after Stop, Stop comes and goes with the trip), so nothing around them moves.
             ColumnLayout {
                 spacing: 14
                 Layout.fillWidth: !screen.wide
                 Layout.fillHeight: screen.wide
-                Layout.preferredWidth: screen.wide ? Math.round(screen.width * 0.36) : -1
+                Layout.preferredWidth: screen.wide ? body.controlsWidth : -1
+                Layout.maximumWidth: screen.wide ? body.controlsWidth : Number.POSITIVE_INFINITY
 
-                IconButton {
-                    objectName: "btn_obj_play"
-                    accessibleName: "Begin"
-                    iconSource: "sp_taxi_play"
-                    iconObjectName: "img_btn_play"
-                    iconTint: Theme.inkOnAccent
-                    iconSize: 38
-                    label: "Begin"
-                    labelObjectName: "txt_btn_play"
-                    labelColor: Theme.inkOnAccent
-                    labelSize: 26
-                    fill: Theme.accent
-                    fillDown: Theme.accentPressed
-                    edge: Theme.accentPressed
+                Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: screen.wide
                     Layout.preferredHeight: 84
+
+                    IconButton {
+                        objectName: "btn_obj_play"
+                        accessibleName: "Begin"
+                        anchors.fill: parent
+                        iconSource: "sp_taxi_play"
+                        iconObjectName: "img_btn_play"
+                        iconTint: Theme.inkOnAccent
+                        iconSize: 38
+                        label: "Begin"
+                        labelObjectName: "txt_btn_play"
+                        labelColor: Theme.inkOnAccent
+                        labelSize: 26
+                        fill: Theme.accent
+                        fillDown: Theme.accentPressed
+                        edge: Theme.accentPressed
+                    }
                 }
 
-                RowLayout {
+                Item {
                     Layout.fillWidth: true
-                    spacing: 10
+                    Layout.preferredHeight: 92
 
-                    IconButton {
-                        objectName: "btn_obj_stop"
-                        accessibleName: "Stop"
-                        iconSource: "icon_stop"
-                        iconTint: Theme.danger
-                        label: "Stop"
-                        labelKey: "stop"
-                        stacked: true
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.preferredHeight: 92
-                    }
-                    IconButton {
-                        objectName: "btn_obj_new_guest"
-                        accessibleName: "New guest"
-                        iconSource: "icon_new_guest"
-                        label: "New guest"
-                        labelKey: "new_guest"
-                        stacked: true
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.preferredHeight: 92
-                    }
-                    IconButton {
-                        objectName: "btn_obj_print"
-                        accessibleName: "Print"
-                        iconSource: "icon_print"
-                        label: "Print"
-                        labelKey: "print"
-                        stacked: true
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.preferredHeight: 92
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 10
+
+                        IconButton {
+                            objectName: "btn_obj_stop"
+                            accessibleName: "Stop"
+                            iconSource: "icon_stop"
+                            iconTint: Theme.danger
+                            label: "Stop"
+                            labelKey: "stop"
+                            stacked: true
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                        }
+                        IconButton {
+                            objectName: "btn_obj_new_guest"
+                            accessibleName: "New guest"
+                            iconSource: "icon_new_guest"
+                            label: "New guest"
+                            labelKey: "new_guest"
+                            stacked: true
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                        }
+                        IconButton {
+                            objectName: "btn_obj_print"
+                            accessibleName: "Print"
+                            iconSource: "icon_print"
+                            label: "Print"
+                            labelKey: "print"
+                            stacked: true
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                        }
                     }
                 }
 

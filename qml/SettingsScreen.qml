@@ -48,6 +48,7 @@ Item {
                     Layout.preferredHeight: 60
                 }
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     property string langKey: "setting"
                     text: "Settings"
                     color: Theme.text
@@ -74,6 +75,7 @@ Item {
                 spacing: 12
 
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     property string langKey: "price_per_km_default"
                     text: "Default price per kilometre"
                     color: Theme.text
@@ -123,6 +125,7 @@ Item {
                 }
 
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     property string langKey: "price_per_km_default_tip"
                     text: "Used for every new trip."
                     color: Theme.textDim

@@ -30,6 +30,7 @@ QtObject {
     readonly property int fontCaption: 13
     readonly property int fontBody: 18
     readonly property int fontTitle: 22
+    readonly property int fontMinimum: 12  // the smallest a text shrinks to fit: still read at a glance
 
     // Digit template size: 9 glyphs with 4 px spacing fit a 480 px wide window.
     readonly property int digitWidth: 40

@@ -45,6 +45,7 @@ Item {
                 Layout.preferredHeight: 60
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 property string langKey: "price_per_km"
                 text: "Price per kilometer"
                 color: Theme.text
@@ -121,6 +122,7 @@ Item {
                     Layout.fillWidth: true
 
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         property string langKey: "km_distance_from"
                         text: "From kilometre"
                         color: Theme.text
@@ -141,6 +143,7 @@ Item {
                 }
 
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     property string langKey: "km_price_per_km"
                     text: "Price per kilometre"
                     color: Theme.text
@@ -259,6 +262,7 @@ Item {
                             Text {
                                 objectName: "txt_title"
                                 id: tierRowTitle
+                                horizontalAlignment: Text.AlignLeft
                                 color: Theme.text
                                 font.pixelSize: 17
                                 font.bold: true
@@ -269,6 +273,7 @@ Item {
                             }
                             Text {
                                 objectName: "txt_tip"
+                                horizontalAlignment: Text.AlignLeft
                                 color: Theme.accent
                                 font.pixelSize: 20
                                 font.bold: true
@@ -324,6 +329,7 @@ Item {
                         Text {
                             objectName: "txt_title"
                             id: addRowTitle
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.accent
                             font.pixelSize: 17
                             font.bold: true
@@ -334,6 +340,7 @@ Item {
                         }
                         Text {
                             objectName: "txt_tip"
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.textDim
                             font.pixelSize: 14
                             elide: Text.ElideRight

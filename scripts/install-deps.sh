@@ -21,6 +21,8 @@ PACKAGES=(
   # with the rial sign; Chinese, Japanese and Korean.
   fonts-dejavu-core fonts-noto-ui-core fonts-wqy-microhei
   xvfb xdotool
+  # Shrinks the screenshots of docs/ (scripts/screens.sh) to a palette.
+  pngquant
   desktop-file-utils appstream
 )
 

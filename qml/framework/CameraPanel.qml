@@ -17,6 +17,7 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
         height: 64
         Text {
+            horizontalAlignment: Text.AlignLeft
             property string langKey: "camera_photo"
             text: "Camera"
             color: Theme.text

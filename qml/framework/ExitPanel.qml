@@ -42,6 +42,7 @@ Card {
             Layout.fillWidth: true
 
             Text {
+                horizontalAlignment: Text.AlignLeft
                 property string langKey: "more_apps"
                 text: "MORE APPS"
                 color: Theme.caption

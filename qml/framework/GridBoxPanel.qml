@@ -30,6 +30,7 @@ Card {
                 Layout.preferredHeight: 34
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 property string langKey: "photo_libary"
                 text: "Photo library"
                 color: Theme.text

@@ -55,6 +55,11 @@ Button {
                 Layout.preferredHeight: control.iconSize
                 Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
             }
+            FontMetrics {
+                id: wordMetrics
+                font.pixelSize: control.labelSize
+                font.bold: true
+            }
             Text {
                 id: labelText
                 objectName: control.labelObjectName
@@ -63,14 +68,26 @@ Button {
                 text: control.label
                 visible: control.label !== ""
                 color: control.labelColor
-                font.pixelSize: control.labelSize
+                // The longest word sets the size: a word is never broken, so it must fit on its line.
+                font.pixelSize: {
+                    let widest = 0
+                    for (const word of text.split(/\s+/))
+                        widest = Math.max(widest, wordMetrics.advanceWidth(word))
+                    const room = Layout.maximumWidth
+                    const scale = widest > room && room > 0 ? room / widest : 1
+                    return Math.max(minimumPixelSize, Math.floor(control.labelSize * scale))
+                }
                 font.bold: true
-                // Narrow buttons wrap a two-word label rather than cut it.
+                // Narrow buttons wrap a two-word label rather than cut it, and shrink one that two lines
+                // cannot hold (a long word, a long translation) down to a size still read at a glance.
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
+                fontSizeMode: Text.Fit
+                minimumPixelSize: Math.min(control.labelSize, Theme.fontMinimum)
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
                 Layout.maximumWidth: control.availableWidth - (control.stacked || control.iconSource === "" ? 0 : control.iconSize + grid.columnSpacing)
+                Layout.maximumHeight: control.availableHeight - (control.stacked && control.iconSource !== "" ? control.iconSize + grid.rowSpacing : 0)
                 Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
             }
         }

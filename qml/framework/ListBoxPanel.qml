@@ -31,13 +31,14 @@ Card {
             }
             Text {
                 objectName: "txt_box_title"
+                horizontalAlignment: Text.AlignLeft
                 text: "List"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
                 font.bold: true
-                // A long title shrinks before it is cut.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 15
+                // A long title wraps onto a second line before it is cut.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }

@@ -24,6 +24,7 @@ Card {
             Layout.alignment: Qt.AlignHCenter
         }
         Text {
+            horizontalAlignment: Text.AlignHCenter
             property string langKey: "loading"
             text: "Loading…"
             color: Theme.text

@@ -58,8 +58,9 @@ Item {
                 width: parent ? parent.width : 400
                 height: 80
                 focusPolicy: Qt.NoFocus
-                leftPadding: 18
-                rightPadding: 12
+                // A control keeps its paddings where they are in a mirrored layout: they change sides here.
+                leftPadding: mirrored ? 12 : 18
+                rightPadding: mirrored ? 18 : 12
                 topPadding: 6
                 bottomPadding: 6
                 background: Item {
@@ -83,6 +84,7 @@ Item {
                     Text {
                         objectName: "txt_name"
                         id: appRowName
+                        horizontalAlignment: Text.AlignLeft
                         color: "#f4f4f5"
                         font.pixelSize: 20
                         font.bold: true

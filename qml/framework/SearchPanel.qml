@@ -17,6 +17,7 @@ Card {
 
         Text {
             objectName: "txt_search_tip"
+            horizontalAlignment: Text.AlignLeft
             text: "Search"
             color: Theme.textDim
             font.pixelSize: 16
@@ -31,6 +32,7 @@ Card {
             TextField {
                 id: query
                 objectName: "inp_search"
+                horizontalAlignment: TextInput.AlignLeft
                 Layout.fillWidth: true
                 Layout.preferredHeight: 60
                 font.pixelSize: 22

@@ -28,6 +28,7 @@ Card {
                 Layout.preferredHeight: 34
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 property string langKey: "share"
                 text: "Share"
                 color: Theme.text
@@ -50,6 +51,7 @@ Card {
         // Set from code: the default tip follows the language pack, another opening may bring its own.
         Text {
             objectName: "txt_share_tip"
+            horizontalAlignment: Text.AlignLeft
             text: "Choose the platform below to share this great app with your friends or others"
             color: Theme.textDim
             font.pixelSize: 17
@@ -60,6 +62,7 @@ Card {
         TextField {
             id: shareLink
             objectName: "inp_link_share"
+            horizontalAlignment: TextInput.AlignLeft
             Layout.fillWidth: true
             Layout.preferredHeight: 56
             font.pixelSize: 18

@@ -83,10 +83,6 @@ void for_each_char(std::string_view s, F f) {
     }
 }
 
-std::string replace_first(std::string s, std::string_view what, std::string_view with) {
-    if (auto p = s.find(what); p != std::string::npos) s.replace(p, what.size(), with);
-    return s;
-}
 }  // namespace
 
 App::App(Services& services, SceneObject& self)
@@ -178,7 +174,7 @@ void App::begin() {
         // Stored by an older version or by hand: neither charged nor drawn, and the driver is told.
         const std::string stored = services_.culture.general(services_.prefs.get_float(kDefaultPriceKey));
         log_line("Meter: the stored price " + stored + " is not usable; using " + services_.culture.general(price_per_km));
-        refuse_price(replace_first(replace_first(tr("price_per_km_stored_refused",
+        refuse_price(put_value(put_value(tr("price_per_km_stored_refused",
                                                     "The stored price {0} is not used; the meter charges {1} until "
                                                     "another is set."),
                                                  "{0}", stored),
@@ -509,7 +505,7 @@ void App::store_kept_trips() {
 }
 
 std::string App::with_reason(std::string text, const Prefs::Result& failed) {
-    return replace_first(std::move(text), "{0}", failed.error());
+    return put_value(std::move(text), "{0}", failed.error());
 }
 
 void App::set_price_per_km(float price) {

@@ -205,6 +205,7 @@ void History::show_history() {
     label_print_ = tr("invoice_printing", "Invoice printing");
     label_view_ = tr("quick_view", "Quick view");
     label_distance_ = tr("distance", "Distance");
+    unit_km_ = tr("km_short", "km");
     // Rows are made for the screenful in view, newest entry first, and more as the list scrolls.
     rows_.show(length_history);
     if (App* a = app()) a->panel_main.set_active(false);
@@ -218,6 +219,14 @@ void History::fill_row(const Element& item, int position) {
     row->index = n;
     row->txt_title.set_text(hms_text(prefs_.get_float("h_time_" + k, 0.0f)));
     row->txt_tip.set_text(prefs_.get_string("h_date_time_" + k, ""));
+    if (services_) {
+        // The fare as the invoice totals it, and the distance, beside the date and time.
+        const Culture& c = services_->culture;
+        const float d = prefs_.get_float("h_km_" + k, 0.0f);
+        row->txt_fare.set_text(c.f2(meter_fare(d, prefs_.get_float("h_price_km_" + k, 0.0f))) + " " +
+                               prefs_.get_string("h_currency_" + k, "$"));
+        row->txt_km.set_text(c.f2(d) + " " + unit_km_);
+    }
     row->txt_text_btn_print.set_text(label_print_);
     row->txt_text_btn_view.set_text(label_view_);
     // Only a trip that ended east of the prime meridian gets a route button.
@@ -235,23 +244,34 @@ void History::fill_row(const Element& item, int position) {
     row->background.set_color(Color::from_bytes(n % 2 != 0 ? color_hightlight : color_nomal));
 }
 
-std::string History::invoice_text(int index_history) const {
+History::Invoice History::invoice(int index_history) const {
     if (!services_) return {};
     const Culture& c = services_->culture;
     const std::string k = std::to_string(index_history);
     const std::string currency = prefs_.get_string("h_currency_" + k, "$");
     const float d = prefs_.get_float("h_km_" + k, 0.0f);
     const float p = prefs_.get_float("h_price_km_" + k, 0.0f);
-    const float total = meter_fare(d, p);
-    std::string text;
-    text += tr("invoice_summary", "Invoice Summary") + "\n-------------------\n";
-    text += tr("invoice_date", "Invoice Date") + ":" + prefs_.get_string("h_date_time_" + k, "") + "\n";
-    text += tr("kilometro", "Kilometro") + ":" + c.f2(d) + "\n";
-    text += tr("running_time", "Running time") + ":" + hms_text(prefs_.get_float("h_time_" + k, 0.0f)) + "\n";
-    text += tr("km_promotional_price", "Promotional price of the road") + ":" +
-            c.general(prefs_.get_float("h_price_km_Promotional_" + k, 0.0f)) + " " + currency + "\n";
+    Invoice inv;
+    inv.summary = tr("invoice_summary", "Invoice Summary");
+    inv.lines = {
+        {tr("invoice_date", "Invoice Date"), prefs_.get_string("h_date_time_" + k, "")},
+        {tr("kilometro", "Kilometro"), c.f2(d)},
+        {tr("running_time", "Running time"), hms_text(prefs_.get_float("h_time_" + k, 0.0f))},
+        {tr("km_promotional_price", "Promotional price of the road"),
+         c.general(prefs_.get_float("h_price_km_Promotional_" + k, 0.0f)) + " " + currency},
+    };
+    // The total is recomputed from the stored distance and price by the meter's fare rule.
+    inv.total = {tr("total_amount", "Total amount"), c.f2(meter_fare(d, p)) + " " + currency};
+    return inv;
+}
+
+std::string History::invoice_text(int index_history) const {
+    if (!services_) return {};
+    const Invoice inv = invoice(index_history);
+    std::string text = inv.summary + "\n-------------------\n";
+    for (const InvoiceLine& l : inv.lines) text += l.label + ":" + l.value + "\n";
     text += "-------------------\n";
-    text += tr("total_amount", "Total amount") + ":" + c.f2(total) + " " + currency + "\n";
+    text += inv.total.label + ":" + inv.total.value + "\n";
     return text;
 }
 
@@ -259,12 +279,42 @@ void History::print_item(int index_history) {
     if (Bramik* b = bramik()) b->open_link(invoice_sms_link(invoice_text(index_history)));
 }
 
+namespace {
+// Puts an invoice into a receipt made from the quick-view template: the summary, then each line's label
+// and value in the template's pairs of txt_receipt_label and txt_receipt_value, the total in the last.
+void fill_receipt(const Element& receipt, const History::Invoice& inv) {
+    Text(receipt.find("txt_receipt_title")).set_text(inv.summary);
+    std::vector<std::pair<Text, Text>> pairs;
+    for (int i = 0;; ++i) {
+        Text label(receipt.find("txt_receipt_label", i)), value(receipt.find("txt_receipt_value", i));
+        if (!label || !value) break;
+        pairs.emplace_back(label, value);
+    }
+    if (pairs.empty()) {
+        log_line("History: the quick view has no line for the invoice");
+        return;
+    }
+    // The lines fill the pairs from the top; pairs between the last line and the total stay hidden.
+    const std::size_t room = pairs.size() - 1;
+    if (inv.lines.size() > room)
+        log_line("History: the quick view has room for " + std::to_string(room) + " of the invoice's " +
+                 std::to_string(inv.lines.size()) + " lines");
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const History::InvoiceLine* line = i == room ? &inv.total : i < inv.lines.size() ? &inv.lines[i] : nullptr;
+        pairs[i].first.set_active(line != nullptr);
+        pairs[i].second.set_active(line != nullptr);
+        if (!line) continue;
+        pairs[i].first.set_text(line->label);
+        pairs[i].second.set_text(line->value);
+    }
+}
+}  // namespace
+
 void History::quick_view_item(int index_history) {
     Bramik* b = bramik();
     if (!b) return;
     b->show_list_box(tr("quick_view", "Quick View"), sp_icon_history);
-    Text view(b->area_body_box.add(obj_quick_view));
-    view.set_text(invoice_text(index_history));
+    fill_receipt(b->area_body_box.add(obj_quick_view), invoice(index_history));
     if (App* a = app()) a->play_click();
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/binder.h"
@@ -73,7 +74,17 @@ public:
     void btn_photo_receipt();
     void print_item(int index_history);
     void quick_view_item(int index_history);
-    // The invoice text of stored entry N, line by line.
+    // The invoice of stored entry N: its summary line, its lines of a label and a value, and the total.
+    struct InvoiceLine {
+        std::string label, value;
+    };
+    struct Invoice {
+        std::string summary;
+        std::vector<InvoiceLine> lines;
+        InvoiceLine total;
+    };
+    Invoice invoice(int index_history) const;
+    // The invoice text of stored entry N, line by line, as the messaging app gets it.
     std::string invoice_text(int index_history) const;
     // Opens the route of a trip in the web map.
     void open_route(float lat_start, float lon_start, float lat_end, float lon_end);
@@ -122,5 +133,5 @@ private:
     Bound<App> app_;
     Bound<Bramik> bramik_;
     // Row labels, looked up once each time the screen opens rather than for every row made.
-    std::string label_print_, label_view_, label_distance_;
+    std::string label_print_, label_view_, label_distance_, unit_km_;
 };

@@ -7,6 +7,8 @@ void Item_history::bind(Binder& r) {
     background = r.itself<Surface>("(the row)");
     txt_title = r.get<Text>("txt_title");
     txt_tip = r.get<Text>("txt_tip");
+    txt_fare = r.get<Text>("txt_fare");
+    txt_km = r.get<Text>("txt_km");
     txt_text_btn_print = r.get<Text>("txt_text_btn_print");
     txt_text_btn_view = r.get<Text>("txt_text_btn_view");
     txt_text_btn_distance = r.get<Text>("txt_text_btn_distance");

@@ -17,8 +17,10 @@ public:
     void bind(Binder& row);
 
     Surface background;  // the row itself
-    Text txt_title;
-    Text txt_tip;
+    Text txt_title;  // the running time
+    Text txt_tip;    // the date and time of the stop
+    Text txt_fare;   // the total, as the invoice has it
+    Text txt_km;     // the distance
     Text txt_text_btn_print;
     Text txt_text_btn_view;
     Text txt_text_btn_distance;

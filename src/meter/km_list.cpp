@@ -98,11 +98,17 @@ void Km_list::rebuild_list() {
     const bool had = index_point_check >= 0;
     list_val_km.clear();
     const Prefs& p = services_.prefs;
-    // Only the slots that exist are read, found by one query over the store's keys: a slot stored far
-    // out, or a count far past the slots (a tampered store), costs nothing at start-up or at each open.
-    for (const std::int32_t n : p.numbers(kPrice)) {
+    // Only the slots that exist are read, all at once by one query over the store's keys for the prices
+    // and one for the distances: a slot stored far out, or a count far past the slots (a tampered
+    // store), costs nothing at start-up, and thousands of tiers open the screen at once.
+    const auto prices = p.numbered_values(kPrice);
+    const auto distances = p.numbered_values(kDistance);
+    auto distance = distances.begin();
+    for (const auto& [n, stored] : prices) {
         if (n >= leng_km) break;
-        const float price = p.get_float(slot_key(kPrice, n), 0.0f);
+        // Of another type, as an absent key reads: no tier.
+        const float* held = std::get_if<float>(&stored);
+        const float price = held ? *held : 0.0f;
         if (price == 0.0f) continue;  // an empty (deleted) slot
         if (!usable_price(price)) {
             // Written by an older version or by hand: a tier the form would refuse is not charged.
@@ -110,7 +116,9 @@ void Km_list::rebuild_list() {
                      " is not usable; the tier is left out");
             continue;
         }
-        list_val_km.push_back({p.get_int(slot_key(kDistance, n), 0), price, false, n});
+        while (distance != distances.end() && distance->first < n) ++distance;
+        const std::int32_t* km = distance != distances.end() && distance->first == n ? std::get_if<std::int32_t>(&distance->second) : nullptr;
+        list_val_km.push_back({km ? *km : 0, price, false, n});
     }
     if (!had) return;
     index_point_check = -1;
@@ -211,7 +219,8 @@ void Km_list::fill_tier_row(const Element& item, int position) {
     row->type = 1;
     row->index = t.slot;
     row->txt_tip.set_text(services_.culture.general(t.price) + " " + shown_.symbol);
-    row->txt_title.set_text(shown_.distance + " >= " + std::to_string(t.km) + " " + shown_.unit);
+    row->txt_title.set_text(shown_.distance + " >= " + isolated_in(shown_.distance + shown_.unit, std::to_string(t.km)) +
+                            " " + shown_.unit);
     row->txt_label_del.set_text(shown_.del);
     row->txt_label_edit.set_text(shown_.edit);
     // Every tier the trip has reached is marked, whether or not it is the one in force.
@@ -361,7 +370,7 @@ void Km_list::not_saved(const Prefs::Result& failed) const {
     // Nothing changed: the store refused the whole group, and the list and the price in force are as
     // they were.
     std::string text = tr("km_price_not_saved", "The price could not be saved on this device: {0}");
-    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, failed.error());
+    text = put_value(std::move(text), "{0}", failed.error());
     msg(text, Msg_Icon::Error);
 }
 

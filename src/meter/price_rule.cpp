@@ -25,10 +25,6 @@ bool stored_default_price_refused(const Prefs& prefs) {
 std::string price_refused_text(const Prefs& prefs, const Culture& culture) {
     const auto tr = [&prefs](std::string_view key, std::string_view english) { return tr_text(prefs, key, english); };
     std::string text = tr("price_per_km_refused", "The price per kilometre must be a number from {0} to {1}.");
-    const auto put = [&text](std::string_view mark, const std::string& value) {
-        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-    };
-    put("{0}", culture.general(kPriceMin));
-    put("{1}", culture.general(kPriceMax));
-    return text;
+    text = put_value(std::move(text), "{0}", culture.general(kPriceMin));
+    return put_value(std::move(text), "{1}", culture.general(kPriceMax));
 }

@@ -46,6 +46,26 @@ private:
 // "{0:D2}:{1:D2}:{2:D2}" of the hours (wrapping at 24), minutes and seconds of a number of seconds.
 std::string hms_text(float seconds);
 
+// Right-to-left text. A number, date, code or link put into a sentence of the other direction is
+// drawn by the Unicode bidirectional algorithm together with what stands beside it: "Invoice Date:" in
+// Arabic followed by "12/24/2026 8:13 PM" shows as "PM 8:13 12/24/2026". Unicode isolates (UAX #9:
+// FSI ... PDI) keep such a value in its own order and leave the sentence around it as it was.
+
+// Whether the text holds a right-to-left letter (Hebrew, Arabic, ...), an Arabic digit or a
+// right-to-left mark.
+bool has_right_to_left(std::string_view text);
+// The value between FSI (U+2068) and PDI (U+2069): it takes the direction of its first strong letter,
+// left to right when it has none (a plain number).
+std::string isolate(std::string_view value);
+// The value as it goes into `sentence`: isolated where the two may run in different directions (either
+// holds right-to-left text), as it is otherwise, so a text in one direction stays byte for byte the same.
+std::string isolated_in(std::string_view sentence, std::string_view value);
+// The text with its first `mark` ("{0}") replaced by `value`, isolated as isolated_in says.
+std::string put_value(std::string text, std::string_view mark, std::string_view value);
+// The text with every link in it ("https://...", "www....", an e-mail address) isolated, when the text
+// holds right-to-left text; a link ends at a blank.
+std::string isolate_links(std::string_view text);
+
 // Localized text: the stored text under `key` when the key is present (even when it is empty), else the
 // English default written at the place of use.
 std::string tr_text(const Prefs& prefs, std::string_view key, std::string_view english);

@@ -220,3 +220,77 @@ std::string tr_text(const Prefs& prefs, std::string_view key, std::string_view e
     const std::string* stored = prefs.find_string(key);
     return stored ? *stored : std::string(english);
 }
+
+bool has_right_to_left(std::string_view text) {
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        // Letters beyond the first 64K (old scripts) are left out: no text of the app carries them.
+        switch (s.at(i).direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+std::string isolate(std::string_view value) {
+    return "\u2068" + std::string(value) + "\u2069";
+}
+
+std::string isolated_in(std::string_view sentence, std::string_view value) {
+    if (value.empty() || (!has_right_to_left(sentence) && !has_right_to_left(value))) return std::string(value);
+    return isolate(value);
+}
+
+std::string put_value(std::string text, std::string_view mark, std::string_view value) {
+    const auto at = text.find(mark);
+    if (at == std::string::npos) return text;
+    std::string around = text;
+    around.erase(at, mark.size());
+    return text.replace(at, mark.size(), isolated_in(around, value));
+}
+
+namespace {
+bool starts_link(std::string_view rest) {
+    return rest.starts_with("https://") || rest.starts_with("http://") || rest.starts_with("www.") ||
+           rest.starts_with("mailto:") || rest.starts_with("tel:");
+}
+bool blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+}  // namespace
+
+std::string isolate_links(std::string_view text) {
+    if (!has_right_to_left(text)) return std::string(text);
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (blank(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && !blank(text[end])) ++end;
+        const std::string_view word = text.substr(i, end - i);
+        i = end;
+        // An e-mail address: a word of one direction with an "@" and a dot after it.
+        const auto at = word.find('@');
+        const bool mail = at != std::string_view::npos && word.find('.', at) != std::string_view::npos &&
+                          !has_right_to_left(word);
+        if (!starts_link(word) && !mail) {
+            out += word;
+            continue;
+        }
+        // A sentence's full stop, comma or bracket after a link is the sentence's, not the link's.
+        std::size_t keep = word.size();
+        while (keep > 0 && (word[keep - 1] == '.' || word[keep - 1] == ',' || word[keep - 1] == ')')) --keep;
+        out += isolate(word.substr(0, keep));
+        out += word.substr(keep);
+    }
+    return out;
+}

@@ -1,5 +1,7 @@
 #include "platform/prefs.h"
 
+#include <algorithm>
+
 #include "platform/folder_lock.h"
 #include "platform/log.h"
 
@@ -272,6 +274,43 @@ std::optional<std::int32_t> Prefs::max_number(std::string_view prefix) const {
 }
 
 std::vector<std::int32_t> Prefs::numbers(std::string_view prefix) const { return numbered(prefix, false); }
+
+std::vector<std::pair<std::int32_t, Prefs::Value>> Prefs::numbered_values(std::string_view prefix) const {
+    std::vector<std::pair<std::int32_t, Value>> out;
+    const std::string end = prefix_end(prefix);
+    if (prefix.empty() || end.empty()) return out;
+    // The key range only, its numbers checked here: SQLite's string functions on every row of a long
+    // list cost more than the reading.
+    sqlite3_stmt* s = nullptr;
+    ++file_reads_;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs WHERE key >= ?1 AND key < ?2", -1, &s, nullptr) != SQLITE_OK) {
+        log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+        sqlite3_finalize(s);
+        return out;
+    }
+    bind_text(s, 1, prefix);
+    bind_text(s, 2, end);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!key) continue;
+        const std::string_view digits = std::string_view(key, static_cast<size_t>(sqlite3_column_bytes(s, 0))).substr(prefix.size());
+        // As numbers(): decimal, no leading zero, below 2^31 - 1.
+        if (digits.empty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == '0')) continue;
+        std::int64_t n = 0;
+        bool decimal = true;
+        for (const char ch : digits) {
+            if (ch < '0' || ch > '9') { decimal = false; break; }
+            n = n * 10 + (ch - '0');
+        }
+        if (!decimal || n >= 2147483647) continue;
+        if (auto v = column_value(s, 1, 2)) out.emplace_back(static_cast<std::int32_t>(n), std::move(*v));
+    }
+    if (rc != SQLITE_DONE) log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(s);
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return out;
+}
 
 std::map<std::string, Prefs::Value, std::less<>> Prefs::all() const {
     std::map<std::string, Value, std::less<>> out;

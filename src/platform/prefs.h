@@ -79,6 +79,8 @@ public:
     std::optional<std::int32_t> max_number(std::string_view prefix) const;
     // Every such N below 2^31 - 1 that is stored, ascending: one query, however far apart they are.
     std::vector<std::int32_t> numbers(std::string_view prefix) const;
+    // The same with what each holds, in one query: a long numbered list read at once, not key by key.
+    std::vector<std::pair<std::int32_t, Value>> numbered_values(std::string_view prefix) const;
     // Deletes every numbered key of `prefix` (any number of digits).
     Result delete_numbered(std::string_view prefix);
 

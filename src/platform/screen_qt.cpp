@@ -26,10 +26,8 @@ public:
         std::vector<std::string> ids;
         for (const QByteArray& id : QSensor::sensorsForType(QOrientationSensor::sensorType)) ids.push_back(id.toStdString());
         const std::string id = measured_orientation_sensor(ids);
-        if (id.empty()) {
-            log_line("Orientation: no sensor measures the device's orientation; the layout follows the window's shape");
-            return;
-        }
+        // None (a desktop): the layout follows the window's shape alone, as expected there; nothing to say.
+        if (id.empty()) return;
         sensor_ = std::make_unique<QOrientationSensor>();
         sensor_->setIdentifier(QByteArray::fromStdString(id));
         if (!sensor_->start()) {

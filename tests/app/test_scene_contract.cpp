@@ -10,8 +10,12 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/driver.h"
+#include "framework/core/bramik_lost_internet.h"
+#include "framework/services/bramik_lang.h"
 #include "meter/currency_list.h"
 #include "meter/km_list.h"
 #include "platform/binder.h"
@@ -237,4 +241,115 @@ TEST_F(ContractTest, EveryNamedButtonHasAnAccessibleNameAndTheButtonRole) {
         for (const auto& u : unnamed) s += u + "\n";
         return s;
     }();
+}
+
+namespace {
+// The shipped language packs, as the development server answers "download_lang" with them.
+std::string shipped_pack(const std::string& key) {
+    std::ifstream in(std::filesystem::path(TAXI_SOURCE_DIR) / "server" / "fixtures" / "lang" / (key + ".json"));
+    const auto fixture = nlohmann::json::parse(in);
+    return nlohmann::json{{"key", key}, {"lang_framework", fixture["framework"].dump()}, {"lang_app", fixture["app"].dump()}}.dump();
+}
+
+// The named texts (an objectName or a language key) shown now that are cut: elided, past their line
+// count, or running out of their box.
+std::vector<std::string> cut_texts(QQuickItem* root, int& checked) {
+    std::vector<std::string> out;
+    each_item(root, [&](QQuickItem* i) {
+        if (!i->isVisible() || !i->inherits("QQuickText")) return;
+        std::string name = i->objectName().toStdString();
+        if (name.empty()) name = i->property("langKey").toString().toStdString();
+        const QString text = i->property("text").toString();
+        if (name.empty() || text.isEmpty()) return;
+        ++checked;
+        const bool wraps = i->property("wrapMode").toInt() != 0;
+        const bool cut = i->property("truncated").toBool() ||
+                         (wraps ? i->property("contentHeight").toReal() > i->height() + 0.5
+                                : i->property("contentWidth").toReal() > i->width() + 0.5);
+        if (cut)
+            out.push_back(name + ": \"" + text.toStdString() + "\" in " + std::to_string(int(i->width())) + " x " +
+                          std::to_string(int(i->height())) + " needs " + std::to_string(int(i->property("contentWidth").toReal())) +
+                          " x " + std::to_string(int(i->property("contentHeight").toReal())));
+    });
+    return out;
+}
+}  // namespace
+
+// What a driver reads is never cut short: in every shipped language and both orientations, on the meter
+// (idle, running, stopped) and each screen and panel it opens, each named text is whole, shrunk or
+// wrapped as it needs.
+TEST_F(ContractTest, NoNamedTextIsElidedInAnyLanguageOrOrientation) {
+    for (const char* lang : {"en", "vi", "ar"}) {
+        for (const QSize size : {QSize(480, 854), QSize(854, 480)}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            start();
+            SceneObject::find_component<Bramik_lang>("Bramik")->act_load_data_lang(shipped_pack(lang));
+            rt().view().resize(size);
+            frames(0.5f, 3);  // the orientation watcher's poll
+            std::vector<std::string> cut;
+            int checked = 0;
+            auto look = [&](const std::string& where) {
+                frames(1.0f / 60, 2);
+                rt().view().grabWindow();  // drawn: the layouts have settled
+                for (const std::string& c : cut_texts(rt().view().rootObject(), checked)) cut.push_back(where + ": " + c);
+            };
+            look("meter");
+            app().btn_play();
+            frames(0.5f, 4);
+            look("running");
+            app().btn_play();
+            look("paused");
+            app().btn_stop();
+            look("stopped");
+            app().btn_show_setting();
+            look("settings");
+            app().btn_closer_setting();
+            auto& km = *SceneObject::find("App")->get<Km_list>();
+            km.btn_show_list_km();
+            look("tiers");
+            km.show_panel_add_km();
+            look("tier form");
+            km.btn_close_km_add();
+            km.btn_close_list_km();
+            app().btn_show_history();
+            look("history");
+            app().btn_del_log_Invoice();
+            look("clear asks first");
+            host().hide_msg();
+            app().btn_close_history();
+            // Every currency the server offers, on the fare's badge.
+            std::ifstream currencies(std::filesystem::path(TAXI_SOURCE_DIR) / "server" / "fixtures" / "currencies.json");
+            for (const auto& c : nlohmann::json::parse(currencies)) {
+                ASSERT_TRUE(rt().prefs().set_string("name_currency", c["code"].get<std::string>()));
+                ASSERT_TRUE(rt().prefs().set_string("symbol_currency", c["symbol"].get<std::string>()));
+                SceneObject::find("App")->get<Currency_list>()->on_load();
+                look("currency " + c["code"].get<std::string>());
+            }
+            host().show_list_box(tr_text(rt().prefs(), "sel_lang_app", "Choose your language and country"), nullptr);
+            look("language list");
+            host().hide_box();
+            {
+                std::ostringstream out;
+                Driver driver(rt(), out);
+                std::istringstream offline("online no\n");
+                driver.run(offline);
+                SceneObject::find_component<Bramik_lost_internet>("Bramik")->check_connect_internet();  // as at start
+                frames(1.0f / 60);
+                EXPECT_TRUE(host().panel_msg.active()) << "the offline message";
+                look("offline");
+                std::istringstream online("online yes\nframe 0.5 12\n");
+                driver.run(online);
+            }
+            rt().loop().keys().press(Key::Escape);
+            frames(1.0f / 60, 2);
+            look("exit prompt");
+            EXPECT_TRUE(host().panel_exit.active());
+            EXPECT_GT(checked, 400);  // every look found its screen's texts
+            EXPECT_TRUE(cut.empty()) << [&] {
+                std::string s;
+                for (const auto& c : cut) s += c + "\n";
+                return s;
+            }();
+        }
+    }
 }

@@ -327,13 +327,20 @@ TEST(Driver, TiersATripPastBothAndTheHistoryWithItsInvoiceAndRoute) {
     EXPECT_EQ(p["h_lat_start_0"], 10.77);
     EXPECT_EQ(p["h_lat_end_0"], 10.789);
 
-    const auto view = texts_named(r.dumps[4], "txt_quick_view");
-    ASSERT_EQ(view.size(), 1u);
-    EXPECT_EQ(view[0].rfind("Invoice Summary\n-------------------\nInvoice Date:", 0), 0u) << view[0];
-    EXPECT_NE(view[0].find("\nKilometro:2.11\nRunning time:00:01:41\nPromotional price of the road:6 $\n"
-                           "-------------------\nTotal amount:12.68 $\n"),
-              std::string::npos)
-        << view[0];
+    // The row: the fare and the distance beside the date and time.
+    EXPECT_EQ(texts_named(list, "txt_fare"), std::vector<std::string>{"12.68 $"});
+    EXPECT_EQ(texts_named(list, "txt_km"), std::vector<std::string>{"2.11 km"});
+
+    // The quick view: the invoice as a receipt of labels and values.
+    EXPECT_EQ(texts_named(r.dumps[4], "txt_receipt_title"), std::vector<std::string>{"Invoice Summary"});
+    EXPECT_EQ(texts_named(r.dumps[4], "txt_receipt_label"),
+              (std::vector<std::string>{"Invoice Date", "Kilometro", "Running time", "Promotional price of the road",
+                                        "Total amount"}));
+    auto values = texts_named(r.dumps[4], "txt_receipt_value");
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values[0], p["h_date_time_0"]);
+    values.erase(values.begin());
+    EXPECT_EQ(values, (std::vector<std::string>{"2.11", "00:01:41", "6 $", "12.68 $"}));
 
     // Print: the invoice percent-encoded into the body; the route: start and end of the guest's trip.
     const auto& links = r.dumps[5]["links"];

@@ -198,6 +198,48 @@ TEST(PhotoTools, WholeImagePassesEqualTheOnePixelFormulas) {
         ASSERT_EQ(out.pixels()[i], (i % 3 == 0 ? tint_pixel(in.pixels()[i], 0.7f, to) : in.pixels()[i]));
 }
 
+TEST(PhotoTools, FourPixelsAtATimeEqualTheFormulaOnEveryColour) {
+    // Every colour of the cube once, its alpha varied, starting at `shift` so that each colour also
+    // comes at a place the tint touches (a multiple of 3) in one of three pictures.
+    const auto cube = [](std::uint32_t shift) {
+        Image img(4096, 4096);
+        auto& px = img.pixels();
+        for (std::uint32_t i = 0; i < px.size(); ++i) {
+            const std::uint32_t c = (i + shift) & 0xFFFFFFu;
+            px[i] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
+                     static_cast<std::uint8_t>((c * 7) >> 3)};
+        }
+        return img;
+    };
+    const Image all = cube(0);
+    for (float v : {0.35f, 1.2f, -0.4f}) {
+        const Image out = Saturation(all, v);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < all.pixels().size(); ++i) wrong += !(out.pixels()[i] == saturation_pixel(all.pixels()[i], v));
+        EXPECT_EQ(wrong, 0u) << "saturation " << v;
+    }
+    const Color tints[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (std::uint32_t shift = 0; shift < 3; ++shift) {
+        const Image in = shift == 0 ? all : cube(shift);
+        const Color& to = tints[shift];
+        const float t = 0.3f + 0.3f * static_cast<float>(shift);
+        const Image out = color_text(in, t, to);
+        const Hsb h = hsb_from_rgb(to);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < in.pixels().size(); ++i)
+            wrong += !(out.pixels()[i] == (i % 3 == 0 ? tint_pixel(in.pixels()[i], t, h) : in.pixels()[i]));
+        EXPECT_EQ(wrong, 0u) << "tint " << shift;
+    }
+    // A tint toward black and toward grey take the other branches of the blend.
+    for (const Color& to : {Color{0, 0, 0, 1}, Color{0.5f, 0.5f, 0.5f, 0.5f}}) {
+        const Image out = color_text(all, 0.5f, to);
+        const Hsb h = hsb_from_rgb(to);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < all.pixels().size(); i += 3) wrong += !(out.pixels()[i] == tint_pixel(all.pixels()[i], 0.5f, h));
+        EXPECT_EQ(wrong, 0u) << to.r;
+    }
+}
+
 TEST(PhotoTools, HsbConversionFollowsItsFormulas) {
     const Hsb h = hsb_from_rgb({1.0f, 0.5f, 0.0f, 0.25f});
     EXPECT_FLOAT_EQ(h.h, 30.0f / 360.0f);

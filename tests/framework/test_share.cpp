@@ -7,6 +7,7 @@
 
 #include "framework/services/bramik_share.h"
 #include "support/loopback_server.h"
+#include "support/media_support.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -80,4 +81,43 @@ TEST_F(ShareTest, AnOpeningWithAnEmptyTipKeepsTheEarlierTipAndHideShareLeavesThe
     s.show_share();
     s.hide_share();
     EXPECT_FALSE(host().Canvas_bramik.shown());
+}
+
+// A hostile answer: 300 targets over two icon addresses, one of them a large picture. The panel shows
+// the first 100 targets; each address is downloaded and decoded once, shared by its buttons and kept
+// at the icon's box.
+TEST_F(ShareTest, ManyTargetsStopAtTheCapAndShareOneSmallPictureAnAddress) {
+    LoopbackServer server;
+    using media_test::as_text, media_test::gradient;
+    server.serve("/big.png", as_text(gradient(1000, 800).encode_png()), "image/png");
+    std::ifstream png(std::string(TAXI_SOURCE_DIR) + "/assets/icon_close.png", std::ios::binary);
+    server.serve("/small.png", std::string(std::istreambuf_iterator<char>(png), {}), "image/png");
+    std::string answer = "[";
+    for (int i = 0; i < 300; ++i)
+        answer += std::string(i ? "," : "") + R"({"name":"T)" + std::to_string(i) + R"(","icon":")" + server.base_url() +
+                  (i % 2 ? "/small.png" : "/big.png") + R"(","url":"https://example.com/s?u={url}"})";
+    server.answer_action("list_share", answer + "]");
+    start([&](Options& o) { o.server = server.base_url(); });
+    share().show_share();
+    settle();
+    const auto buttons = share().area_all_item_share.children();
+    ASSERT_EQ(buttons.size(), Bramik_share::kMaxTargets);
+    EXPECT_EQ(Text(buttons.back().find("txt_name_share")).text(), "T99");
+    int big = 0, small = 0;
+    for (const std::string& r : server.requests()) {
+        big += r == "/big.png";
+        small += r == "/small.png";
+    }
+    EXPECT_EQ(big, 1);
+    EXPECT_EQ(small, 1);
+    const PictureRef first = ImageElement(buttons[0].find("img_icon_share")).picture();
+    ASSERT_TRUE(first);
+    ASSERT_NE(first, asset_picture("icon_share"));
+    EXPECT_EQ(first->image().width(), Bramik::kIconBox);
+    EXPECT_EQ(first->image().height(), Bramik::kIconBox * 800 / 1000);
+    const PictureRef second = ImageElement(buttons[1].find("img_icon_share")).picture();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->image().width(), asset_picture("icon_close")->image().width());  // a small icon keeps its pixels
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        ASSERT_EQ(ImageElement(buttons[i].find("img_icon_share")).picture(), i % 2 ? second : first) << i;
 }

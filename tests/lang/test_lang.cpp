@@ -530,15 +530,19 @@ TEST_F(LangTest, RowsSharingAnIconAddressDownloadAndDecodeItOnceAtTheSizeShown) 
     EXPECT_EQ(row(3)->img_icon.picture()->image().height(), kFlagVi.height());
 }
 
-// Sixteen huge icons, four rows to each, add no more than 100 MB to the app at rest at the peak.
-TEST_F(LangTest, SixteenHugeIconsOnSixtyFourRowsPeakWithinAHundredMegabytes) {
+// A hostile answer: 20,000 language rows (2 MB) over sixteen huge icons, eight refused from their
+// declared size and eight just within the limit, decoded once each and kept at the icon's box. The
+// list stops at its row cap, and the peak stays within 100 MB of the app at rest.
+TEST_F(LangTest, TwentyThousandRowsAndSixteenHugeIconsPeakWithinAHundredMegabytes) {
     {
-        const std::string png = huge_png();
-        ASSERT_LT(png.size(), 200'000u);
-        for (int i = 0; i < 16; ++i) server_.serve("/huge/" + std::to_string(i) + ".png", png, "image/png");
+        const std::string refused = huge_png();
+        ASSERT_LT(refused.size(), 200'000u);
+        const std::string within = as_text(gradient(2000, 1990).encode_png());  // 3.98 megapixels
+        for (int i = 0; i < 16; ++i) server_.serve("/huge/" + std::to_string(i) + ".png", i % 2 ? within : refused, "image/png");
     }
+    constexpr int kRows = 20000;
     list_ = Json::array();
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < kRows; ++i)
         list_.push_back({{"name", "Language " + std::to_string(i)}, {"key", "k" + std::to_string(i)},
                          {"icon", server_.url("/huge/" + std::to_string(i % 16) + ".png")}});
     settle();
@@ -549,13 +553,30 @@ TEST_F(LangTest, SixteenHugeIconsOnSixtyFourRowsPeakWithinAHundredMegabytes) {
     LogCapture log;
     open_list();
     const long peak = status_kb("VmHWM");
-    EXPECT_EQ(host().box_rows().count(), 64);
+    RowWindow& w = host().box_rows();
+    ASSERT_EQ(w.count(), static_cast<int>(Bramik_lang::kMaxRows));
+    EXPECT_LT(rows().size(), 20u);  // rows for the part in view
     int fetched = 0;
     for (const std::string& r : server_.requests()) fetched += r.rfind("/huge/", 0) == 0;
     EXPECT_EQ(fetched, 16);  // one download per address, not per row
     EXPECT_TRUE(log.has("5600 x 5600")) << "the huge icons are refused from their size";
-    EXPECT_EQ(row(0)->img_icon.picture(), asset_picture("icon_lang"));  // the placeholder stays
-    std::printf("at rest %ld kB; 64 rows with 16 huge icons peak %ld kB\n", at_rest, peak);
+    EXPECT_EQ(row(0)->img_icon.picture(), asset_picture("icon_lang"));  // refused: the placeholder stays
+    const PictureRef kept = row(1)->img_icon.picture();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->image().width(), Bramik::kIconBox);
+    // The last row within the cap, scrolled to as a finger would, with its address's picture.
+    w.scroll_to(w.max_scroll());
+    const auto shown = w.rows();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().second, static_cast<int>(Bramik_lang::kMaxRows) - 1);
+    const Bramik_item_app* last = row_of<Bramik_item_app>(shown.back().first);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->txt_name.text(), "Language 999");
+    // 999 % 16 is 7: an icon within the limit, kept at the icon's box.
+    ASSERT_TRUE(last->img_icon.picture());
+    EXPECT_NE(last->img_icon.picture(), asset_picture("icon_lang"));
+    EXPECT_EQ(last->img_icon.picture()->image().width(), Bramik::kIconBox);
+    std::printf("at rest %ld kB; %d rows with 16 huge icons peak %ld kB\n", at_rest, kRows, peak);
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "memory figures mean nothing under the address sanitizer";
 #endif

@@ -82,6 +82,28 @@ TEST_F(HistoryTest, ThreeTripsAreListedNewestFirstInAlternatingColours) {
     EXPECT_TRUE(app().panel_main.active());
 }
 
+TEST_F(HistoryTest, ARowShowsTheFareAndTheDistanceBesideTheDateAndTime) {
+    // The fare is the invoice's total, recomputed by the fare rule, in the trip's own currency.
+    Trip shortTrip;
+    shortTrip.km = 0.8f;
+    shortTrip.currency = "\xE2\x82\xAC";
+    store(shortTrip);
+    Trip longTrip;
+    longTrip.km = 3;
+    longTrip.bill = 99;  // what the meter showed at stop is not what the row totals
+    store(longTrip);
+    ASSERT_TRUE(prefs().set_string("km_short", "KM"));  // the unit from the language pack
+    app().btn_show_history();
+    const auto rows = shown_rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->txt_fare.text(), "12.00 $");
+    EXPECT_EQ(rows[0]->txt_km.text(), "3.00 KM");
+    EXPECT_EQ(rows[1]->txt_fare.text(), "0.20 \xE2\x82\xAC");
+    EXPECT_EQ(rows[1]->txt_km.text(), "0.80 KM");
+    EXPECT_EQ(rows[1]->txt_tip.text(), "12/23/2026 8:15 AM");
+    EXPECT_EQ(rows[1]->txt_title.text(), "00:01:05");
+}
+
 TEST_F(HistoryTest, OnlyATripEndingAtAPositiveLongitudeGetsARouteButton) {
     Trip west;
     west.lon1 = -0.12f;
@@ -183,7 +205,7 @@ TEST_F(HistoryTest, PrintHandsTheEncodedInvoiceToTheMessagingApp) {
     EXPECT_EQ(decode(body).rfind("Ho\xC3\xA1 \xC4\x91\xC6\xA1n & t\xC3\xB3m t\xE1\xBA\xAFt #1\n---", 0), 0u);
 }
 
-TEST_F(HistoryTest, QuickViewShowsTheInvoiceInTheListBox) {
+TEST_F(HistoryTest, QuickViewShowsTheInvoiceAsAReceiptInTheListBox) {
     store({});
     Trip second;
     second.km = 0.8f;
@@ -197,8 +219,26 @@ TEST_F(HistoryTest, QuickViewShowsTheInvoiceInTheListBox) {
     EXPECT_EQ(host().img_box_icon.picture(), history().sp_icon_history);
     const auto items = host().area_body_box.children();
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(Text(items[0]).text(), history().invoice_text(0));
-    EXPECT_NE(Text(items[0]).text().find("Kilometro:2.50"), std::string::npos);
+    // The summary, then the label and value columns, the total last: the invoice's own lines.
+    EXPECT_EQ(Text(items[0].find("txt_receipt_title")).text(), "Invoice Summary");
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (int i = 0; items[0].find("txt_receipt_label", i); ++i) {
+        const Text label(items[0].find("txt_receipt_label", i)), value(items[0].find("txt_receipt_value", i));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(label.shown(), value.shown());
+        if (label.shown()) shown.emplace_back(label.text(), value.text());
+    }
+    const std::vector<std::pair<std::string, std::string>> want = {{"Invoice Date", "12/23/2026 8:15 AM"},
+                                                                    {"Kilometro", "2.50"},
+                                                                    {"Running time", "00:01:05"},
+                                                                    {"Promotional price of the road", "4 $"},
+                                                                    {"Total amount", "10.00 $"}};
+    EXPECT_EQ(shown, want);
+    // What the messaging app gets stays the invoice text, line by line.
+    std::string text = "Invoice Summary\n-------------------\n";
+    for (size_t i = 0; i < want.size(); ++i)
+        text += (i + 1 == want.size() ? "-------------------\n" : "") + want[i].first + ":" + want[i].second + "\n";
+    EXPECT_EQ(history().invoice_text(0), text);
     EXPECT_EQ(rt().sounds_played().size(), 1u);
     EXPECT_TRUE(history().panel_history.active());  // the list stays beneath the box
 }

@@ -279,6 +279,15 @@ TEST_F(PrefsTest, NumberedKeys) {
     EXPECT_EQ(p.max_number("h_km_Promotional_"), 40);
     EXPECT_EQ(p.numbers("h_km_"), (std::vector<std::int32_t>{0, 2, 10}));  // in number order, not key order
     EXPECT_EQ(p.numbers("h_time_"), std::vector<std::int32_t>{});
+    // The same entries with what they hold, read at once; of any type.
+    ASSERT_TRUE(p.set_int("h_km_2", 7));
+    ASSERT_TRUE(p.set_string("h_km_10", "ten"));
+    const auto values = p.numbered_values("h_km_");
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0], (std::pair<std::int32_t, Prefs::Value>{0, 1.0f}));
+    EXPECT_EQ(values[1], (std::pair<std::int32_t, Prefs::Value>{2, std::int32_t{7}}));
+    EXPECT_EQ(values[2], (std::pair<std::int32_t, Prefs::Value>{10, std::string("ten")}));
+    EXPECT_TRUE(p.numbered_values("h_time_").empty());
     ASSERT_TRUE(p.delete_numbered("h_km_"));
     EXPECT_EQ(p.max_number("h_km_"), std::nullopt);
     for (const char* gone : {"h_km_0", "h_km_2", "h_km_10", "h_km_007", "h_km_99999999999", "h_km_2147483647"})

@@ -223,7 +223,7 @@ void Bramik::show_msg(const std::string& text) {
     msg_title.set_active(false);
     panel_msg_btn.set_active(false);
     button_msg_ok.set_active(true);
-    msg_txt.set_text(text);
+    msg_txt.set_text(isolate_links(text));  // a link in an Arabic message reads in its own order
     set_gamepad_in_framework(true);
 }
 

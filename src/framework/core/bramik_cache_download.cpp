@@ -189,7 +189,11 @@ void Bramik::delete_all_data() {
     if (auto r = services_.prefs.delete_all(); !r) {
         // Nothing may claim success over settings that are still there.
         show_msg(tr_text(services_.prefs, "delete_all_data", "Clear all application data"),
-                 tr_text(services_.prefs, "delete_all_data_failed", "The app data could not be erased: ") + r.error(),
+                 [&] {
+                     const std::string text =
+                         tr_text(services_.prefs, "delete_all_data_failed", "The app data could not be erased: ");
+                     return text + isolated_in(text, r.error());
+                 }(),
                  Msg_Icon::Error);
         log_line("Delete all data failed: " + r.error());
         return;

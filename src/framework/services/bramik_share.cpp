@@ -7,6 +7,10 @@
 #include "platform/log.h"
 #include "platform/url.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 std::string fill_share_template(std::string_view url_template, std::string_view link) {
     static constexpr std::string_view kMark = "{url}";
     // Where the query or the fragment begins in the template itself: the first "?" or "#".
@@ -48,7 +52,8 @@ void Bramik_share::show_share() {
 }
 
 void Bramik_share::show_share(const std::string& link_customer, const std::string& s_share_tip) {
-    if (!s_share_tip.empty()) txt_share_tip.set_text(s_share_tip);
+    // The caller's tip may carry a link: in a right-to-left text it keeps its own order.
+    if (!s_share_tip.empty()) txt_share_tip.set_text(isolate_links(s_share_tip));
     inp_link_share.set_text(link_customer);
     open_panel();
 }
@@ -76,17 +81,27 @@ void Bramik_share::get_list_share(const std::string& s_data) {
     panel_share.set_active(true);
     b.set_gamepad_in_framework(true);
     b.clear_contain(area_all_item_share);
+    // Targets that share an icon's address wait for one download and one decode of it, kept at the
+    // icon's box, in the order first met.
+    std::vector<std::pair<std::string, std::vector<ImageElement>>> icons;
+    std::unordered_map<std::string, std::size_t> icon_of_address;
+    std::size_t shown = 0;
     for (const json::Value& target : *list) {
         if (!target.is_object()) continue;  // not a target: no button for it
+        if (shown++ == kMaxTargets) break;
         const std::string url = json::member_text_or_empty(target, "url");
         const Element item = area_all_item_share.add(item_share);
         if (!item) break;
         Button(item).on_click(*this, [this, url] { act_click_btn_share(url); });
         Text(item.find("txt_name_share")).set_text(json::member_text_or_empty(target, "name"));
-        const std::string icon = json::member_text_or_empty(target, "icon");
+        std::string icon = json::member_text_or_empty(target, "icon");
         // A target whose icon cannot be had keeps the template's picture.
-        if (!icon.empty()) b.get_img(icon, ImageElement(item.find("img_icon_share")));
+        if (icon.empty()) continue;
+        const auto [it, added] = icon_of_address.try_emplace(icon, icons.size());
+        if (added) icons.emplace_back(std::move(icon), std::vector<ImageElement>{});
+        icons[it->second].second.emplace_back(item.find("img_icon_share"));
     }
+    for (auto& [address, elements] : icons) b.get_icon(address, std::move(elements));
 }
 
 void Bramik_share::act_click_btn_share(const std::string& url) {

@@ -2,6 +2,7 @@
 // The share panel: a tip, the link in an input the user may edit, and one button per share target the
 // maker's server lists ("list_share"). A target is a link template; tapping it fills in the current
 // link and opens the result through the outside-link opener.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     void get_list_share(const std::string& s_data);
     void act_click_btn_share(const std::string& url);
     void hide_share();
+    // A hostile answer's thousands of targets would each be a button: the panel shows the first ones.
+    static constexpr std::size_t kMaxTargets = 100;
 
 private:
     void open_panel();
