@@ -39,14 +39,14 @@ Item {
 
             RowLayout {
                 anchors { fill: parent; leftMargin: Theme.margin; rightMargin: 4; bottomMargin: 3 }
-                // Five header buttons beside the title: close together, so the title keeps its room.
+                // Four header buttons beside the title: close together, so the title keeps its room.
                 spacing: 4
 
                 Picture {
                     source: "icon_taxi"
                     preserveAspect: true
-                    Layout.preferredWidth: 60
-                    Layout.preferredHeight: 36
+                    Layout.preferredWidth: 70
+                    Layout.preferredHeight: 42
                     Layout.rightMargin: 8
                 }
                 ColumnLayout {
@@ -90,7 +90,7 @@ Item {
                 // The language list needs the server: shown while online.
                 Item {
                     objectName: "emp_online"
-                    Layout.preferredWidth: 56
+                    Layout.preferredWidth: 60
                     Layout.preferredHeight: 60
                     IconButton {
                         objectName: "btn_show_sel_lang"
@@ -104,16 +104,18 @@ Item {
                         edge: "transparent"
                     }
                 }
-                // The maker's other apps.
+                // The maker's other apps, in the header while the screen is wide; upright, under the
+                // trip's controls.
                 IconButton {
                     objectName: "btn_app_other"
+                    visible: screen.wide
                     accessibleName: "More apps"
                     iconSource: "icon_apps"
                     iconTint: Theme.accent
                     iconSize: 28
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 52
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
                 // Shares the app's own link.
@@ -125,7 +127,7 @@ Item {
                     iconSize: 30
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 52
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
                 IconButton {
@@ -136,7 +138,7 @@ Item {
                     iconSize: 32
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 52
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
                 IconButton {
@@ -148,7 +150,7 @@ Item {
                     iconSize: 34
                     fill: "transparent"
                     edge: "transparent"
-                    Layout.preferredWidth: 52
+                    Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
             }
@@ -364,7 +366,7 @@ Item {
                     }
                 }
 
-                // The trip history and the price tiers, under the trip's own controls.
+                // The trip history, the price tiers and the maker's other apps, under the trip's own controls.
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
@@ -391,6 +393,18 @@ Item {
                         labelSize: 16
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
+                        Layout.preferredHeight: 64
+                    }
+                    // The maker's other apps, here while the screen is upright (the header has no room
+                    // left then): a picture-only button, so the two labels keep theirs.
+                    IconButton {
+                        objectName: "btn_app_other"
+                        visible: !screen.wide
+                        accessibleName: "More apps"
+                        iconSource: "icon_apps"
+                        iconTint: Theme.accent
+                        iconSize: 28
+                        Layout.preferredWidth: 64
                         Layout.preferredHeight: 64
                     }
                 }

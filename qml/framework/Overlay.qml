@@ -90,9 +90,6 @@ Item {
                         font.bold: true
                         // A two-word name beside the three buttons takes a second line before it is cut.
                         wrapMode: Text.WordWrap
-                        // Set, so that a right-to-left layout mirrors it: a Latin name then still sits by
-                        // its icon.
-                        horizontalAlignment: Text.AlignLeft
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         Layout.fillWidth: true

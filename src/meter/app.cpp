@@ -140,7 +140,8 @@ void App::bind(Binder& b) {
     b.get<Button>("btn_closer_setting").on_click(*this, [this] { btn_closer_setting(); });
     b.get<Button>("btn_show_sel_lang").on_click(*this, [this] { btn_show_sel_lang(); });
     b.get<Button>("btn_app_share").on_click(*this, [this] { btn_app_share(); });
-    b.get<Button>("btn_app_other").on_click(*this, [this] { btn_app_other(); });
+    // Two: in the header while the screen is wide, under the trip's controls while it is upright.
+    for (const Button& other : b.all<Button>("btn_app_other", 2)) other.on_click(*this, [this] { btn_app_other(); });
     b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
     inp_setting_price_km.select_on_focus();

@@ -33,7 +33,9 @@ protected:
     // The app list's featured row, tapped, and frames until the promotion shows (the frame its answer
     // arrives in is the last one that does not count).
     void open_featured() {
-        binder().get<Button>("btn_app_other").click();
+        const Button apps = binder().get<Button>("btn_app_other", 1);  // upright: under the trip's controls
+        ASSERT_TRUE(apps.shown());
+        apps.click();
         settle();
         const std::vector<Element> rows = shown_rows(host().box_rows());
         ASSERT_FALSE(rows.empty());

@@ -17,7 +17,12 @@ protected:
     void TearDown() override { rt_.reset(); }
     LoopbackServer server;
     Bramik_share& share() { return *rt().object("Bramik")->get<Bramik_share>(); }
-    void tap_apps() { binder().get<Button>("btn_app_other").click(); }
+    // The apps button a person sees upright: the one under the trip's controls.
+    void tap_apps() {
+        const Button apps = binder().get<Button>("btn_app_other", 1);
+        ASSERT_TRUE(apps.shown());
+        apps.click();
+    }
     void back_key() {
         rt().loop().keys().press(Key::Escape);
         frames(1.0f / 60);
