@@ -57,6 +57,18 @@ Item {
                     Layout.fillWidth: true
                     elide: Text.ElideRight
                 }
+                // Rating the app: its store page, and feedback for a logged-in user.
+                IconButton {
+                    objectName: "btn_show_rate_app"
+                    accessibleName: "Rate this app"
+                    iconSource: "icon_star"
+                    iconTint: Theme.accent
+                    iconSize: 32
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                }
             }
         }
 

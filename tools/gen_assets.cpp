@@ -1,5 +1,6 @@
 // Draws every picture and sound the app ships, so the assets are reproducible and owe nothing to anyone.
 // Usage: QT_QPA_PLATFORM=offscreen gen_assets [OUTPUT_DIR]   (default: the source tree's assets/)
+#include <QConicalGradient>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <QTransform>
 #include <array>
@@ -482,6 +484,17 @@ QImage icon_share() {
     return fill_icon(shape);
 }
 
+QImage icon_star() {
+    // Five points, the inner corners at 0.45 of the outer radius, the tips slightly rounded.
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? 58 : 26;
+        const double a = -kPi / 2 + i * kPi / 5;
+        pts.emplace_back(64 + r * std::cos(a), 68 + r * std::sin(a));
+    }
+    return fill_icon(rounded_polygon(pts, 4));
+}
+
 QImage icon_link() {
     // Two rounded chain links, crossed at 45 degrees.
     QPainterPath link = rounded_rect({14, 46, 62, 36}, 18).subtracted(rounded_rect({24, 56, 42, 16}, 8));
@@ -509,15 +522,100 @@ QImage icon_apps() {
     return fill_icon(shape);
 }
 
-// A featured app: a five-pointed star with rounded points.
-QImage icon_star() {
-    std::vector<QPointF> pts;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? 24 : 54, a = -kPi / 2 + i * kPi / 5;
-        pts.emplace_back(64 + r * std::cos(a), 68 + r * std::sin(a));
-    }
-    return fill_icon(rounded_polygon(pts, 6));
+// ---------------------------------------------------------------------------------------------------
+// The camera and the photo library: white icons, and the five edit tools' own colours.
+
+QImage icon_camera() {
+    QPainterPath body = rounded_rect({14, 38, 100, 70}, 14).united(rounded_rect({42, 24, 44, 22}, 6));
+    body = body.subtracted(circle({64, 73}, 24));
+    body = body.united(circle({64, 73}, 14));
+    return fill_icon(body);
 }
+
+QImage icon_photo_library() {
+    QPainterPath back = rounded_rect({34, 14, 80, 64}, 8).subtracted(rounded_rect({42, 22, 64, 48}, 4));
+    QPainterPath front = rounded_rect({14, 40, 80, 70}, 8).subtracted(rounded_rect({22, 48, 64, 54}, 4));
+    QPainterPath hills = rounded_polygon({{26, 98}, {48, 70}, {62, 86}, {70, 78}, {84, 98}}, 3);
+    return fill_icon(back.subtracted(rounded_rect({10, 36, 88, 78}, 10)).united(front).united(hills).united(circle({70, 62}, 6)));
+}
+
+// Two arrows chasing each other round: the other camera.
+QImage icon_switch_camera() {
+    QPainterPathStroker stroker;
+    stroker.setWidth(12);
+    stroker.setCapStyle(Qt::FlatCap);
+    QPainterPath top, bottom;
+    top.arcMoveTo(QRectF(24, 24, 80, 80), 160);
+    top.arcTo(QRectF(24, 24, 80, 80), 160, -150);
+    bottom.arcMoveTo(QRectF(24, 24, 80, 80), -20);
+    bottom.arcTo(QRectF(24, 24, 80, 80), -20, -150);
+    QPainterPath shape = stroker.createStroke(top).united(stroker.createStroke(bottom));
+    shape = shape.united(rounded_polygon({{92, 44}, {118, 50}, {100, 70}}, 2));
+    shape = shape.united(rounded_polygon({{36, 84}, {10, 78}, {28, 58}}, 2));
+    return fill_icon(shape);
+}
+
+// A quarter-turn arrow, counter-clockwise as the preview turns.
+QImage icon_rotate() {
+    QPainterPathStroker stroker;
+    stroker.setWidth(12);
+    stroker.setCapStyle(Qt::FlatCap);
+    QPainterPath arc;
+    arc.arcMoveTo(QRectF(22, 26, 84, 84), 80);
+    arc.arcTo(QRectF(22, 26, 84, 84), 80, 270);
+    QPainterPath shape = stroker.createStroke(arc);
+    shape = shape.united(rounded_polygon({{84, 10}, {84, 50}, {58, 30}}, 2));
+    // Drawn as the clockwise arrow, then mirrored: the head at the top points left.
+    QTransform mirror;
+    mirror.translate(128, 0);
+    mirror.scale(-1, 1);
+    return fill_icon(mirror.map(shape));
+}
+
+// Upside down: a triangle over a line over its reflection.
+QImage icon_flip() {
+    QPainterPath up = rounded_polygon({{64, 12}, {100, 54}, {28, 54}}, 4);
+    QPainterPath down = rounded_polygon({{64, 116}, {100, 74}, {28, 74}}, 4).subtracted(rounded_polygon({{64, 104}, {86, 80}, {42, 80}}, 2));
+    return fill_icon(up.united(down).united(rounded_rect({10, 60, 108, 8}, 4)));
+}
+
+QImage icon_shutter() {
+    QPainterPath ring = circle({64, 64}, 56).subtracted(circle({64, 64}, 47));
+    return fill_icon(ring.united(circle({64, 64}, 38)));
+}
+
+QImage icon_save() { return fill_icon(stroke_line({{24, 66}, {52, 94}, {106, 36}}, 16)); }
+
+QImage icon_edit() {
+    QPainterPath pencil = rounded_polygon({{88, 16}, {112, 40}, {46, 106}, {22, 82}}, 4);
+    pencil = pencil.united(rounded_polygon({{22, 90}, {38, 106}, {14, 114}}, 2));
+    return fill_icon(pencil.subtracted(stroke_line({{76, 28}, {100, 52}}, 5, Qt::FlatCap)));
+}
+
+QImage icon_delete() {
+    QPainterPath bin = rounded_polygon({{30, 38}, {98, 38}, {90, 116}, {38, 116}}, 6);
+    for (double x : {50.0, 64.0, 78.0}) bin = bin.subtracted(stroke_line({{x, 52}, {x, 102}}, 6));
+    bin = bin.united(rounded_rect({20, 24, 88, 10}, 4)).united(rounded_rect({50, 12, 28, 14}, 4));
+    return fill_icon(bin);
+}
+
+QImage icon_tool_brightness() {
+    QPainterPath sun = circle({64, 64}, 22);
+    for (int i = 0; i < 8; ++i) {
+        const double a = kPi * i / 4;
+        sun = sun.united(stroke_line({{64 + 34 * std::cos(a), 64 + 34 * std::sin(a)}, {64 + 50 * std::cos(a), 64 + 50 * std::sin(a)}}, 10));
+    }
+    return fill_icon(sun);
+}
+
+// The colour wheel: hue round the circle, full saturation.
+QImage icon_tool_saturation() {
+    QConicalGradient wheel(64, 64, 0);
+    for (int i = 0; i <= 6; ++i) wheel.setColorAt(i / 6.0, QColor::fromHsvF(std::fmod(i / 6.0, 1.0), 1, 1));
+    return fill_icon(circle({64, 64}, 50), QBrush(wheel));
+}
+
+QImage icon_tint(QColor c) { return fill_icon(circle({64, 64}, 46), QBrush(c)); }
 
 // A list row's background: a faint fill inside a full-strength rim, both white, so the row's tint
 // colours it (the template's grey, or the theme colour for the row in force).
@@ -598,6 +696,38 @@ QImage app_icon() {
 // The button click: a short, soft tick. A mellow tone with a brighter overtone, a 1 ms rise and a fast
 // exponential fall, so it sounds like a key rather than a beep.
 
+bool write_wav(const QString& path, const std::vector<std::int16_t>& samples, int rate) {
+    QByteArray out;
+    auto u32 = [&out](std::uint32_t v) {
+        for (int b = 0; b < 4; ++b) out.append(static_cast<char>((v >> (8 * b)) & 0xFFU));
+    };
+    auto u16 = [&out](std::uint16_t v) {
+        out.append(static_cast<char>(v & 0xFFU));
+        out.append(static_cast<char>((v >> 8) & 0xFFU));
+    };
+    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.append("RIFF");
+    u32(36 + data_bytes);
+    out.append("WAVEfmt ");
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out.append("data");
+    u32(data_bytes);
+    for (std::int16_t s : samples) u16(static_cast<std::uint16_t>(s));
+
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 bool write_click(const QString& path) {
     constexpr int kRate = 44100;
     constexpr double kDuration = 0.040;
@@ -621,35 +751,31 @@ bool write_click(const QString& path) {
         samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
     }
 
-    QByteArray out;
-    auto u32 = [&out](std::uint32_t v) {
-        for (int b = 0; b < 4; ++b) out.append(static_cast<char>((v >> (8 * b)) & 0xFFU));
-    };
-    auto u16 = [&out](std::uint16_t v) {
-        out.append(static_cast<char>(v & 0xFFU));
-        out.append(static_cast<char>((v >> 8) & 0xFFU));
-    };
-    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.append("RIFF");
-    u32(36 + data_bytes);
-    out.append("WAVEfmt ");
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    out.append("data");
-    u32(data_bytes);
-    for (std::int16_t s : samples) u16(static_cast<std::uint16_t>(s));
+    return write_wav(path, samples, kRate);
+}
 
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
+// The shutter: a short mechanical double click (the curtain opening, then closing), filtered noise
+// with a low body, 16-bit PCM mono 44.1 kHz.
+bool write_shutter(const QString& path) {
+    constexpr int kRate = 44100;
+    constexpr double kDuration = 0.16;
+    const int n = static_cast<int>(kRate * kDuration);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(n));
+    std::uint32_t noise = 0x7654321U;
+    double lowpass = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        noise = noise * 1664525U + 1013904223U;
+        const double white = static_cast<double>(noise >> 8) / static_cast<double>(1U << 24) * 2 - 1;
+        lowpass += 0.45 * (white - lowpass);
+        const double first = std::exp(-t / 0.012);
+        const double second = t > 0.085 ? 0.7 * std::exp(-(t - 0.085) / 0.010) : 0;
+        const double body = 0.35 * std::sin(2 * kPi * 420 * t);
+        const double tail = 0.5 * (1 + std::cos(kPi * static_cast<double>(i) / n));
+        const double v = (lowpass + body) * (first + second) * tail * 0.6;
+        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
     }
-    return true;
+    return write_wav(path, samples, kRate);
 }
 
 }  // namespace
@@ -688,13 +814,29 @@ int main(int argc, char** argv) {
     ok &= save(icon_lost_internet(), dir, "icon_lost_internet");
     ok &= save(icon_share(), dir, "icon_share");
     ok &= save(icon_link(), dir, "icon_link");
+    ok &= save(icon_star(), dir, "icon_star");
     ok &= save(icon_download(), dir, "icon_download");
     ok &= save(icon_apps(), dir, "icon_apps");
-    ok &= save(icon_star(), dir, "icon_star");
     ok &= save(row_bg(), dir, "row_bg");
     ok &= save(icon_map(), dir, "icon_map");
 
+    ok &= save(icon_camera(), dir, "icon_camera");
+    ok &= save(icon_photo_library(), dir, "icon_photo_library");
+    ok &= save(icon_switch_camera(), dir, "icon_switch_camera");
+    ok &= save(icon_rotate(), dir, "icon_rotate");
+    ok &= save(icon_flip(), dir, "icon_flip");
+    ok &= save(icon_shutter(), dir, "icon_shutter");
+    ok &= save(icon_save(), dir, "icon_save");
+    ok &= save(icon_edit(), dir, "icon_edit");
+    ok &= save(icon_delete(), dir, "icon_delete");
+    ok &= save(icon_tool_brightness(), dir, "icon_tool_brightness");
+    ok &= save(icon_tool_saturation(), dir, "icon_tool_saturation");
+    ok &= save(icon_tint(QColor(235, 45, 45)), dir, "icon_tool_red");
+    ok &= save(icon_tint(QColor(45, 200, 80)), dir, "icon_tool_green");
+    ok &= save(icon_tint(QColor(55, 115, 240)), dir, "icon_tool_blue");
+
     ok &= write_click(dir + "/click.wav");
+    ok &= write_shutter(dir + "/shutter.wav");
     std::printf("%s: assets written to %s\n", ok ? "ok" : "FAILED", qPrintable(dir));
     return ok ? 0 : 1;
 }

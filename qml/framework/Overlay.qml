@@ -16,6 +16,10 @@ Item {
         MouseArea { anchors.fill: parent }
     }
 
+    // Rating: the store page, and the feedback form for a logged-in user. Below the message box, which
+    // tells the thanks or the server's refusal over it.
+    RatePanel {}
+
     // Message box, over the camera and the photo library too.
     MessagePanel { z: 12 }
 

@@ -39,8 +39,14 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
         if (headless) add_camera_rows(table, nullptr);
         b.camera = make_qt_camera();
     }
-    // The platform's secret store comes with the login; until then passwords stay in memory for the run.
-    b.credentials = std::make_unique<MemoryCredentials>();
+    // The window keeps passwords in the platform's secret store; the driver in memory, unless told. The
+    // entries belong to this data folder, like the login that they go with.
+    if (headless && !options.keychain) {
+        b.credentials = std::make_unique<MemoryCredentials>();
+    } else {
+        const std::string service = "com.bramik.taximeter " + std::filesystem::weakly_canonical(data_dir).string();
+        b.credentials = make_qt_credentials(service, [&loop] { return loop.frame() > 0; });
+    }
     return b;
 }
 

@@ -10,6 +10,7 @@ struct Options {
     std::string locale;    // the phone's culture, e.g. vi_VN
     bool develop = false;
     bool offline = false;      // headless: the device starts with no network (the script's `online`)
+    bool keychain = false;     // headless: the platform's secret store instead of the in-memory stand-in
     std::string script = "-";  // headless: script file, "-" for standard input
     std::string config;        // another configuration file instead of the shipped one
     std::string scene;         // another scene (a Main.qml file) instead of the shipped one; for tests

@@ -6,6 +6,7 @@
 #include "framework/device/bramik_camera.h"
 #include "framework/device/bramik_game.h"
 #include "framework/services/bramik_lang.h"
+#include "framework/services/bramik_rate.h"
 #include "framework/services/bramik_app_list.h"
 #include "framework/services/bramik_share.h"
 
@@ -19,6 +20,7 @@ constexpr ComponentEntry kFramework[] = {
     component_on<Bramik_lost_internet>("Bramik"),
     component_on<Bramik_share>("Bramik"),
     component_on<Bramik_camera>("Bramik"),
+    component_on<Bramik_rate>("Bramik"),
     component_on<Bramik_app_list>("Bramik"),
     component_on<Bramik_ads>("Bramik"),
 };

@@ -17,6 +17,7 @@
 
 class Bramik;
 class Bramik_lang;
+class Bramik_rate;
 class Bramik_share;
 class Bramik_app_list;
 class History;
@@ -43,6 +44,7 @@ public:
     Bound<Bramik> bramik;
     Bound<Bramik_lang> lang;  // the host's language manager
     Bound<Bramik_share> share;  // the host's share panel
+    Bound<Bramik_rate> rate;    // the host's rating panel
     Bound<Bramik_app_list> app_list;  // the host's list of the maker's other apps
 
     // Trip state.
@@ -82,6 +84,7 @@ public:
     void btn_closer_setting();
     void btn_show_sel_lang();
     void btn_app_share();
+    void btn_show_rate_app();
     void btn_app_other();
     void btn_show_list_currency();
     void on_done_update_price_km();

@@ -1,7 +1,9 @@
 #pragma once
 // The platform's store for secrets (the Secret Service on Linux, the Android Keystore on phones): where a
 // password lives, never in the preferences store or a file of ours.
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,3 +35,13 @@ public:
 private:
     std::map<std::string, std::string> values_;
 };
+
+// The platform's store through QtKeychain (the Secret Service on Linux, the Android Keystore on
+// phones), never its insecure fallback. Entries go under `service`. A key is read from the platform the
+// first time it is asked for before the first frame, waiting at most `read_wait_s`; the answer then
+// stays for the run. Writes and deletions are kept in memory at once and reach the platform in the
+// background, one after another; going away waits at most `read_wait_s` for those still on their way.
+// Where no store can be used the values live for the run only, and the log says so once.
+// `started` says whether the first frame has begun: from then on nothing waits.
+std::unique_ptr<Credentials> make_qt_credentials(const std::string& service, std::function<bool()> started,
+                                                 double read_wait_s = 5);

@@ -21,6 +21,8 @@ public:
     virtual std::string system_language() const = 0;
     // An identifier of this device that stays the same across runs.
     virtual std::string device_id() const = 0;
+    // The running app's package identifier ("com.bramik.taximeter"), as its store knows it.
+    virtual std::string package_id() const = 0;
 };
 
 // The real device: Qt's link opening and reachability, the desktop's screen-saver inhibition over D-Bus.
@@ -36,6 +38,7 @@ public:
     bool internet_reachable() const override;
     std::string system_language() const override;
     std::string device_id() const override { return device_id_; }
+    std::string package_id() const override;
 
 private:
     std::mt19937 rng_;
@@ -60,9 +63,11 @@ public:
     bool internet_reachable() const override { return online; }
     std::string system_language() const override { return language; }
     std::string device_id() const override { return id; }
+    std::string package_id() const override { return package; }
 
     std::string language = "English";
     std::string id = "scripted-device-1";
+    std::string package = "com.bramik.taximeter";
     std::vector<std::string> links;
     std::vector<std::string> schemes_without_app;
     bool quit_requested = false;

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QNetworkInformation>
@@ -56,6 +57,13 @@ std::string language_name_of(const std::string& locale_name) {
 QtDevice::QtDevice(std::filesystem::path data_dir) : rng_(std::random_device{}()) {
     const QByteArray machine = QSysInfo::machineUniqueId();
     device_id_ = machine.isEmpty() ? stored_random_id(data_dir) : app_specific_id(machine);
+}
+
+std::string QtDevice::package_id() const {
+    // The desktop entry's name is the app's id on a desktop (and on Wayland); Android gives its package.
+    QString id = QGuiApplication::desktopFileName();
+    if (id.isEmpty()) id = QCoreApplication::applicationName();
+    return id.toStdString();
 }
 
 std::string QtDevice::system_language() const {

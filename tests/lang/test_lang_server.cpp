@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
 
 #include "framework/services/bramik_item_app.h"
@@ -99,8 +102,20 @@ TEST_F(LangServerTest, EveryPackOfTheServerCoversEveryKeyOnScreenAndInCode) {
     // Texts looked up in code rather than carried by a scene element.
     for (const char* k : {"begin", "pause", "keep_running", "sel_lang_app", "lost_connect", "lost_connect_msg",
                           "lost_connect_try", "delete_all_data", "delete_all_data_success", "invoice_summary",
-                          "invoice_date", "kilometro", "running_time", "km_promotional_price", "total_amount"})
+                          "invoice_date", "kilometro", "running_time", "km_promotional_price", "total_amount",
+                          "location_searching", "location_fix", "location_no_fix", "location_failed"})
         keys.insert(k);
+    // Every key the code asks for by its literal name, so a text added in code cannot miss the packs.
+    const std::regex literal_key(R"re(\btr\("([a-z0-9_]+)")re");
+    std::size_t from_code = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(std::string(TAXI_SOURCE_DIR) + "/src")) {
+        if (f.path().extension() != ".cpp") continue;
+        std::ifstream in(f.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), literal_key), end; m != end; ++m, ++from_code)
+            keys.insert((*m)[1].str());
+    }
+    ASSERT_GT(from_code, 20u) << "the scan of the source found no lookups";
     ASSERT_GT(keys.size(), 20u);
     for (const char* language : {"en", "vi", "ar", "fr"}) {
         SCOPED_TRACE(language);

@@ -18,6 +18,12 @@ std::string trim_trailing_slash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
 }
+// A desktop has no store app behind market: links; the app's own page is what rating can open there.
+#if defined(__linux__) && !defined(__ANDROID__)
+constexpr TypeRate kDefaultTypeRate = TypeRate::Link_Share_BramikApp;
+#else
+constexpr TypeRate kDefaultTypeRate = TypeRate::Market_Android;
+#endif
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
 bool is_https(const std::string& u) {
     return u.size() > 8 && lower(u.substr(0, 8)) == "https://";
@@ -42,7 +48,7 @@ void Bramik::bind(Binder& b) {
     os_app = config_enum(c, "framework.os_app", OS::Android);
     store_public = config_enum(c, "framework.store_public", Store::Google_Play);
     type_app = config_enum(c, "framework.type_app", TypeApp::App);
-    type_rate = config_enum(c, "framework.type_rate", TypeRate::Market_Android);
+    type_rate = config_enum(c, "framework.type_rate", kDefaultTypeRate);
     url_production = c.text("framework.server_url_production");
     url_development = c.text("framework.server_url_development");
     path_php_file_action = c.text("framework.path_php_file_action");

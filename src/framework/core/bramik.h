@@ -248,6 +248,9 @@ public:
     Form frm_act(const std::string& action);
     void send(Form form, ActionText callback);
     void send_hide(Form form, ActionText callback);
+    // As send_hide; when the server refuses with an error status, `refused` gets the answer's body (its
+    // message), for a caller that tells the person why rather than nothing.
+    void send_hide(Form form, ActionText callback, ActionText refused);
     // Runs the action once after the given seconds of app time; at the earliest in the next frame.
     void delay_function(float seconds_to_wait, Action action);
 
@@ -307,7 +310,7 @@ private:
     std::optional<Image> read_cached_image(const std::string& name) const;
     Routine act_send(Form form, ActionText callback);
     Routine act_send_hide(Form form, ActionText callback);
-    Routine act_request(Form form, ActionText callback, bool with_panel);
+    Routine act_request(Form form, ActionText callback, bool with_panel, ActionText refused = {});
     // Tells the person whose request failed, in their language, what went wrong.
     void show_request_failed(HttpFailure failure);
     Routine act_try_connect(float seconds_to_wait, Action action);

@@ -66,13 +66,18 @@ void Bramik::send_hide(Form form, ActionText callback) {
     start(act_send_hide(std::move(form), std::move(callback)));
 }
 
+void Bramik::send_hide(Form form, ActionText callback, ActionText refused) {
+    act_server_response = callback;
+    start(act_request(std::move(form), std::move(callback), false, std::move(refused)));
+}
+
 Routine Bramik::act_send(Form form, ActionText callback) { return act_request(std::move(form), std::move(callback), true); }
 
 Routine Bramik::act_send_hide(Form form, ActionText callback) {
     return act_request(std::move(form), std::move(callback), false);
 }
 
-Routine Bramik::act_request(Form form, ActionText callback, bool with_panel) {
+Routine Bramik::act_request(Form form, ActionText callback, bool with_panel, ActionText refused) {
     const std::vector<std::string> secrets = is_develop() ? typed_secrets(form, log_secrets()) : std::vector<std::string>{};
     // A server that takes the connection and then says nothing must not hold the user: the request
     // fails once nothing has arrived for request_timeout_s.
@@ -83,6 +88,11 @@ Routine Bramik::act_request(Form form, ActionText callback, bool with_panel) {
     co_await finished(*request);
     if (waited_for && waited_for->cancelled) co_return;  // given up by the user: nothing more
     if (!request->succeeded()) {
+        if (refused && request->failure() == HttpFailure::ServerError && !request->text().empty()) {
+            if (is_develop()) log_line("Server response:" + answer_for_log(request->text(), secrets));
+            refused(request->text());
+            co_return;
+        }
         if (with_panel) {
             hide_loading();
             // The person who tapped is waiting for an answer: a development build says the client's
