@@ -170,13 +170,16 @@ BENCHMARK(BM_PlainLoopFlip_12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 void BM_Tool_12MP(benchmark::State& state) {
     const int tool = static_cast<int>(state.range(0));
+    // 1: the result written over the one before, as the edit view does from the second change on.
+    const bool reuse = state.range(1) != 0;
     const Color kTint[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     Image out;
     for (auto _ : state) {
+        Image spare = reuse ? std::move(out) : Image();
         switch (tool) {
-            case 0: out = AdjustBrightness("57", photo()); break;
-            case 1: out = Saturation(photo(), 0.35f); break;
-            default: out = color_text(photo(), 0.6f, kTint[tool - 2]); break;
+            case 0: out = AdjustBrightness("57", photo(), std::move(spare)); break;
+            case 1: out = Saturation(photo(), 0.35f, std::move(spare)); break;
+            default: out = color_text(photo(), 0.6f, kTint[tool - 2], std::move(spare)); break;
         }
         benchmark::DoNotOptimize(out.pixels().data());
     }
@@ -188,9 +191,10 @@ void BM_Tool_12MP(benchmark::State& state) {
                if (tool == 1) return saturation_pixel(p, 0.35f);
                return i % 3 == 0 ? tint_pixel(p, 0.6f, to) : p;
            }));
-    state.SetLabel(tool == 0 ? "brightness 57" : tool == 1 ? "saturation 0.35" : "tint 0.6");
+    state.SetLabel(std::string(tool == 0 ? "brightness 57" : tool == 1 ? "saturation 0.35" : "tint 0.6") +
+                   (reuse ? ", over the last result" : ", a new image"));
 }
-BENCHMARK(BM_Tool_12MP)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Tool_12MP)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same tool as a plain loop over a QImage, one pixel at a time on one thread.
 void BM_PlainLoopTool_12MP(benchmark::State& state) {

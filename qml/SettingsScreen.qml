@@ -148,6 +148,48 @@ Item {
             }
         }
 
+        // Games only (C++ shows it): the gamepad's settings and the background music.
+        ColumnLayout {
+            objectName: "panel_setting_game"
+            visible: false
+            Layout.fillWidth: true
+            Layout.margins: Theme.margin
+            spacing: 10
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                IconButton {
+                    objectName: "btn_show_gamepad"
+                    label: "Gamepad"
+                    labelKey: "gamepad"
+                    iconSource: "icon_gamepad"
+                    iconTint: Theme.accent
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 76
+                }
+                IconButton {
+                    objectName: "btn_show_list_music_game"
+                    label: "Background music"
+                    labelKey: "background_music"
+                    iconSource: "icon_music"
+                    iconTint: Theme.accent
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 76
+                }
+            }
+            // The connected pad, as the gamepad's poll reports it.
+            Text {
+                horizontalAlignment: Text.AlignLeft
+                objectName: "txt_gamepad_status"
+                text: ""
+                color: Theme.textDim
+                font.pixelSize: 15
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+        }
+
         Item { Layout.fillHeight: true }
     }
 }

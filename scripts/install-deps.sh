@@ -13,6 +13,7 @@ PACKAGES=(
   qt6-sensors-dev
   gpsd gpsd-tools gpsd-clients python3-gps
   qtkeychain-qt6-dev
+  libsdl2-dev
   # The credential store's real backend and its test: a private session bus with a Secret Service.
   dbus dbus-x11 gnome-keyring libsecret-1-0
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev

@@ -619,6 +619,30 @@ QImage icon_tint(QColor c) { return fill_icon(circle({64, 64}, 46), QBrush(c)); 
 
 // A list row's background: a faint fill inside a full-strength rim, both white, so the row's tint
 // colours it (the template's grey, or the theme colour for the row in force).
+// A pair of eighth notes on one beam.
+QImage icon_music() {
+    QPainterPath shape = circle({40, 96}, 16).united(circle({92, 84}, 16));
+    shape = shape.united(stroke_line({{54, 96}, {54, 26}}, 9, Qt::FlatCap));
+    shape = shape.united(stroke_line({{106, 84}, {106, 14}}, 9, Qt::FlatCap));
+    shape = shape.united(stroke_line({{50, 28}, {110, 16}}, 16, Qt::FlatCap));
+    return fill_icon(shape);
+}
+
+// A tick in a ring: the track to choose.
+QImage icon_select() {
+    QPainterPath shape = circle({64, 64}, 52).subtracted(circle({64, 64}, 42));
+    shape = shape.united(stroke_line({{40, 66}, {58, 84}, {90, 46}}, 12));
+    return fill_icon(shape);
+}
+
+// A gamepad: a rounded body with a cross on the left and four buttons on the right.
+QImage icon_gamepad() {
+    QPainterPath body = rounded_rect({8, 34, 112, 62}, 30);
+    QPainterPath holes = rounded_rect({26, 58, 30, 10}, 3).united(rounded_rect({36, 48, 10, 30}, 3));
+    for (QPointF p : {QPointF(86, 52), QPointF(86, 78), QPointF(74, 65), QPointF(98, 65)}) holes = holes.united(circle(p, 6));
+    return fill_icon(body.subtracted(holes));
+}
+
 QImage row_bg() {
     constexpr int w = 256, h = 96;
     QImage img = blank(w, h);
@@ -819,6 +843,9 @@ int main(int argc, char** argv) {
     ok &= save(icon_apps(), dir, "icon_apps");
     ok &= save(row_bg(), dir, "row_bg");
     ok &= save(icon_map(), dir, "icon_map");
+    ok &= save(icon_music(), dir, "icon_music");
+    ok &= save(icon_select(), dir, "icon_select");
+    ok &= save(icon_gamepad(), dir, "icon_gamepad");
 
     ok &= save(icon_camera(), dir, "icon_camera");
     ok &= save(icon_photo_library(), dir, "icon_photo_library");

@@ -18,6 +18,9 @@ Button {
     property color fill: Theme.surfaceRaised
     property color fillDown: Theme.surfacePressed
     property color edge: Theme.line
+    // Set by C++: white is the plain look, another colour marks the button (the gamepad's highlight).
+    property color paint: "white"
+    readonly property bool marked: !Qt.colorEqual(paint, "white")
     // objectNames for the inner picture and label, for the buttons whose insides C++ changes.
     property string iconObjectName
     property string labelObjectName
@@ -96,7 +99,7 @@ Button {
     background: Rectangle {
         radius: Theme.radius
         color: control.down ? control.fillDown : control.fill
-        border.color: control.edge
-        border.width: 1
+        border.color: control.marked ? control.paint : control.edge
+        border.width: control.marked ? 3 : 1
     }
 }

@@ -41,6 +41,8 @@ Item {
     // Cross-promotion: one of the maker's apps, closable once its timer has run.
     AdsPanel {}
 
+    // Gamepad settings (games only): the ten slots, their keys and the key test.
+    GamepadPanel {}
     // Camera and its photo editor, over the other panels (a form may open it), and the photo
     // library's grid box over the camera it may be opened from.
     CameraPanel { z: 10 }
@@ -57,6 +59,7 @@ Item {
             Button {
                 id: itemRow
                 objectName: "click"
+                property color paint: "white"  // the gamepad's highlight, set by C++
                 Accessible.role: Accessible.Button
                 Accessible.name: appRowName.text
                 width: parent ? parent.width : 400
@@ -72,6 +75,14 @@ Item {
                         objectName: "img_bg"
                         source: "row_bg"
                         tint: itemRow.down ? "#5a5e69" : "#3a3d46"
+                        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
+                    }
+                    Rectangle {
+                        visible: !Qt.colorEqual(itemRow.paint, "white")
+                        color: "transparent"
+                        radius: 10
+                        border.color: itemRow.paint
+                        border.width: 3
                         anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
                     }
                 }
@@ -166,6 +177,7 @@ Item {
             Button {
                 id: shareTarget
                 objectName: "btn_item_share"
+                property color paint: "white"  // the gamepad's highlight, set by C++
                 Accessible.role: Accessible.Button
                 Accessible.name: shareTargetName.text
                 width: 88
@@ -175,8 +187,8 @@ Item {
                 background: Rectangle {
                     radius: 14
                     color: shareTarget.down ? "#33363f" : "#25272e"
-                    border.color: "#30323a"
-                    border.width: 1
+                    border.color: Qt.colorEqual(shareTarget.paint, "white") ? "#30323a" : shareTarget.paint
+                    border.width: Qt.colorEqual(shareTarget.paint, "white") ? 1 : 3
                 }
                 contentItem: ColumnLayout {
                     spacing: 4
@@ -196,6 +208,56 @@ Item {
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+
+        // A row of the background-music list (Bramik_item_music): the play (preview) button with its
+        // icon, the track's name and the select button.
+        property Component item_music: Component {
+            Rectangle {
+                objectName: "item_music"
+                width: parent ? parent.width : 400
+                height: 76
+                color: "transparent"
+                Rectangle {
+                    anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
+                    radius: 12
+                    color: "#3a3d46"
+                }
+                RowLayout {
+                    anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
+                    spacing: 12
+                    IconButton {
+                        objectName: "play_music"
+                        accessibleName: "Play"
+                        iconSource: "icon_music"
+                        iconObjectName: "img_icon_music"
+                        iconSize: 30
+                        fill: "transparent"
+                        Layout.preferredWidth: 60
+                        Layout.preferredHeight: 60
+                    }
+                    Text {
+                        horizontalAlignment: Text.AlignLeft
+                        objectName: "txt_name"
+                        color: "#f4f4f5"
+                        font.pixelSize: 20
+                        font.bold: true
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    IconButton {
+                        objectName: "select_music"
+                        accessibleName: "Choose"
+                        iconSource: "icon_select"
+                        iconObjectName: "img_icon_sel"
+                        iconTint: Theme.accent
+                        iconSize: 30
+                        fill: "transparent"
+                        Layout.preferredWidth: 60
+                        Layout.preferredHeight: 60
                     }
                 }
             }

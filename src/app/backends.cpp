@@ -47,6 +47,22 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
         const std::string service = "com.bramik.taximeter " + std::filesystem::weakly_canonical(data_dir).string();
         b.credentials = make_qt_credentials(service, [&loop] { return loop.frame() > 0; });
     }
+    if (headless && !options.sdl_gamepads) {
+        auto pads = make_scripted_gamepads(loop.keys(), table);
+        b.scripted_gamepads = pads.get();
+        b.gamepads = std::move(pads);
+    } else {
+        auto pads = std::make_unique<SdlGamepads>(loop.keys());
+        pads->poll_in_background();
+        b.gamepads = std::move(pads);
+    }
+    if (headless) {
+        auto music = make_recorded_music(b.sounds_played, table);
+        b.recorded_music = music.get();
+        b.music = std::move(music);
+    } else {
+        b.music = make_qt_music_players();
+    }
     return b;
 }
 

@@ -14,8 +14,10 @@
 #include "platform/device.h"
 #include "platform/driver_table.h"
 #include "platform/frame_loop.h"
+#include "platform/gamepad.h"
 #include "platform/http.h"
 #include "platform/location.h"
+#include "platform/music.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 
@@ -27,12 +29,16 @@ struct Backends {
     std::unique_ptr<Location> location;
     std::unique_ptr<Http> http;
     std::unique_ptr<Credentials> credentials;
+    std::unique_ptr<Gamepads> gamepads;
+    std::unique_ptr<MusicPlayers> music;
     std::unique_ptr<Camera> camera;
     // The stand-ins in use, for tests; null where a real backend runs.
     ScriptedDevice* scripted_device = nullptr;
     ScriptedLocation* scripted_location = nullptr;
     ScriptedCamera* scripted_camera = nullptr;
     std::vector<std::string>* sounds_played = nullptr;
+    ScriptedGamepads* scripted_gamepads = nullptr;
+    RecordedMusicPlayers* recorded_music = nullptr;
 };
 
 // Throws std::runtime_error with a message for the user when a position source that was named cannot
@@ -52,6 +58,10 @@ std::unique_ptr<Sounds> make_recorded_sounds(std::vector<std::string>*& journal,
 // commands say why they cannot be used.
 std::unique_ptr<ScriptedLocation> make_scripted_location(DriverTable& table);
 void add_location_rows(DriverTable& table, ScriptedLocation* scripted);
+// A pad connected, disconnected and pressed by `pad`; the connected pads' names are a dump member.
+std::unique_ptr<ScriptedGamepads> make_scripted_gamepads(Keys& keys, DriverTable& table);
+// Music players that write what they play into the sounds journal; their state is the dump member `music`.
+std::unique_ptr<RecordedMusicPlayers> make_recorded_music(std::vector<std::string>* journal, DriverTable& table);
 // Camera devices and a feed of known pixels set by `camera_devices` and `camera_feed`. Without it (the
 // real camera) the two commands say why they cannot be used.
 std::unique_ptr<ScriptedCamera> make_scripted_camera(DriverTable& table);

@@ -121,7 +121,7 @@ Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
 
 void Driver::add_own_rows() {
     auto root = [this] { return rt_.view().rootObject(); };
-    own_.add({"tap", "NAME [I]", "tap the I-th (from 0) shown button named NAME, as a finger would", [root](DriverLine& line) {
+    own_.add({"tap", "NAME [I]", "tap the I-th (from 0) shown button named NAME, as a finger would", [this, root](DriverLine& line) {
                   const std::string name = line.word();
                   if (name.empty()) return line.fail("no button name");
                   int index = 0;
@@ -130,6 +130,7 @@ void Driver::add_own_rows() {
                   if (!line.end()) return false;
                   QQuickItem* item = reachable(root(), line, "button", name, index, &is<Button>);
                   if (!item) return false;
+                  rt_.loop().keys().press(Key::Mouse0);  // the finger is the primary button, as the window says
                   wrap<Button>(item).click();
                   return true;
               }});
@@ -170,7 +171,12 @@ void Driver::add_own_rows() {
                   };
                   const QString typed = QString::fromStdString(text);
                   if (typed.isEmpty()) key(Qt::Key_Backspace, {});  // clears what the tap selected
-                  for (const QChar ch : typed) key(Qt::Key_unknown, QString(ch));
+                  // A keyboard's key code with its text, so a letter is also the key it is on.
+                  for (const QChar ch : typed) {
+                      const QChar up = ch.toUpper();
+                      const bool on_key = (up >= u'A' && up <= u'Z') || (up >= u'0' && up <= u'9') || ch == u' ';
+                      key(on_key ? static_cast<int>(up.unicode()) : static_cast<int>(Qt::Key_unknown), QString(ch));
+                  }
                   return true;
               }});
     own_.add({"focus", "[NAME]",
@@ -225,7 +231,16 @@ void Driver::add_own_rows() {
                   const auto k = key_from_name(name);
                   if (!k) return line.fail("unknown key " + name);
                   if (!line.end()) return false;
-                  rt_.loop().keys().press(*k);
+                  // A keyboard key goes through the window, as a person's does: a focused text field takes
+                  // it (but the back key). Buttons of the mouse and the pads go down directly.
+                  if (const int qt = qt_key_of(*k)) {
+                      QKeyEvent press(QEvent::KeyPress, qt, Qt::NoModifier);
+                      QKeyEvent release(QEvent::KeyRelease, qt, Qt::NoModifier);
+                      QCoreApplication::sendEvent(&rt_.view(), &press);
+                      QCoreApplication::sendEvent(&rt_.view(), &release);
+                  } else {
+                      rt_.loop().keys().press(*k);
+                  }
                   return true;
               }});
     own_.add({"frame", "DT [N]", "run N frames (default 1) of DT seconds", [this](DriverLine& line) {

@@ -1,7 +1,6 @@
 // The taxi meter: the GUI app, or with --headless the scripted driver.
 #include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,22 +20,6 @@
 #include "platform/audio.h"
 
 namespace {
-// Keys of the window go to the frame loop, which hands them to the components in the next frame.
-class KeyFilter : public QObject {
-public:
-    explicit KeyFilter(Runtime& rt) : rt_(rt) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (!k->isAutoRepeat()) rt_.loop().keys().press(key_from_qt(k->key()));
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    Runtime& rt_;
-};
-
 // Until the window system is reached, Qt's own lines about the platform plugin are held back: without a
 // display they end in an abort that advises reinstalling, which tells a person nothing. One line saying
 // what to do replaces them; once the platform is up, whatever was held goes out as usual.
@@ -83,8 +66,6 @@ void ensure_runtime_dir() {
 }
 
 int run_gui(Runtime& rt) {
-    KeyFilter keys(rt);
-    rt.view().installEventFilter(&keys);
     FrameDriver frames(rt.loop());
     frames.start(rt.view());
     return QGuiApplication::exec();

@@ -5,8 +5,8 @@
 
 const char* usage_text() {
     return "usage: taximeter [--headless] [--script FILE|-] [--data DIR] [--server URL] [--locale NAME]\n"
-           "                 [--develop] [--offline] [--keychain] [--config FILE] [--location SOURCE]\n"
-           "                 [--camera system] [--version]\n"
+           "                 [--develop] [--offline] [--keychain] [--game] [--sdl-gamepads] [--config FILE]\n"
+           "                 [--location SOURCE] [--camera system] [--version]\n"
            "  --headless     run offscreen with stepped time, reading driver commands from the script\n"
            "  --script FILE  the driver script (default: standard input)\n"
            "  --data DIR     the persistent data folder (preferences, log)\n"
@@ -15,6 +15,8 @@ const char* usage_text() {
            "  --develop      development mode: framework log lines and the meter's test positions\n"
            "  --offline      headless: start with no network, as `online no` would\n"
            "  --keychain     headless: keep passwords in the platform's secret store, as the window does\n"
+           "  --game         run as an app of kind Game: the gamepad runs the meter, background music\n"
+           "  --sdl-gamepads headless: the real controllers (SDL) instead of the driver's stand-in pad\n"
            "  --config FILE  a configuration file to use instead of the shipped one\n"
            "  --location SOURCE  the position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE (a recorded\n"
            "                 drive; headless it plays by the stepped time)\n"
@@ -56,6 +58,10 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             o.offline = true;
         } else if (a == "--keychain") {
             o.keychain = true;
+        } else if (a == "--game") {
+            o.game = true;
+        } else if (a == "--sdl-gamepads") {
+            o.sdl_gamepads = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -9,6 +9,8 @@ struct Options {
     std::string server;    // overrides the development server base URL (and selects it)
     std::string locale;    // the phone's culture, e.g. vi_VN
     bool develop = false;
+    bool sdl_gamepads = false;  // headless: SDL's controllers instead of the driver's stand-in pad
+    bool game = false;         // the framework's kind Game for this run (framework.type_app)
     bool offline = false;      // headless: the device starts with no network (the script's `online`)
     bool keychain = false;     // headless: the platform's secret store instead of the in-memory stand-in
     std::string script = "-";  // headless: script file, "-" for standard input

@@ -53,6 +53,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         config_.set("framework.host_app", "Localhost");
     }
     if (options.develop) config_.set("framework.model_app", "Develope");
+    if (options.game) config_.set("framework.type_app", "Game");
 
     data_dir_ = options.data_dir.empty() ? default_data_dir() : std::filesystem::path(options.data_dir);
     lock_ = std::make_unique<FolderLock>(data_dir_);  // makes the folder (0700) and checks it is this user's
@@ -81,6 +82,8 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         view_->resize(static_cast<int>(config_.number("window.width", 480)), static_cast<int>(config_.number("window.height", 854)));
         view_->setTitle(QString::fromStdString(config_.text("window.title", "Taxi Meter")));
         view_->setColor(Qt::black);
+        window_keys_ = std::make_unique<WindowKeys>(loop_.keys());
+        view_->installEventFilter(window_keys_.get());
         // The scene's warnings (a broken binding, a missing property) belong in the app's log.
         view_->engine()->setOutputWarningsToStandardError(false);
         QObject::connect(view_->engine(), &QQmlEngine::warnings, [](const QList<QQmlError>& warnings) {
@@ -98,6 +101,8 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
             .sounds = *backends_.sounds,
             .files = *files_,
             .credentials = *backends_.credentials,
+            .gamepads = *backends_.gamepads,
+            .music = *backends_.music,
             .screen = *screen_,
             .camera = *backends_.camera,
         });

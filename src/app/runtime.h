@@ -17,6 +17,7 @@
 #include "platform/driver_table.h"
 #include "platform/folder_lock.h"
 #include "platform/frame_loop.h"
+#include "platform/keys_input_qt.h"
 #include "platform/http.h"
 #include "platform/location.h"
 #include "platform/prefs.h"
@@ -54,6 +55,9 @@ public:
     const Culture& culture() const { return culture_; }
     Config& config() { return config_; }
     ScriptedDevice* scripted_device() { return backends_.scripted_device; }
+    Gamepads& gamepads() { return *backends_.gamepads; }
+    ScriptedGamepads* scripted_gamepads() { return backends_.scripted_gamepads; }
+    RecordedMusicPlayers* recorded_music() { return backends_.recorded_music; }
     Location& location() { return *backends_.location; }
     // The stand-in, when no position source was given to the headless driver.
     ScriptedLocation* scripted_location() { return backends_.scripted_location; }
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<Files> files_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<QQuickView> view_;
+    std::unique_ptr<WindowKeys> window_keys_;  // the window's keys and buttons into the loop's keys
     std::unique_ptr<Screen> screen_;  // the window's: goes before it
     std::vector<std::string> log_lines_;
     int log_listener_ = 0;

@@ -152,6 +152,7 @@ void App::bind(Binder& b) {
     b.get<Button>("btn_show_history").on_click(*this, [this] { btn_show_history(); });
     b.get<Button>("btn_close_history").on_click(*this, [this] { btn_close_history(); });
     b.get<Button>("btn_del_log_Invoice").on_click(*this, [this] { btn_del_log_Invoice(); });
+    bind_game(b);
 }
 
 Km_list* App::km_list() const { return km_list_; }
@@ -170,6 +171,7 @@ void App::begin() {
     // The play button's label is set from code, so it follows a new language pack here.
     lang->act_after_texts_change.add(*this, [this] { show_play_label(); });
     bramik->Load_Bramik(Action(*this, [this] { on_check_exit_app(); }));
+    begin_game();
     panel_main.set_active(true);
     panel_setting.set_active(false);
     show_digit("h", 2);

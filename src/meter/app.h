@@ -9,6 +9,7 @@
 #include "meter/digit_control.h"
 #include "meter/distance_data.h"
 #include "platform/binder.h"
+#include "platform/music.h"
 #include "platform/scene_object.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
@@ -19,6 +20,7 @@ class Bramik;
 class Bramik_lang;
 class Bramik_rate;
 class Bramik_share;
+class Bramik_game;
 class Bramik_app_list;
 class History;
 class Km_list;
@@ -45,6 +47,11 @@ public:
     Bound<Bramik_lang> lang;  // the host's language manager
     Bound<Bramik_share> share;  // the host's share panel
     Bound<Bramik_rate> rate;    // the host's rating panel
+    // Games only: the pad's slots run the meter, the settings offer the pad and the background music.
+    Bound<Bramik_game> game;
+    Panel panel_setting_game;
+    Text txt_gamepad_status;
+    std::shared_ptr<MusicPlayer> music_bk;  // the meter's player of the background music
     Bound<Bramik_app_list> app_list;  // the host's list of the maker's other apps
 
     // Trip state.
@@ -113,6 +120,9 @@ public:
     void add_driver_rows(DriverTable& table) override;
 
 private:
+    // Game kind (app_game.cpp): the slots' meter actions, the settings' game buttons, the music.
+    void bind_game(Binder& b);
+    void begin_game();
     void delete_history_confirmed();
     void check_statu_play();
     void show_play_label();

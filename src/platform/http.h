@@ -14,6 +14,7 @@ enum class HttpFailure {
     Unreachable,  // no server there: refused, host not found, no network
     Timeout,      // nothing arrived for the idle time
     ServerError,  // the server answered with an error status
+    TooLarge,     // the answer passed the size limit (Http::kMaxAnswerBytes)
     Other,        // given up (abort), too large, or anything else
 };
 

@@ -67,7 +67,8 @@ public:
             // An announced length over the limit is refused before its body arrives; an unannounced one
             // as soon as it has grown past it.
             const auto limit = static_cast<qint64>(Http::kMaxAnswerBytes);
-            if (got > limit || total > limit) abort("The answer is larger than " + std::to_string(Http::kMaxAnswerBytes >> 20) + " MiB");
+            if (got > limit || total > limit)
+                give_up("The answer is larger than " + std::to_string(Http::kMaxAnswerBytes >> 20) + " MiB", HttpFailure::TooLarge);
         });
         // Qt holds downloadProgress back to one signal per 100 ms and sends none in the first 100 ms, so
         // a download that stalls early would never move its bar: the bytes waiting to be read tell it.
@@ -98,12 +99,14 @@ public:
     float progress() const override { return progress_; }
     std::size_t received() const override { return received_; }
 
-    void abort(const std::string& why) override {
+    void abort(const std::string& why) override { give_up(why, HttpFailure::Other); }
+
+    void give_up(const std::string& why, HttpFailure failure) {
         if (done_) return;
         done_ = true;
         ok_ = false;
         error_ = why;
-        failure_ = HttpFailure::Other;
+        failure_ = failure;
         text_.clear();
         QNetworkReply* reply = reply_.data();
         if (!reply) return;

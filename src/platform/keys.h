@@ -15,6 +15,7 @@ enum class Key : std::uint16_t {
     Insert, Home, End, PageUp, PageDown, Delete,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    Mouse0, Mouse1, Mouse2,  // the primary (a finger's tap), secondary and middle buttons
     JoystickButton0, JoystickButton1, JoystickButton2, JoystickButton3, JoystickButton4,
     JoystickButton5, JoystickButton6, JoystickButton7, JoystickButton8, JoystickButton9,
     JoystickButton10, JoystickButton11, JoystickButton12, JoystickButton13, JoystickButton14,
@@ -28,6 +29,12 @@ std::string_view key_name(Key k);
 std::optional<Key> key_from_name(std::string_view name);
 // The key a Qt key code stands for, Key::None when we have no name for it.
 Key key_from_qt(int qt_key);
+// The Qt key code of a keyboard key, 0 for the mouse and gamepad buttons (and None).
+int qt_key_of(Key k);
+// The key a Qt mouse button stands for, Key::None for the others.
+Key key_from_qt_mouse(int qt_button);
+// The gamepad button N (from 0) as a key, Key::None past the last one we name.
+Key joystick_button(int n);
 
 class Keys {
 public:

@@ -13,6 +13,7 @@ constexpr std::array<std::string_view, key_count> kNames = {
     "Insert", "Home", "End", "PageUp", "PageDown", "Delete",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
     "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
+    "Mouse0", "Mouse1", "Mouse2",
     "JoystickButton0", "JoystickButton1", "JoystickButton2", "JoystickButton3", "JoystickButton4",
     "JoystickButton5", "JoystickButton6", "JoystickButton7", "JoystickButton8", "JoystickButton9",
     "JoystickButton10", "JoystickButton11", "JoystickButton12", "JoystickButton13", "JoystickButton14",
@@ -61,6 +62,51 @@ Key key_from_qt(int k) {
         case Qt::Key_Alt: return Key::LeftAlt;
         default: return Key::None;
     }
+}
+
+int qt_key_of(Key k) {
+    const int i = static_cast<int>(k);
+    if (k >= Key::A && k <= Key::Z) return Qt::Key_A + (i - static_cast<int>(Key::A));
+    if (k >= Key::Alpha0 && k <= Key::Alpha9) return Qt::Key_0 + (i - static_cast<int>(Key::Alpha0));
+    if (k >= Key::F1 && k <= Key::F12) return Qt::Key_F1 + (i - static_cast<int>(Key::F1));
+    switch (k) {
+        case Key::Backspace: return Qt::Key_Backspace;
+        case Key::Tab: return Qt::Key_Tab;
+        case Key::Return: return Qt::Key_Return;
+        case Key::Escape: return Qt::Key_Escape;
+        case Key::Space: return Qt::Key_Space;
+        case Key::UpArrow: return Qt::Key_Up;
+        case Key::DownArrow: return Qt::Key_Down;
+        case Key::RightArrow: return Qt::Key_Right;
+        case Key::LeftArrow: return Qt::Key_Left;
+        case Key::Insert: return Qt::Key_Insert;
+        case Key::Home: return Qt::Key_Home;
+        case Key::End: return Qt::Key_End;
+        case Key::PageUp: return Qt::Key_PageUp;
+        case Key::PageDown: return Qt::Key_PageDown;
+        case Key::Delete: return Qt::Key_Delete;
+        case Key::LeftShift:
+        case Key::RightShift: return Qt::Key_Shift;
+        case Key::LeftControl:
+        case Key::RightControl: return Qt::Key_Control;
+        case Key::LeftAlt:
+        case Key::RightAlt: return Qt::Key_Alt;
+        default: return 0;
+    }
+}
+
+Key key_from_qt_mouse(int b) {
+    switch (b) {
+        case Qt::LeftButton: return Key::Mouse0;
+        case Qt::RightButton: return Key::Mouse1;
+        case Qt::MiddleButton: return Key::Mouse2;
+        default: return Key::None;
+    }
+}
+
+Key joystick_button(int n) {
+    constexpr int last = static_cast<int>(Key::JoystickButton19) - static_cast<int>(Key::JoystickButton0);
+    return n >= 0 && n <= last ? offset(Key::JoystickButton0, n) : Key::None;
 }
 
 void Keys::press(Key k) {

@@ -7,8 +7,10 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/frame_loop.h"
+#include "platform/gamepad.h"
 #include "platform/http.h"
 #include "platform/location.h"
+#include "platform/music.h"
 #include "platform/prefs.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -25,6 +27,8 @@ struct Services {
     Sounds& sounds;
     Files& files;
     Credentials& credentials;
+    Gamepads& gamepads;
+    MusicPlayers& music;
     const Screen& screen;
     Camera& camera;
 };

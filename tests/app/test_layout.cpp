@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/driver.h"
 #include "framework/services/bramik_lang.h"
 #include "support/log_capture.h"
 #include "support/scene_fixture.h"
@@ -46,13 +45,6 @@ std::string shown(const QRectF& r) {
 
 class LayoutTest : public SceneTest {
 protected:
-    void run(const std::string& script) {
-        std::ostringstream out;
-        Driver d(rt(), out);
-        std::istringstream in(script);
-        d.run(in);
-        EXPECT_EQ(out.str(), "") << script;
-    }
     // Where each of the meter's fixed pieces is on screen, by name (a hidden button is left out).
     std::map<std::string, QRectF> places() {
         rt().view().grabWindow();  // drawn, so the layouts have settled
@@ -87,7 +79,7 @@ TEST_F(LayoutTest, ATripMovesNothingAndTheSceneStaysQuiet) {
             ASSERT_EQ(QtWarnings::seen().size(), 1u);
             QtWarnings::seen().clear();
             SceneObject::find_component<Bramik_lang>("Bramik")->act_load_data_lang(shipped_pack(lang));
-            run(std::string("screen ") + size + "\nframe 0.5 3\n");
+            drive(std::string("screen ") + size + "\nframe 0.5 3\n");
             EXPECT_EQ(rt().dump()["orientation_meter"]["layout"], std::string(size) == "480 854" ? "portrait" : "landscape");
 
             // Each piece's place the first time it is shown; every later look must find it there.
@@ -110,7 +102,7 @@ TEST_F(LayoutTest, ATripMovesNothingAndTheSceneStaysQuiet) {
                      {"stopped again", "tap btn_obj_stop\nframe 0.5 2"},
                      {"ready", "tap btn_obj_new_guest\nframe 0.5 2"},
                  }) {
-                run(line + "\n");
+                drive(line + "\n");
                 look(step);
             }
             EXPECT_GE(first.size(), 10u);  // the buttons and the four windows were all seen

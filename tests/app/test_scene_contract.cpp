@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/driver.h"
 #include "framework/core/bramik_lost_internet.h"
 #include "framework/services/bramik_lang.h"
 #include "meter/currency_list.h"
@@ -328,18 +327,12 @@ TEST_F(ContractTest, NoNamedTextIsElidedInAnyLanguageOrOrientation) {
             host().show_list_box(tr_text(rt().prefs(), "sel_lang_app", "Choose your language and country"), nullptr);
             look("language list");
             host().hide_box();
-            {
-                std::ostringstream out;
-                Driver driver(rt(), out);
-                std::istringstream offline("online no\n");
-                driver.run(offline);
-                SceneObject::find_component<Bramik_lost_internet>("Bramik")->check_connect_internet();  // as at start
-                frames(1.0f / 60);
-                EXPECT_TRUE(host().panel_msg.active()) << "the offline message";
-                look("offline");
-                std::istringstream online("online yes\nframe 0.5 12\n");
-                driver.run(online);
-            }
+            drive("online no");
+            SceneObject::find_component<Bramik_lost_internet>("Bramik")->check_connect_internet();  // as at start
+            frames(1.0f / 60);
+            EXPECT_TRUE(host().panel_msg.active()) << "the offline message";
+            look("offline");
+            drive("online yes\nframe 0.5 12");
             rt().loop().keys().press(Key::Escape);
             frames(1.0f / 60, 2);
             look("exit prompt");

@@ -395,19 +395,19 @@ TEST_F(HostTest, GameKeepsItsServicesAndHandsThePadToPanels) {
     start([&](Options& o) { o.config = file; });
     auto* game = SceneObject::find("Bramik")->get<Bramik_game>();
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(game->is_loaded);
+    EXPECT_TRUE(game->own_player());  // loaded: its music player is made
     host().show_msg("x");
-    EXPECT_TRUE(game->is_gamepad_in_framework);
+    EXPECT_TRUE(game->is_gamepad_framework);
     host().hide_msg();
-    EXPECT_FALSE(game->is_gamepad_in_framework);
+    EXPECT_FALSE(game->is_gamepad_framework);
     // Another component's panel reaches the pad through the host's one entry point: the language list.
     SceneObject::find_component<Bramik_lang>("Bramik")->act_list_lang(R"([{"name":"English","key":"en"}])");
     EXPECT_TRUE(host().panel_box.active());
-    EXPECT_TRUE(game->is_gamepad_in_framework);
+    EXPECT_TRUE(game->is_gamepad_framework);
     rt().loop().keys().press(Key::Escape);
     frames(0.016f);
     EXPECT_FALSE(host().panel_box.active());
-    EXPECT_FALSE(game->is_gamepad_in_framework);
+    EXPECT_FALSE(game->is_gamepad_framework);
 }
 
 TEST_F(HostTest, StoredLanguagePackTextsReplaceSceneTexts) {

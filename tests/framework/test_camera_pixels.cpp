@@ -240,6 +240,16 @@ TEST(PhotoTools, FourPixelsAtATimeEqualTheFormulaOnEveryColour) {
     }
 }
 
+TEST(PhotoTools, ASpareImageIsWrittenOverWhole) {
+    const Image in = random_image(900, 700, 21, true);
+    const auto spare = [] { return random_image(900, 700, 99, true); };  // what an earlier result left
+    EXPECT_TRUE(AdjustBrightness("57", in, spare()).pixels() == AdjustBrightness("57", in).pixels());
+    EXPECT_TRUE(Saturation(in, 0.4f, spare()).pixels() == Saturation(in, 0.4f).pixels());
+    EXPECT_TRUE(color_text(in, 0.6f, {0, 0, 1, 1}, spare()).pixels() == color_text(in, 0.6f, {0, 0, 1, 1}).pixels());
+    // A spare of another size is not used.
+    EXPECT_TRUE(Saturation(in, 0.4f, random_image(7, 7, 1, true)).pixels() == Saturation(in, 0.4f).pixels());
+}
+
 TEST(PhotoTools, HsbConversionFollowsItsFormulas) {
     const Hsb h = hsb_from_rgb({1.0f, 0.5f, 0.0f, 0.25f});
     EXPECT_FLOAT_EQ(h.h, 30.0f / 360.0f);

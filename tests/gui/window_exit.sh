@@ -17,14 +17,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND
 
 "$app" --data "$work/data" >"$work/app.out" 2>&1 &
 app_pid=$!
-win=""
-for _ in $(seq 300); do
-  win="$(xdotool search --onlyvisible --name '^Taxi Meter$' 2>/dev/null | head -1)"
-  [ -n "$win" ] && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no window appeared"; cat "$work/app.out"; exit 1; }
+wait_for_window "Taxi Meter" || { echo "no window appeared"; cat "$work/app.out"; exit 1; }
 sleep 1  # the first frames are drawn
 
 # There is no window manager: give the window the keyboard, then back key twice (exit prompt, quit).

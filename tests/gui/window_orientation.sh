@@ -16,26 +16,12 @@ done
 work="$(mktemp -d)"
 . "$(dirname "$0")/../../scripts/xvfb-display.sh"
 # Xvfb keeps its screen in an XWD file in the folder given by -fbdir: the screenshot needs no X client.
-xvfb_extra=(-fbdir "$work")
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1000x1000x24 -nolisten tcp "${xvfb_extra[@]}" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-disp="$(tr -dc '0-9' <"$work/display")"
-[ -n "$disp" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$disp"
+start_xvfb 130 1000x1000 -fbdir "$work" || exit 1
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND
 
 "$app" --data "$work/data" >"$work/app.out" 2>&1 &
 app_pid=$!
-win=""
-for _ in $(seq 300); do
-  win="$(xdotool search --onlyvisible --name '^Taxi Meter$' 2>/dev/null | head -1)"
-  [ -n "$win" ] && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no window appeared"; cat "$work/app.out"; exit 1; }
+wait_for_window "Taxi Meter" || { echo "no window appeared"; cat "$work/app.out"; exit 1; }
 log="$work/data/taximeter.log"
 wait_for() {  # PATTERN: until the app's log has it (10 s at most)
   for _ in $(seq 100); do grep -q "$1" "$log" 2>/dev/null && return 0; sleep 0.1; done

@@ -12,14 +12,7 @@
 namespace {
 class PriceInputTest : public SceneTest {
 protected:
-    // Runs driver lines; every one of them must be a thing a person could do now.
-    void run(const std::string& script) {
-        std::ostringstream out;
-        Driver d(rt(), out);
-        std::istringstream in(script);
-        d.run(in);
-        EXPECT_EQ(out.str(), "") << script;
-    }
+    void run(const std::string& script) { drive(script); }
     void fresh_start(const char* locale, std::optional<float> stored = std::nullopt) {
         rt_.reset();
         std::filesystem::remove(std::filesystem::path(data_dir()) / "prefs.sqlite");

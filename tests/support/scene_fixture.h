@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "app/components.h"
+#include "app/driver.h"
 #include "app/runtime.h"
 #include "framework/core/bramik.h"
 #include "meter/app.h"
@@ -68,6 +70,15 @@ protected:
     }
     // Frames until no request or download is pending, as the driver's `settle`.
     void settle() { ASSERT_TRUE(rt_->settle(std::chrono::seconds(60))) << "requests still pending after 60 s"; }
+    // Runs headless-driver lines on the running app, as a script would; every one of them must be a thing
+    // a person could do now (the driver prints nothing).
+    void drive(const std::string& script) {
+        std::ostringstream out;
+        Driver d(*rt_, out);
+        std::istringstream in(script);
+        d.run(in);
+        EXPECT_EQ(out.str(), "") << script;
+    }
 
     QTemporaryDir dir_;
     std::unique_ptr<Runtime> rt_;

@@ -132,6 +132,14 @@ void Bramik::set_gamepad_in_framework(bool on) {
 
 void Bramik::set_gamepad_settings(Gamepad_settings settings) { gamepad_settings_ = std::move(settings); }
 
+void Bramik::set_gamepad_buttons(Owned<const Button&> add_button) { gamepad_add_button_ = std::move(add_button); }
+
+void Bramik::add_button_framework_gamepad(const Button& button) {
+    if (type_app == TypeApp::Game) gamepad_add_button_(button);
+}
+
+void Bramik::set_music_services(Music_services music) { music_ = std::move(music); }
+
 void Bramik::register_start(Start_stage stage, Action step) { start_steps_.emplace_back(stage, std::move(step)); }
 
 void Bramik::run_start(Start_stage stage) {
@@ -477,6 +485,14 @@ void Bramik::hide_gamepad() {
     if (!gamepad_settings_.close_setting_gamepad) return;
     gamepad_settings_.close_setting_gamepad();
     gamepad_settings_.panel_gamepad.set_active(false);
+}
+
+void Bramik::show_list_music_game() {
+    if (type_app == TypeApp::Game) music_.show_list_music_game();
+}
+
+void Bramik::load_bk_music(std::shared_ptr<MusicPlayer> audio_bk_music) {
+    if (type_app == TypeApp::Game) music_.load_bk_music(std::move(audio_bk_music));
 }
 
 void Bramik::update(float /*dt*/) {

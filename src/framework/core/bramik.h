@@ -13,6 +13,7 @@
 #include "platform/binder.h"
 #include "platform/form.h"
 #include "platform/lifetime.h"
+#include "platform/music.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/container.h"
@@ -153,6 +154,15 @@ public:
         Action close_setting_gamepad;
     };
     void set_gamepad_settings(Gamepad_settings settings);
+    // A list that opens a panel adds each row button it makes, so the pad can move through them.
+    void add_button_framework_gamepad(const Button& button);
+    void set_gamepad_buttons(Owned<const Button&> add_button);
+    // The game services' background music, registered by them.
+    struct Music_services {
+        Action show_list_music_game;
+        Owned<std::shared_ptr<MusicPlayer>> load_bk_music;
+    };
+    void set_music_services(Music_services music);
 
     // A step another component adds to Load_Bramik, at its stage.
     void register_start(Start_stage stage, Action step);
@@ -236,6 +246,9 @@ public:
     // Game services.
     void show_gamepad();
     void hide_gamepad();
+    void show_list_music_game();
+    // Plays the saved background music on the game's player (which the host only forwards).
+    void load_bk_music(std::shared_ptr<MusicPlayer> audio_bk_music);
 
     // Server channel: the action endpoint, forms that carry the common fields, and posting them with the
     // loading panel shown (send) or unseen (send_hide). Each answer goes to the callback given with its
@@ -331,6 +344,8 @@ private:
     std::vector<Registered_panel> overlay_;
     Owned<bool> gamepad_handler_;
     Gamepad_settings gamepad_settings_;
+    Owned<const Button&> gamepad_add_button_;
+    Music_services music_;
     std::vector<std::pair<Start_stage, Action>> start_steps_;
     void run_start(Start_stage stage);
 

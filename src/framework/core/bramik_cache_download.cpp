@@ -173,6 +173,16 @@ Routine Bramik::get_mp3_form_url(std::string address) {
     if (waited_for && waited_for->cancelled) co_return;
     if (request) slider_loading.set_value(request->progress());
     hide_loading();
+    if (request && request->failure() == HttpFailure::TooLarge) {
+        // Not silence: the person would wait for a track that never comes.
+        const Prefs& p = services_.prefs;
+        show_msg(tr_text(p, "download_too_large_title", "Download"),
+                 tr_text(p, "download_too_large", "This file is larger than the " +
+                                                      std::to_string(Http::kMaxAnswerBytes >> 20) +
+                                                      " MiB a download may be, so it was not downloaded."),
+                 Msg_Icon::Error);
+        co_return;
+    }
     if (!request || !request->succeeded()) co_return;
     if (act_server_download) {
         auto callback = act_server_download;

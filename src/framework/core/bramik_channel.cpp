@@ -122,6 +122,7 @@ void Bramik::show_request_failed(HttpFailure failure) {
             text = tr_text(p, "request_error_server", "The server could not handle the request. Try again later.");
             break;
         case HttpFailure::None:
+        case HttpFailure::TooLarge:
         case HttpFailure::Other:
             text = tr_text(p, "request_error_other", "The request did not go through. Try again.");
             break;

@@ -124,7 +124,7 @@ void Bramik_camera::show_camera(ActionPhoto done_camera) {
     act_done_camera = std::move(done_camera);
     is_run = true;
     show_state(tex->error().empty() && tex->width() == 0 ? tr_text(services_.prefs, "camera_starting", "Starting the camera…")
-                                                         : tex->error());
+                                                         : camera_problem());
 }
 
 void Bramik_camera::update(float /*dt*/) {
@@ -132,10 +132,19 @@ void Bramik_camera::update(float /*dt*/) {
     const int w = tex->width(), h = tex->height();
     _rawImage_photo.set_size(static_cast<float>(w), static_cast<float>(h));
     if (w > 0 && !txt_camera_state.text().empty()) show_state("");
-    else if (w == 0 && !tex->error().empty() && txt_camera_state.text() != tex->error()) show_state(tex->error());
+    else if (w == 0 && !tex->error().empty() && txt_camera_state.text() != camera_problem()) show_state(camera_problem());
 }
 
 double Bramik_camera::next_frame_in() const { return is_run ? 0.0 : kNoFrame; }
+
+std::string Bramik_camera::camera_problem() const {
+    if (!tex || tex->error().empty()) return "";
+    // No device at all is the common case, in the person's language; anything else is the platform's
+    // own words.
+    if (services_.camera.devices().empty())
+        return tr_text(services_.prefs, "camera_none", "No camera found on this device");
+    return tex->error();
+}
 
 void Bramik_camera::show_state(const std::string& text) {
     txt_camera_state.set_text(text);
@@ -151,7 +160,7 @@ Routine Bramik_camera::TakePhoto() {
     std::optional<Image> read = tex ? tex->read() : std::nullopt;
     if (!read || read->empty()) {
         show_state(tex && !tex->error().empty()
-                       ? tex->error()
+                       ? camera_problem()
                        : tr_text(services_.prefs, "camera_no_picture", "The camera has not delivered a picture yet"));
         co_return;
     }
@@ -305,8 +314,12 @@ void Bramik_camera::view_photo_libary(const Image& tex_photo, std::int32_t index
 
 void Bramik_camera::show_on_preview(Image image) {
     _rawImage_photo.set_size(static_cast<float>(image.width()), static_cast<float>(image.height()));
-    shown_photo = std::move(image);
-    _rawImage_photo.set_picture(std::make_shared<const Picture>(*shown_photo));
+    auto picture = std::make_shared<Picture>(std::move(image));
+    _rawImage_photo.set_picture(picture);
+    const std::shared_ptr<Picture> before = std::exchange(preview_, std::move(picture));
+    // The preview has let go of the picture it showed: unless someone else holds it, its pixels are the
+    // next result's (the Picture was made here, not const, and goes right after).
+    if (before && before.use_count() == 1) spare_ = std::move(const_cast<Image&>(before->image()));
 }
 
 void Bramik_camera::delete_img_libary(std::int32_t index) {
@@ -339,22 +352,22 @@ void Bramik_camera::change_val_tool_edit() {
     const float v = slider_edit_photo.value();
     const Image& p = *tex_original_photo;
     switch (sel_tool_edit_photo) {
-        case 0: show_on_preview(AdjustBrightness(std::to_string(static_cast<int>(std::lround(v))), p)); break;
-        case 1: show_on_preview(Saturation(p, v)); break;
-        default: show_on_preview(color_text(p, v, kTint[sel_tool_edit_photo - 2])); break;
+        case 0: show_on_preview(AdjustBrightness(std::to_string(static_cast<int>(std::lround(v))), p, std::move(spare_))); break;
+        case 1: show_on_preview(Saturation(p, v, std::move(spare_))); break;
+        default: show_on_preview(color_text(p, v, kTint[sel_tool_edit_photo - 2], std::move(spare_))); break;
     }
 }
 
 void Bramik_camera::btn_save_tool_photo() {
-    if (!shown_photo || !host_) return;
+    if (!preview_ || !host_) return;
     panel_edit_photo_tool_val.set_active(false);
-    if (!host_->save_file(photo_file(index_photo_edit), shown_photo->encode_png())) {
+    if (!host_->save_file(photo_file(index_photo_edit), preview_->image().encode_png())) {
         host_->show_msg(tr_text(services_.prefs, "camera_photo", "Camera"),
                         tr_text(services_.prefs, "camera_save_failed", "The photo could not be saved on this device"),
                         Msg_Icon::Error);
         return;  // the kept photo stays the one on the device
     }
-    tex_original_photo = shown_photo;
+    tex_original_photo = preview_->image();
 }
 
 void Bramik_camera::btn_cancel_tool_photo() {
@@ -365,12 +378,14 @@ void Bramik_camera::btn_cancel_tool_photo() {
     panel_edit_photo_tool_val.set_active(false);
 }
 
-Image Bramik_camera::AdjustBrightness(const std::string& brightness, const Image& textPhoto) const {
-    return ::AdjustBrightness(brightness, textPhoto);
+Image Bramik_camera::AdjustBrightness(const std::string& brightness, const Image& textPhoto, Image spare) const {
+    return ::AdjustBrightness(brightness, textPhoto, std::move(spare));
 }
-Image Bramik_camera::Saturation(const Image& inTex, float angle) const { return ::Saturation(inTex, angle); }
-Image Bramik_camera::color_text(const Image& inTex, float angle, const Color& color_to) const {
-    return ::color_text(inTex, angle, color_to);
+Image Bramik_camera::Saturation(const Image& inTex, float angle, Image spare) const {
+    return ::Saturation(inTex, angle, std::move(spare));
+}
+Image Bramik_camera::color_text(const Image& inTex, float angle, const Color& color_to, Image spare) const {
+    return ::color_text(inTex, angle, color_to, std::move(spare));
 }
 
 // ---- The driver ----

@@ -70,7 +70,6 @@ public:
     ActionPhoto act_done_camera;
     ActionPhoto act_done_sel_photo;
     std::optional<Image> tex_original_photo, tex_original_view;
-    std::optional<Image> shown_photo;  // what the edit view's preview shows now
     std::int32_t sel_tool_edit_photo = 0;
     std::int32_t index_photo_edit = 0;
 
@@ -109,9 +108,10 @@ private:
     Routine TakePhoto();
     void show_list_img();
     Image FlipTexture(const Image& image) const;
-    Image AdjustBrightness(const std::string& brightness, const Image& textPhoto) const;
-    Image Saturation(const Image& inTex, float angle) const;
-    Image color_text(const Image& inTex, float angle, const Color& color_to) const;
+    // The tools; `spare` is written over when it has the size (photo_tools.h).
+    Image AdjustBrightness(const std::string& brightness, const Image& textPhoto, Image spare = {}) const;
+    Image Saturation(const Image& inTex, float angle, Image spare = {}) const;
+    Image color_text(const Image& inTex, float angle, const Color& color_to, Image spare = {}) const;
     // The edit view's preview shows this image, at its size.
     void show_on_preview(Image image);
     // The next photo number with neither a library entry nor a file: no photo overwrites a photo file
@@ -120,10 +120,15 @@ private:
     // After the store was wiped: the photos go with it, so no later photo meets an old file.
     void forget_photos();
     void show_state(const std::string& text);
+    std::string camera_problem() const;
 
     Services& services_;
     Bound<Bramik> host_;
     Rows<Bramik_item_photo> tiles_;
     std::vector<Button> tool_buttons_;
     std::uint64_t photos_taken_ = 0;  // in this run, for the driver
+    // The edit view's picture, made here (not const): once the preview shows the next one and nothing
+    // else holds it, its pixels are written over by the next slider change (spare_).
+    std::shared_ptr<Picture> preview_;
+    Image spare_;
 };

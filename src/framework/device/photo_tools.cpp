@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "framework/device/pixel_bands.h"
 
@@ -21,10 +22,16 @@ float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 
 Rgba bytes_of(const Color& c) { return {channel_byte(c.r), channel_byte(c.g), channel_byte(c.b), channel_byte(c.a)}; }
 
+// Where a pass writes: the spare when it has the size (every pixel is written over), else a new image.
+Image output_for(const Image& in, Image spare) {
+    if (spare.width() == in.width() && spare.height() == in.height()) return spare;
+    return Image(in.width(), in.height());
+}
+
 // Every pixel of `in` through `pixel`, on bands of rows.
 template <class F>
-Image each_pixel(const Image& in, F pixel) {
-    Image out(in.width(), in.height());
+Image each_pixel(const Image& in, F pixel, Image spare) {
+    Image out = output_for(in, std::move(spare));
     const Rgba* src = in.pixels().data();
     Rgba* dst = out.pixels().data();
     const std::size_t w = static_cast<std::size_t>(in.width());
@@ -171,16 +178,19 @@ Rgba saturation_pixel(Rgba p, float angle) {
 
 Rgba tint_pixel(Rgba p, float angle, const Hsb& to) { return bytes_of(rgb_from_hsb(hsb_lerp(hsb_from_rgb(color_of(p)), to, angle))); }
 
-Image AdjustBrightness(const std::string& brightness, const Image& textPhoto) {
+Image AdjustBrightness(const std::string& brightness, const Image& textPhoto, Image spare) {
     float offset = 0;
     if (!brightness_offset(brightness, offset)) return textPhoto;
     // A byte's result depends on the byte alone: one table of the 256 answers serves every channel.
     std::array<std::uint8_t, 256> table{};
     for (int v = 0; v < 256; ++v) table[static_cast<std::size_t>(v)] = brightness_pixel({static_cast<std::uint8_t>(v), 0, 0, 255}, offset).r;
-    return each_pixel(textPhoto, [&table](std::size_t, Rgba p) {
-        if (p.a != 255) return p;
-        return Rgba{table[p.r], table[p.g], table[p.b], 255};
-    });
+    return each_pixel(
+        textPhoto,
+        [&table](std::size_t, Rgba p) {
+            if (p.a != 255) return p;
+            return Rgba{table[p.r], table[p.g], table[p.b], 255};
+        },
+        std::move(spare));
 }
 
 namespace {
@@ -300,8 +310,8 @@ inline Px lerp_toward(const Px& a, const Hsb& to, float t) {
 }  // namespace lanes
 }  // namespace
 
-Image Saturation(const Image& inTex, float angle) {
-    Image out(inTex.width(), inTex.height());
+Image Saturation(const Image& inTex, float angle, Image spare) {
+    Image out = output_for(inTex, std::move(spare));
     const Rgba* src = inTex.pixels().data();
     Rgba* dst = out.pixels().data();
     const std::size_t w = static_cast<std::size_t>(inTex.width());
@@ -318,15 +328,17 @@ Image Saturation(const Image& inTex, float angle) {
     return out;
 }
 
-Image color_text(const Image& inTex, float angle, const Color& color_to) {
+Image color_text(const Image& inTex, float angle, const Color& color_to, Image spare) {
     const Hsb to = hsb_from_rgb(color_to);
-    Image out = inTex;  // two pixels in three stay as they are
+    Image out = output_for(inTex, std::move(spare));
     const Rgba* src = inTex.pixels().data();
     Rgba* dst = out.pixels().data();
     const std::size_t w = static_cast<std::size_t>(inTex.width());
     for_row_bands(inTex.height(), static_cast<std::int64_t>(inTex.pixels().size()), [&](int y0, int y1) {
         std::size_t i = static_cast<std::size_t>(y0) * w;
         const std::size_t e = static_cast<std::size_t>(y1) * w;
+        // Two pixels in three stay as they are.
+        if (e > i) std::memcpy(dst + i, src + i, (e - i) * sizeof(Rgba));
         i += (3 - i % 3) % 3;  // the first multiple of 3 in the band
         for (; i + 3 * (lanes::kLanes - 1) < e; i += 3 * lanes::kLanes)
             lanes::store(dst + i, 3, lanes::rgb(lanes::lerp_toward(lanes::hsb(lanes::load(src + i, 3)), to, angle)));

@@ -32,6 +32,8 @@ Rgba tint_pixel(Rgba p, float angle, const Hsb& to);
 
 // The whole-image passes. AdjustBrightness of a text that is no whole number gives the photo back as
 // it is. color_text tints only the pixels whose place in the array (bottom row first) is a multiple of 3.
-Image AdjustBrightness(const std::string& brightness, const Image& textPhoto);
-Image Saturation(const Image& inTex, float angle);
-Image color_text(const Image& inTex, float angle, const Color& color_to);
+// `spare`, an image of the same size no longer needed (the result shown before), is written over
+// instead of making a new one: a 12-megapixel result costs 48 MB of fresh pages otherwise.
+Image AdjustBrightness(const std::string& brightness, const Image& textPhoto, Image spare = {});
+Image Saturation(const Image& inTex, float angle, Image spare = {});
+Image color_text(const Image& inTex, float angle, const Color& color_to, Image spare = {});

@@ -93,6 +93,7 @@ void Bramik_share::get_list_share(const std::string& s_data) {
         const Element item = area_all_item_share.add(item_share);
         if (!item) break;
         Button(item).on_click(*this, [this, url] { act_click_btn_share(url); });
+        b.add_button_framework_gamepad(Button(item));  // games: the pad moves through the targets
         Text(item.find("txt_name_share")).set_text(json::member_text_or_empty(target, "name"));
         std::string icon = json::member_text_or_empty(target, "icon");
         // A target whose icon cannot be had keeps the template's picture.

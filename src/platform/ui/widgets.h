@@ -50,6 +50,10 @@ public:
     void set_interactable(bool on) const;
     bool interactable() const;
     void focus() const;
+    // The button's paint: white is its plain look, another colour marks it (the gamepad's highlight).
+    // Shown by buttons that declare a `paint` colour; kept and read back by every button.
+    void set_color(const Color& c) const;
+    Color color() const;
 };
 
 // A picture shown by our PictureItem, with its tint colour.

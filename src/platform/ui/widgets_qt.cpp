@@ -71,6 +71,17 @@ bool Button::interactable() const { return get() && get()->isEnabled(); }
 void Button::focus() const {
     if (get()) get()->forceActiveFocus();
 }
+void Button::set_color(const Color& c) const {
+    if (get()) get()->setProperty("paint", qcolor(c));
+}
+Color Button::color() const {
+    if (!get()) return {};
+    const QVariant v = get()->property("paint");
+    if (!v.isValid()) return {};
+    const QColor c = v.value<QColor>();
+    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
+            static_cast<float>(c.alphaF())};
+}
 
 void ImageElement::set_picture(PictureRef p) const {
     if (auto* pic = qobject_cast<PictureItem*>(get())) pic->set_picture(std::move(p));
