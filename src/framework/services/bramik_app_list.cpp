@@ -118,6 +118,8 @@ void Bramik_app_list::make_row(const Element& item) {
     Button(row->btn_download).on_click(*this, [row] { row->click(); });
     Button(row->btn_link).on_click(*this, [row] { row->go_link_bramik_app(); });
     Button(row->btn_share).on_click(*this, [row] { row->share_link_bramik_app(); });
+    // Games: the pad moves through the rows made (a row shown again for another app is the same button).
+    if (host_) host_->add_button_framework_gamepad(Button(item));
 }
 
 void Bramik_app_list::fill_row(const Element& item, int position) {
@@ -190,6 +192,7 @@ void Bramik_app_list::fill_strip(const json::Value& list) {
         entry->type = Bramik_item_app::kApp;
         entry->link = json::member_text_or_empty(app, "url");
         Button(item).on_click(*this, [entry] { entry->click(); });
+        b.add_button_framework_gamepad(Button(item));  // games: the pad moves through the entries
         // An entry whose icon cannot be had keeps the template's picture.
         const std::string icon = json::member_text_or_empty(app, "icon");
         if (!icon.empty()) b.get_icon(icon, {entry->img_icon});
