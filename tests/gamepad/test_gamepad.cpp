@@ -5,6 +5,7 @@
 #include <QQuickItem>
 
 #include "framework/device/bramik_game.h"
+#include "framework/services/bramik_lang.h"
 #include "framework/services/bramik_share.h"
 #include "meter/app.h"
 #include "support/scene_fixture.h"
@@ -245,4 +246,19 @@ TEST_F(GamepadTest, APlainAppHasNoneOfIt) {
     host().show_list_music_game();
     EXPECT_FALSE(binder().get<Panel>("panel_gamepad").active());
     EXPECT_FALSE(host().panel_box.active());
+}
+
+TEST_F(GamepadTest, TheLanguageListsRowsAreThePadsButtonsOnEveryOpening) {
+    start_game();
+    auto* lang = rt().object("Bramik")->get<Bramik_lang>();
+    ASSERT_NE(lang, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        lang->act_list_lang(R"([{"name":"English","key":"en"},{"name":"Tiếng Việt","key":"vi"}])");
+        ASSERT_TRUE(game().is_gamepad_framework);
+        EXPECT_EQ(game().list_button_framwork->size(), 2u) << opening;
+        press(Key::DownArrow);
+        EXPECT_EQ(game().index_button_framwork, 1);
+        press(Key::Escape);
+        EXPECT_FALSE(host().panel_box.active());
+    }
 }

@@ -166,6 +166,7 @@ void Bramik_lang::act_list_lang(const std::string& data) {
                         row->btn_link.set_active(false);
                         row->btn_download.set_active(false);
                         Button(item).on_click(*this, [row] { row->click(); });
+                        if (cr) cr->add_button_framework_gamepad(Button(item));  // games: the pad moves through the rows
                     }),
                     ActionRowFill(*this, [this](const Element& item, int position) { fill_lang_row(item, position); }));
     for (std::size_t i = 0; i < addresses.size(); ++i)
