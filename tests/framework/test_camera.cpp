@@ -258,7 +258,7 @@ TEST_F(CameraTest, ThePreviewTurnsAndFlipsTheWayThePhotoIs) {
 
 TEST_F(CameraTest, APhotoPickedFromTheLibraryGoesToTheCallerAndClosesOnlyTheGridOverAListBox) {
     start_camera();
-    feed().set_picture(stand_in_pattern(32, 24));
+    feed().set_picture(stand_in_pattern(640, 480));
     open_camera();
     shoot();
     host().hide_camera();
@@ -268,9 +268,14 @@ TEST_F(CameraTest, APhotoPickedFromTheLibraryGoesToTheCallerAndClosesOnlyTheGrid
     std::vector<Image> picked;
     host().show_list_photo_camera(ActionPhoto(owner_, [&](const Image& img) { picked.push_back(img); }));
     ASSERT_EQ(tiles(), (std::vector<int>{0}));
+    // The tile shows a small copy; the pick hands over the photo whole, read from its file.
+    const PictureRef small = ImageElement(tile_button(0, "click").find("img_icon")).picture();
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->image().width(), Bramik_camera::kTileBox);
+    EXPECT_EQ(small->image().height(), Bramik_camera::kTileBox * 3 / 4);
     tile_button(0, "click").click();
     ASSERT_EQ(picked.size(), 1u);
-    EXPECT_TRUE(picked[0].pixels() == stand_in_pattern(32, 24).pixels());
+    EXPECT_TRUE(picked[0].pixels() == stand_in_pattern(640, 480).pixels());
     EXPECT_FALSE(host().Canvas_bramik.shown());
 
     // Over a panel the user works in (a list box, a form): only the grid closes.

@@ -16,25 +16,19 @@ std::string photo_key(std::int32_t n) { return "name_photo_" + std::to_string(n)
 constexpr Color kTint[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
 constexpr const char* kToolIcons[Bramik_camera::kTools] = {"icon_tool_brightness", "icon_tool_saturation",
                                                            "icon_tool_red", "icon_tool_green", "icon_tool_blue"};
-
-const Image* image_on(const ImageElement& e) {
-    const PictureRef p = e.picture();
-    return p && !p->image().empty() ? &p->image() : nullptr;
-}
 }  // namespace
 
 void Bramik_item_photo::bind(Binder& row) {
     img_icon = row.get<ImageElement>("img_icon");
     camera_ = row.component<Bramik_camera>("Bramik", "Bramik_item_photo");
-    // A tile whose file is missing shows the template's empty picture: there is nothing to pick or edit.
     row.itself<Button>("click").on_click(*this, [this] {
-        if (const Image* img = image_on(img_icon); img && camera_) camera_->select_photo_libary(*img);
+        if (camera_) camera_->pick_photo(index);
     });
     row.get<Button>("btn_delete").on_click(*this, [this] {
         if (camera_) camera_->delete_img_libary(index);
     });
     row.get<Button>("btn_view").on_click(*this, [this] {
-        if (const Image* img = image_on(img_icon); img && camera_) camera_->view_photo_libary(*img, index);
+        if (camera_) camera_->edit_photo(index);
     });
 }
 
@@ -263,8 +257,29 @@ void Bramik_camera::show_list_img() {
         if (!tile) return;
         tile->index = n;
         tile->type = 1;
-        host_->load_file_img(photo_file(n), tile->img_icon);
+        // A missing or damaged file leaves the template's picture, as the host's load_file_img does.
+        if (auto small = read_photo(n, kTileBox)) {
+            tile->img_icon.set_picture(std::make_shared<const Picture>(std::move(*small)));
+            tile->img_icon.set_color({1, 1, 1, 1});
+        }
     }
+}
+
+std::optional<Image> Bramik_camera::read_photo(std::int32_t index, int fit) const {
+    const auto bytes = services_.files.read(photo_file(index));
+    if (!bytes) return std::nullopt;
+    auto img = fit > 0 ? Image::decode_fitted(*bytes, fit, fit, Image::kMaxPixels) : Image::decode(*bytes);
+    if (!img || img->empty()) return std::nullopt;
+    return img;
+}
+
+// A tile whose file is gone or damaged has nothing to pick or edit.
+void Bramik_camera::pick_photo(std::int32_t index) {
+    if (auto photo = read_photo(index)) select_photo_libary(*photo);
+}
+
+void Bramik_camera::edit_photo(std::int32_t index) {
+    if (auto photo = read_photo(index)) view_photo_libary(*photo, index);
 }
 
 void Bramik_camera::show_list_img(ActionPhoto func_done_sel_photo) {

@@ -94,6 +94,13 @@ public:
     void btn_save_tool_photo();
     void btn_cancel_tool_photo();
 
+    // A tile's taps: the photo of that number read whole from its file (the tile shows a small copy).
+    void pick_photo(std::int32_t index);
+    void edit_photo(std::int32_t index);
+    // A tile's picture fits this box: a library of 12-megapixel photos would otherwise hold 96 MB a
+    // tile (the photo and its drawing).
+    static constexpr int kTileBox = 256;
+
     // The host's grid box.
     void show_grid(PictureRef icon) override;
     Panel camera_panel() const override { return panel_camera; }
@@ -117,6 +124,7 @@ private:
     // The next photo number with neither a library entry nor a file: no photo overwrites a photo file
     // that is still on the device.
     std::int32_t next_free_number() const;
+    std::optional<Image> read_photo(std::int32_t index, int fit = 0) const;
     // After the store was wiped: the photos go with it, so no later photo meets an old file.
     void forget_photos();
     void show_state(const std::string& text);
