@@ -1,6 +1,7 @@
 // The real gamepad backend, SDL2's game controller API, with one of SDL's virtual controllers: it goes
 // through the same code as a USB or Bluetooth pad (this machine has no input device at all).
 #include <SDL.h>
+#include <signal.h>
 
 #include "framework/device/bramik_game.h"
 #include "meter/app.h"
@@ -102,4 +103,13 @@ TEST_F(SdlGamepadTest, AVirtualControllerIsNamedPolledAndRunsTheMetersBeginAndSt
     EXPECT_TRUE(sdl->names().empty());
     game().set_gamped_act_change_status(owned_text([](const std::string& n) { ADD_FAILURE() << "reported " << n; }));
     frames(0.5f, 6);
+}
+
+TEST_F(SdlGamepadTest, SdlLeavesCtrlCAndTerminationToTheApp) {
+    // SDL is up (SetUp); without its no-signal-handlers hint it would have taken these for itself.
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+    }
 }
