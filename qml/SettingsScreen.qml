@@ -148,6 +148,22 @@ Item {
             }
         }
 
+        // The framework's account: the login, or the account view once logged in. The picture shows
+        // who is logged in (the avatar), or that nobody is.
+        IconButton {
+            objectName: "btn_show_login"
+            label: "Account"
+            labelKey: "acc_info"
+            iconSource: "icon_user_login_false"
+            iconObjectName: "img_btn_login"
+            iconTint: Theme.accent
+            iconSize: 44
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.margin
+            Layout.rightMargin: Theme.margin
+            Layout.preferredHeight: 76
+        }
+
         // Games only (C++ shows it): the gamepad's settings and the background music.
         ColumnLayout {
             objectName: "panel_setting_game"

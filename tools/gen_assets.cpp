@@ -802,6 +802,78 @@ bool write_shutter(const QString& path) {
     return write_wav(path, samples, kRate);
 }
 
+// The account's person: a head over shoulders, filled.
+QPainterPath person_shape() {
+    QPainterPath body;
+    body.moveTo(20, 114);
+    body.cubicTo(20, 82, 40, 72, 64, 72);
+    body.cubicTo(88, 72, 108, 82, 108, 114);
+    body.closeSubpath();
+    return circle({64, 40}, 24).united(rounded_rect({20, 100, 88, 14}, 6)).united(body);
+}
+
+QImage icon_user_login_true() { return fill_icon(person_shape()); }
+
+QImage icon_user_login_false() {
+    // The same person drawn as an outline: nobody is logged in.
+    QPainterPathStroker stroker;
+    stroker.setWidth(9);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return fill_icon(stroker.createStroke(person_shape()).simplified());
+}
+
+QImage icon_user_edit() {
+    // A pencil, leaning right.
+    QPainterPath pencil = rounded_polygon({{22, 106}, {30, 80}, {86, 24}, {104, 42}, {48, 98}}, 4);
+    pencil = pencil.subtracted(stroke_line({{76, 32}, {96, 52}}, 5, Qt::FlatCap));
+    return fill_icon(pencil);
+}
+
+QImage icon_user_change_password() {
+    // A key: a ring and a toothed shaft.
+    QPainterPath key = circle({38, 64}, 26).subtracted(circle({38, 64}, 11));
+    key = key.united(rounded_rect({58, 57, 56, 14}, 4));
+    key = key.united(rounded_rect({88, 66, 10, 22}, 3)).united(rounded_rect({104, 66, 10, 16}, 3));
+    return fill_icon(key);
+}
+
+QImage icon_user_logout() {
+    // A door frame open on the left and an arrow leaving through it.
+    QPainterPath shape = stroke_line({{62, 20}, {104, 20}, {104, 108}, {62, 108}}, 12);
+    shape = shape.united(stroke_line({{20, 64}, {78, 64}}, 12));
+    shape = shape.united(stroke_line({{42, 42}, {20, 64}, {42, 86}}, 12));
+    return fill_icon(shape);
+}
+
+QPainterPath eye_shape() {
+    QPainterPath outer;
+    outer.moveTo(10, 64);
+    outer.quadTo(64, 4, 118, 64);
+    outer.quadTo(64, 124, 10, 64);
+    outer.closeSubpath();
+    QPainterPath inner;
+    inner.moveTo(26, 64);
+    inner.quadTo(64, 22, 102, 64);
+    inner.quadTo(64, 106, 26, 64);
+    inner.closeSubpath();
+    return outer.subtracted(inner).united(circle({64, 64}, 17));
+}
+
+QImage icon_view_pass() { return fill_icon(eye_shape()); }
+
+QImage icon_no_view_pass() {
+    // The eye struck through: the password shows.
+    QPainterPath shape = eye_shape().subtracted(stroke_line({{22, 22}, {106, 106}}, 22));
+    return fill_icon(shape.united(stroke_line({{26, 26}, {102, 102}}, 10)));
+}
+
+QImage icon_user_field() {
+    // A small "i" in a ring: a field of the account.
+    QPainterPath shape = circle({64, 64}, 46).subtracted(circle({64, 64}, 36));
+    shape = shape.united(circle({64, 42}, 7)).united(rounded_rect({58, 56, 12, 36}, 4));
+    return fill_icon(shape);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -843,6 +915,14 @@ int main(int argc, char** argv) {
     ok &= save(icon_apps(), dir, "icon_apps");
     ok &= save(row_bg(), dir, "row_bg");
     ok &= save(icon_map(), dir, "icon_map");
+    ok &= save(icon_user_login_true(), dir, "icon_user_login_true");
+    ok &= save(icon_user_login_false(), dir, "icon_user_login_false");
+    ok &= save(icon_user_edit(), dir, "icon_user_edit");
+    ok &= save(icon_user_change_password(), dir, "icon_user_change_password");
+    ok &= save(icon_user_logout(), dir, "icon_user_logout");
+    ok &= save(icon_view_pass(), dir, "icon_view_pass");
+    ok &= save(icon_no_view_pass(), dir, "icon_no_view_pass");
+    ok &= save(icon_user_field(), dir, "icon_user_field");
     ok &= save(icon_music(), dir, "icon_music");
     ok &= save(icon_select(), dir, "icon_select");
     ok &= save(icon_gamepad(), dir, "icon_gamepad");

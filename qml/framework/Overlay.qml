@@ -16,6 +16,10 @@ Item {
         MouseArea { anchors.fill: parent }
     }
 
+    // Login and lost password; under the message box, which answers them.
+    LoginPanel {}
+    LostPasswordPanel {}
+
     // Rating: the store page, and the feedback form for a logged-in user. Below the message box, which
     // tells the thanks or the server's refusal over it.
     RatePanel {}
@@ -208,6 +212,176 @@ Item {
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+
+        // The account view's and forms' rows, one under the other: the list box's area lays out no rows
+        // itself, and a form keeps every row (what is typed in it) while it scrolls.
+        property Component account_rows: Component {
+            Column {
+                objectName: "area_account_rows"
+                width: parent ? parent.width : 400
+            }
+        }
+
+        // A row of the account view (Bramik_item_user_info): the field's icon, title and value, or a
+        // function row of one's own account (its tip and name over a coloured background). The row
+        // itself is the button.
+        property Component item_user_info: Component {
+            Button {
+                id: infoRow
+                objectName: "click"
+                Accessible.role: Accessible.Button
+                Accessible.name: infoValue.text
+                width: parent ? parent.width : 400
+                height: Math.max(76, infoColumn.implicitHeight + 24)
+                focusPolicy: Qt.NoFocus
+                leftPadding: 18
+                rightPadding: 18
+                topPadding: 8
+                bottomPadding: 8
+                background: Item {
+                    Picture {
+                        objectName: "img_bg"
+                        source: "row_bg"
+                        tint: infoRow.down ? "#5a5e69" : "#3a3d46"
+                        anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 4; bottomMargin: 4 }
+                    }
+                }
+                contentItem: RowLayout {
+                    spacing: 14
+                    Picture {
+                        objectName: "img_icon"
+                        source: "icon_user_field"
+                        tint: Theme.textDim
+                        preserveAspect: true
+                        Layout.preferredWidth: 36
+                        Layout.preferredHeight: 36
+                        Layout.leftMargin: 8
+                    }
+                    ColumnLayout {
+                        id: infoColumn
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Text {
+                            objectName: "txt_title"
+                            horizontalAlignment: Text.AlignLeft
+                            color: Theme.textDim
+                            font.pixelSize: 14
+                            wrapMode: Text.WordWrap
+                            Layout.fillWidth: true
+                        }
+                        Text {
+                            id: infoValue
+                            objectName: "txt_value"
+                            horizontalAlignment: Text.AlignLeft
+                            color: Theme.text
+                            font.pixelSize: 19
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+            }
+        }
+
+        // A row of an account form (Bramik_item_user_edit): a titled input of the field's kind (a
+        // password with its show/hide toggle), a choice of options, or the avatar with its picture.
+        property Component item_user_edit: Component {
+            Item {
+                objectName: "field_update"
+                width: parent ? parent.width : 400
+                height: editColumn.implicitHeight + 16
+                ColumnLayout {
+                    id: editColumn
+                    anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 20; rightMargin: 20; topMargin: 8 }
+                    spacing: 6
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Text {
+                            objectName: "txt_title"
+                            horizontalAlignment: Text.AlignLeft
+                            color: Theme.textDim
+                            font.pixelSize: 15
+                            wrapMode: Text.WordWrap
+                            Layout.fillWidth: true
+                        }
+                        // Kept hidden on this scene: every field of the server's forms is asked for.
+                        IconButton {
+                            objectName: "btn_delete"
+                            visible: false
+                            accessibleName: "Remove"
+                            iconSource: "icon_close"
+                            iconSize: 18
+                            fill: "transparent"
+                            edge: "transparent"
+                            Layout.preferredWidth: 48
+                            Layout.preferredHeight: 48
+                        }
+                    }
+                    // The input and its toggle; hidden as a whole (taking no room) in a choice or avatar row.
+                    RowLayout {
+                        objectName: "panel_input"
+                        Layout.fillWidth: true
+                        spacing: 8
+                        FormField {
+                            id: editInput
+                            objectName: "inp_val"
+                            Layout.fillWidth: true
+                        }
+                        IconButton {
+                            id: editViewPass
+                            objectName: "btn_view_pass"
+                            accessibleName: "Show password"
+                            iconSource: "icon_view_pass"
+                            iconObjectName: "img_view_pass"
+                            iconSize: 28
+                            fill: "transparent"
+                            edge: "transparent"
+                            Layout.preferredWidth: 56
+                            Layout.preferredHeight: 56
+                        }
+                    }
+                    ComboBox {
+                        id: editChoice
+                        objectName: "dropdown_val"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 56
+                        font.pixelSize: 18
+                        contentItem: Text {
+                            text: editChoice.displayText
+                            horizontalAlignment: Text.AlignLeft
+                            color: Theme.text
+                            font: editChoice.font
+                            leftPadding: 14
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                        }
+                        background: Rectangle {
+                            radius: 12
+                            color: Theme.glass
+                            border.width: 2
+                            border.color: editChoice.activeFocus ? Theme.accent : Theme.glassEdge
+                        }
+                    }
+                    RowLayout {
+                        objectName: "panel_avatar"
+                        Layout.fillWidth: true
+                        spacing: 12
+                        Picture {
+                            objectName: "img_avatar"
+                            source: "icon_user_login_true"
+                            tint: Theme.textDim
+                            preserveAspect: true
+                            Layout.preferredWidth: 96
+                            Layout.preferredHeight: 96
+                        }
+                        Item { Layout.fillWidth: true }
                     }
                 }
             }

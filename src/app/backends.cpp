@@ -6,6 +6,21 @@
 
 #include "platform/screen_qt.h"
 
+namespace {
+// A store kept by the caller across runs (a test's restart), used as the run's own.
+class SharedCredentials : public Credentials {
+public:
+    explicit SharedCredentials(std::shared_ptr<Credentials> store) : store_(std::move(store)) {}
+    std::optional<std::string> get(const std::string& key) const override { return store_->get(key); }
+    void set(const std::string& key, const std::string& value) override { store_->set(key, value); }
+    void erase(const std::string& key) override { store_->erase(key); }
+    bool lasting() const override { return store_->lasting(); }
+
+private:
+    std::shared_ptr<Credentials> store_;
+};
+}  // namespace
+
 Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
                          DriverTable& table) {
     Backends b;
@@ -47,6 +62,7 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
         const std::string service = "com.bramik.taximeter " + std::filesystem::weakly_canonical(data_dir).string();
         b.credentials = make_qt_credentials(service, [&loop] { return loop.frame() > 0; });
     }
+    if (options.credentials) b.credentials = std::make_unique<SharedCredentials>(options.credentials);
     if (headless && !options.sdl_gamepads) {
         auto pads = make_scripted_gamepads(loop.keys(), table);
         b.scripted_gamepads = pads.get();

@@ -111,6 +111,17 @@ QQuickItem* reachable(QQuickItem* root, DriverLine& line, const std::string& wha
     return item;
 }
 
+// A field's name as a script writes it: NAME, or NAME[I] for the I-th (from 0) of fields sharing a name
+// (the rows of a form). False for a bad index.
+bool field_name(const std::string& word, std::string& name, int& index) {
+    index = 0;
+    name = word;
+    const auto open = word.find('[');
+    if (open == std::string::npos || word.back() != ']') return open == std::string::npos;
+    name = word.substr(0, open);
+    return parse_number(word.substr(open + 1, word.size() - open - 2), index) && index >= 0 && !name.empty();
+}
+
 }  // namespace
 
 Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
@@ -134,12 +145,16 @@ void Driver::add_own_rows() {
                   wrap<Button>(item).click();
                   return true;
               }});
-    own_.add({"type", "NAME TEXT", "focus input NAME, set it to TEXT (the rest of the line, may be empty) and press Return",
+    own_.add({"type", "NAME[I] TEXT",
+              "focus input NAME (the I-th, from 0, of inputs sharing the name), set it to TEXT (the rest of the line, may be empty) and press Return",
               [this, root](DriverLine& line) {
-                  const std::string name = line.word();
+                  const std::string word = line.word();
                   const std::string text = line.rest();
-                  if (name.empty()) return line.fail("no field name");
-                  QQuickItem* item = reachable(root(), line, "text field", name, 0, &is<InputField>);
+                  if (word.empty()) return line.fail("no field name");
+                  std::string name;
+                  int index = 0;
+                  if (!field_name(word, name, index)) return line.fail("bad field " + word + " (NAME or NAME[I])");
+                  QQuickItem* item = reachable(root(), line, "text field", name, index, &is<InputField>);
                   if (!item) return false;
                   // As a user: focus the field (ending the edit of any other), type, and press Return.
                   const auto f = wrap<InputField>(item);
@@ -152,13 +167,16 @@ void Driver::add_own_rows() {
                   QCoreApplication::sendEvent(&rt_.view(), &release);
                   return true;
               }});
-    own_.add({"enter", "NAME TEXT",
-              "as a finger: tap input NAME (which selects what it holds) and type TEXT key by key (empty: one Backspace, which clears what the tap selected), without Return",
+    own_.add({"enter", "NAME[I] TEXT",
+              "as a finger: tap input NAME (the I-th of inputs sharing the name; it selects what it holds) and type TEXT key by key (empty: one Backspace, which clears what the tap selected), without Return",
               [this, root](DriverLine& line) {
-                  const std::string name = line.word();
+                  const std::string word = line.word();
                   const std::string text = line.rest();
-                  if (name.empty()) return line.fail("no field name");
-                  QQuickItem* item = reachable(root(), line, "text field", name, 0, &is<InputField>);
+                  if (word.empty()) return line.fail("no field name");
+                  std::string name;
+                  int index = 0;
+                  if (!field_name(word, name, index)) return line.fail("bad field " + word + " (NAME or NAME[I])");
+                  QQuickItem* item = reachable(root(), line, "text field", name, index, &is<InputField>);
                   if (!item) return false;
                   // The edit ends when the focus moves away (focus, a tap, the back key closing the screen).
                   wrap<InputField>(item).focus();

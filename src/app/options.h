@@ -1,7 +1,10 @@
 #pragma once
 // Command-line options of the app and of its headless driver.
+#include <memory>
 #include <optional>
 #include <string>
+
+class Credentials;
 
 struct Options {
     bool headless = false;
@@ -19,6 +22,9 @@ struct Options {
     // The position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE. Empty: the system source, and in
     // the headless driver its scripted stand-in.
     std::string location;
+    // Tests: a credential store that outlives the run, so that a second run (a restart) reads back what
+    // the first one wrote; none: the store backends.cpp chooses.
+    std::shared_ptr<Credentials> credentials;
     // "system": the real camera also in the headless driver, instead of its stand-in; for tests.
     std::string camera;
     bool help = false;

@@ -224,7 +224,10 @@ void Runtime::add_scene_members() {
     table_.add_member("texts", [named] {
         auto out = nlohmann::ordered_json::array();
         named([&](QQuickItem* i, const std::string& name) {
-            if (i->isVisible() && Text::fits(element_of(i))) out.push_back({name, wrap<Text>(i).text()});
+            if (!i->isVisible() || !Text::fits(element_of(i))) return;
+            // As the screen shows it: a password field's bullets, never what was typed.
+            if (InputField::fits(element_of(i))) out.push_back({name, wrap<InputField>(i).shown_text()});
+            else out.push_back({name, wrap<Text>(i).text()});
         });
         return out;
     });

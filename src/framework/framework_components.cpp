@@ -5,7 +5,9 @@
 #include "framework/core/bramik_lost_internet.h"
 #include "framework/device/bramik_camera.h"
 #include "framework/device/bramik_game.h"
+#include "framework/services/bramik_account.h"
 #include "framework/services/bramik_lang.h"
+#include "framework/services/bramik_login.h"
 #include "framework/services/bramik_rate.h"
 #include "framework/services/bramik_app_list.h"
 #include "framework/services/bramik_share.h"
@@ -19,6 +21,8 @@ constexpr ComponentEntry kFramework[] = {
     component_on<Bramik_lang>("Bramik"),
     component_on<Bramik_lost_internet>("Bramik"),
     component_on<Bramik_share>("Bramik"),
+    component_on<Bramik_login>("Bramik"),
+    component_on<Bramik_account>("Bramik"),
     component_on<Bramik_camera>("Bramik"),
     component_on<Bramik_rate>("Bramik"),
     component_on<Bramik_app_list>("Bramik"),

@@ -39,9 +39,6 @@ Bramik::~Bramik() {
 }
 
 void Bramik::bind(Binder& b) {
-    // The stored login's keys, so no language pack writes a login; the login's own component takes
-    // these over when it is built.
-    b.own_keys(services_.prefs.owners(), "Bramik", {{"data_user_login"}, {"id_user_login"}});
     const Config& c = services_.config;
     host_app = config_enum(c, "framework.host_app", Host::Localhost);
     model_app = config_enum(c, "framework.model_app", ModelApp::Publish);

@@ -261,6 +261,10 @@ public:
     Form frm_act(const std::string& action);
     void send(Form form, ActionText callback);
     void send_hide(Form form, ActionText callback);
+    // As send, for a request the server may have carried out by the time the person gives up waiting
+    // (a registration, a changed password): the back key closes the loading panel but not the request,
+    // and its answer is still handed to the callback, so what the app keeps follows what the server did.
+    void send_lasting(Form form, ActionText callback);
     // As send_hide; when the server refuses with an error status, `refused` gets the answer's body (its
     // message), for a caller that tells the person why rather than nothing.
     void send_hide(Form form, ActionText callback, ActionText refused);
@@ -323,7 +327,8 @@ private:
     std::optional<Image> read_cached_image(const std::string& name) const;
     Routine act_send(Form form, ActionText callback);
     Routine act_send_hide(Form form, ActionText callback);
-    Routine act_request(Form form, ActionText callback, bool with_panel, ActionText refused = {});
+    Routine act_request(Form form, ActionText callback, bool with_panel, ActionText refused = {},
+                        bool given_up_by_back_key = true);
     // Tells the person whose request failed, in their language, what went wrong.
     void show_request_failed(HttpFailure failure);
     Routine act_try_connect(float seconds_to_wait, Action action);

@@ -66,6 +66,12 @@ void Bramik::send_hide(Form form, ActionText callback) {
     start(act_send_hide(std::move(form), std::move(callback)));
 }
 
+void Bramik::send_lasting(Form form, ActionText callback) {
+    act_server_response = callback;
+    show_loading();
+    start(act_request(std::move(form), std::move(callback), true, {}, false));
+}
+
 void Bramik::send_hide(Form form, ActionText callback, ActionText refused) {
     act_server_response = callback;
     start(act_request(std::move(form), std::move(callback), false, std::move(refused)));
@@ -77,15 +83,18 @@ Routine Bramik::act_send_hide(Form form, ActionText callback) {
     return act_request(std::move(form), std::move(callback), false);
 }
 
-Routine Bramik::act_request(Form form, ActionText callback, bool with_panel, ActionText refused) {
+Routine Bramik::act_request(Form form, ActionText callback, bool with_panel, ActionText refused,
+                            bool given_up_by_back_key) {
     const std::vector<std::string> secrets = is_develop() ? typed_secrets(form, log_secrets()) : std::vector<std::string>{};
     // A server that takes the connection and then says nothing must not hold the user: the request
     // fails once nothing has arrived for request_timeout_s.
     const std::unique_ptr<HttpRequest> request = services_.http.post(get_url(), form, request_timeout_s);
     form = Form{};  // the request has its own copy; the fields (passwords too) need not wait with it
     std::optional<LoadingRequest> waited_for;
-    if (with_panel) waited_for.emplace(*this, *request);
+    if (with_panel && given_up_by_back_key) waited_for.emplace(*this, *request);
     co_await finished(*request);
+    // A lasting request whose panel the person closed leaves alone whatever shows now.
+    if (!given_up_by_back_key && !panel_loading.active()) with_panel = false;
     if (waited_for && waited_for->cancelled) co_return;  // given up by the user: nothing more
     if (!request->succeeded()) {
         if (refused && request->failure() == HttpFailure::ServerError && !request->text().empty()) {

@@ -22,6 +22,10 @@ public:
     void set_color(const Color& c) const;
 };
 
+// What a text field takes, for the keyboard the phone offers and for how it shows what is typed: a
+// password is masked (the screen, screenshots and the driver's dump show bullets).
+enum class InputKind { Standard, Password, Number, Email, Telephone };
+
 // A text field: its edit-done action runs when the user finishes editing (Enter or leaving the field).
 class InputField : public Text {
 public:
@@ -36,6 +40,12 @@ public:
     void select_on_focus() const;
     // Gives the focus up (the edit ends as when a finger goes elsewhere), when it has it.
     void blur() const;
+    void set_content_kind(InputKind k) const;
+    InputKind content_kind() const;  // Standard for a field that is not one
+    // The grey hint shown while the field is empty.
+    void set_placeholder(std::string_view hint) const;
+    // What the screen shows of the text: bullets for a masked password, else the text itself.
+    std::string shown_text() const;
 };
 
 class Button : public Element {

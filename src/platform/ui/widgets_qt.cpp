@@ -57,6 +57,48 @@ void InputField::select_on_focus() const {
     });
 }
 
+namespace {
+// QQuickTextInput's echo modes and the input method hints each kind asks the keyboard for.
+constexpr int kEchoNormal = 0, kEchoPassword = 2;
+int hints_of(InputKind k) {
+    switch (k) {
+        case InputKind::Password: return Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+        case InputKind::Number: return Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText;
+        case InputKind::Email: return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText;
+        case InputKind::Telephone: return Qt::ImhDialableCharactersOnly | Qt::ImhNoPredictiveText;
+        case InputKind::Standard: break;
+    }
+    return Qt::ImhNone;
+}
+}  // namespace
+
+void InputField::set_content_kind(InputKind k) const {
+    QQuickItem* item = get();
+    if (!item) return;
+    item->setProperty("echoMode", k == InputKind::Password ? kEchoPassword : kEchoNormal);
+    item->setProperty("inputMethodHints", hints_of(k));
+    item->setProperty("inputKind", static_cast<int>(k));  // a dynamic property, read back by kind()
+}
+InputKind InputField::content_kind() const {
+    QQuickItem* item = get();
+    if (!item) return InputKind::Standard;
+    if (item->property("echoMode").toInt() != kEchoNormal) return InputKind::Password;
+    const QVariant v = item->property("inputKind");
+    if (!v.isValid()) return InputKind::Standard;
+    const int k = v.toInt();
+    return k >= 0 && k <= static_cast<int>(InputKind::Telephone) ? static_cast<InputKind>(k) : InputKind::Standard;
+}
+void InputField::set_placeholder(std::string_view hint) const {
+    if (get()) get()->setProperty("placeholderText", qs(hint));
+}
+std::string InputField::shown_text() const {
+    QQuickItem* item = get();
+    if (!item) return {};
+    // A masked field shows its mask characters, never the text.
+    if (item->property("echoMode").toInt() != kEchoNormal) return item->property("displayText").toString().toStdString();
+    return text();
+}
+
 void Button::on_click(const Lifetime& owner, std::function<void()> action) const {
     if (auto* r = Relay::of(get(), SIGNAL(clicked()), "click")) r->action = Owned<>(owner, std::move(action));
 }
