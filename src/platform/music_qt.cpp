@@ -15,6 +15,7 @@ public:
         player_.setAudioOutput(&output_);
         QObject::connect(&player_, &QMediaPlayer::errorOccurred, [this](QMediaPlayer::Error, const QString& why) {
             log_line("Music: " + label_ + " cannot be played: " + why.toStdString());
+            failed_ = true;
         });
     }
     ~QtMusicPlayer() override { player_.stop(); }
@@ -25,6 +26,7 @@ public:
         buffer_.close();
         audio_ = std::move(mp3);
         label_ = std::move(label);
+        failed_ = false;
         if (!audio_) return;
         data_ = QByteArray::fromRawData(reinterpret_cast<const char*>(audio_->data()), static_cast<qsizetype>(audio_->size()));
         buffer_.setBuffer(&data_);
@@ -39,13 +41,18 @@ public:
     }
     void stop() override { player_.stop(); }
     void set_repeat(bool on) override { player_.setLoops(on ? QMediaPlayer::Infinite : 1); }
-    bool playing() const override { return player_.playbackState() == QMediaPlayer::PlayingState; }
+    // A player that failed to decode stays in its playing state: that is no music.
+    bool playing() const override {
+        return player_.playbackState() == QMediaPlayer::PlayingState && !failed_ &&
+               player_.mediaStatus() != QMediaPlayer::InvalidMedia;
+    }
     const std::string& label() const override { return label_; }
     std::size_t bytes() const override { return audio_ ? audio_->size() : 0; }
 
 private:
     AudioBytes audio_;  // the buffer reads these in place
     std::string label_;
+    bool failed_ = false;  // these bytes would not decode
     QByteArray data_;
     QBuffer buffer_;
     QAudioOutput output_;

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "framework/device/bramik_game.h"
 #include "support/devserver.h"
 #include "support/loopback_server.h"
@@ -161,4 +164,32 @@ TEST_F(MusicTest, ATrackOverTheDownloadLimitSaysSoAndALocalFileLinkIsRefused) {
     settle();
     EXPECT_FALSE(std::filesystem::exists(saved()));
     server.stop();
+}
+
+// The window's player: Qt Multimedia decodes the server's MP3 bytes from memory and plays them.
+TEST(QtMusic, ThePlayerDecodesAndPlaysTheBytesAndStops) {
+    auto players = make_qt_music_players();
+    const auto p = players->make("meter");
+    const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(track("track_night_drive.mp3"));
+    p->set_repeat(true);
+    p->set_audio(bytes, "night drive");
+    EXPECT_EQ(p->bytes(), bytes->size());
+    EXPECT_FALSE(p->playing());
+    p->play();
+    QElapsedTimer t;
+    t.start();
+    while (!p->playing() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(p->playing());
+    p->stop();
+    EXPECT_FALSE(p->playing());
+    // Bytes that are no audio: it does not play (and the log says why).
+    p->set_audio(std::make_shared<const std::vector<std::uint8_t>>(4096, std::uint8_t{0x5a}), "noise");
+    p->play();
+    t.restart();
+    while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(p->playing());
+    // Nothing held: play does nothing.
+    p->set_audio(nullptr, "");
+    p->play();
+    EXPECT_FALSE(p->playing());
 }
