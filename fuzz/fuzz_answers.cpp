@@ -1,6 +1,7 @@
 // Every handler of a server answer, fed whatever the fuzzer makes: the development log's secret
-// cutting, the currency list's reading and its list box, the language list box, and the two language
-// pack answers, on the real scene. Each checks what must hold for any answer, not only that nothing
+// cutting, the currency list's reading and its list box, the language list box, the two language
+// pack answers, and the login's and the account's (the login, a view by id, an update), on the real
+// scene. Each checks what must hold for any answer, not only that nothing
 // crashes. Each input also goes in nested around the reader's depth limit, and at start every handler
 // takes a few fixed answers far deeper and far bigger than the fuzzer's inputs.
 #include <QGuiApplication>
@@ -15,7 +16,9 @@
 #include "app/runtime.h"
 #include "framework/core/bramik.h"
 #include "framework/core/bramik_answer_log.h"
+#include "framework/services/bramik_account.h"
 #include "framework/services/bramik_lang.h"
+#include "framework/services/bramik_login.h"
 #include "meter/app.h"
 #include "meter/currency_list.h"
 #include "platform/json.h"
@@ -151,8 +154,57 @@ void check_pack(const std::string& answer, bool chosen) {
     next_frame();
 }
 
+// The login a handler starts from, and whether `answer` is a login a handler may store: an object whose
+// "error" is "0" with a user id.
+const char* kStartRecord = R"({"error":"0","user_id":"41","user_password":"1","user_lang":"en","avatar":"","list_info":[]})";
+bool is_login(const std::string& answer, std::string& id) {
+    const auto a = json::parse(answer);
+    if (!a || !a->is_object() || json::member_text(*a, "error") != "0") return false;
+    id = json::member_text(*a, "user_id").value_or("");
+    return !id.empty();
+}
+
+// What is stored of the login: never a password value in the preferences store, and the record and the
+// id always together.
+void check_stored_login(Bramik_login& login, const std::string& expected_id) {
+    Prefs& prefs = scene->rt->prefs();
+    require(!prefs.has_key(Bramik_login::kPasswordKey));
+    require(login.get_id_user_login() == expected_id);
+    require(prefs.get_string("id_user_login") == expected_id);
+    const auto record = json::parse(prefs.get_string("data_user_login"));
+    require(record && record->is_object() && !json::member(*record, "user_password"));
+    require(json::member_text(*record, "user_id") == expected_id);
+}
+
+// A login answer, a view by id and an account update, each from a known login: the stored login changes
+// only to a login the answer is, and a view shows at most the rows a list box takes.
+void check_account(const std::string& answer) {
+    Bramik& host = scene->rt->bramik();
+    Bramik_login& login = *scene->rt->object("Bramik")->get<Bramik_login>();
+    Bramik_account& account = *scene->rt->object("Bramik")->get<Bramik_account>();
+    std::string id;
+    const bool a_login = is_login(answer, id);
+    for (int handler = 0; handler < 3; ++handler) {
+        require(login.set_data_user_login(*json::parse(kStartRecord)));
+        host.hide_all_panel();
+        if (handler == 0) login.act_user_login(answer);
+        else if (handler == 1) account.done_show_user_buy_id(answer);
+        else account.done_update_user(answer);
+        check_stored_login(login, handler != 1 && a_login ? id : "41");
+        if (handler == 1) {
+            const auto a = json::parse(answer);
+            require(host.panel_box.active() == (a && a->is_object()));
+            if (host.panel_box.active()) require(account.rows_area().children().size() <= Bramik_account::kMaxRows + 3);
+        }
+        host.stop_all_act();  // the user's pack, the avatar and the row icons
+        host.close();
+        next_frame();
+    }
+}
+
 void check_all(const std::string& answer) {
     check_log(answer);
+    check_account(answer);
     check_currency_box(answer);
     check_language_list(answer);
     check_pack(answer, true);
@@ -166,6 +218,12 @@ std::string nested(std::size_t levels, const std::string& inside) {
 // Answers no input of the fuzzer's size can be: 100,000 levels deep, 20,000 language rows, a pack of
 // 50,000 texts.
 void check_fixed_extremes() {
+    // A user record of 10,000 fields, and one whose fields are no records.
+    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+    for (int i = 0; i < 10'000; ++i)
+        fields.push_back({{"id_name", "f" + std::to_string(i)}, {"title", "t"}, {"val", "v"}, {"type_update", "7"}, {"act", "x"}});
+    check_all(nlohmann::ordered_json{{"error", "0"}, {"user_id", "9"}, {"user_password", "1"}, {"list_info", fields}}.dump());
+    check_all(R"({"error":"0","user_id":"9","list_info":[1,"a",null,[],{"val_update":"[","val":"99999999999999"}]})");
     const std::string deep = nested(100'000, "{\"code\":\"A\",\"symbol\":\"a\",\"password\":\"p\"}");
     check_all(deep);
     check_all("{\"key\":\"vi\",\"lang_framework\":\"" + std::string(100'000, '[') + "\",\"lang_app\":\"\"}");

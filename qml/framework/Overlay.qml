@@ -362,6 +362,16 @@ Item {
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                         }
+                        // Drawn as a text: the style's own arrow is an image Qt's pixmap cache keeps past
+                        // the scene.
+                        indicator: Text {
+                            x: editChoice.mirrored ? 14 : editChoice.width - width - 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "\u25BE"
+                            horizontalAlignment: Text.AlignLeft
+                            color: Theme.textDim
+                            font.pixelSize: 20
+                        }
                         background: Rectangle {
                             radius: 12
                             color: Theme.glass

@@ -186,3 +186,18 @@ TEST(Login, TheUpdateChangesTheNameAndAPictureAndThePasswordChangeEndsTheLogin) 
     EXPECT_FALSE(found_anywhere(dir, r, kPassword));
     EXPECT_FALSE(found_anywhere(dir, r, "New-Secret-0815"));
 }
+
+TEST(Login, ALanguageChosenFromTheLoginPanelIsAppliedAndTheLoginPanelComesBack) {
+    taxi_test::DevServer server;
+    QTemporaryDir data;
+    const AppRun r = run_script(data.path().toStdString(), server.base_url(),
+                                "tap btn_show_setting\ntap btn_show_login\ntype inp_login_username dana\n"
+                                "tap show_list_lang_in_login\nsettle\ndump\ntap click 2\nsettle\ndump\n");
+    ASSERT_TRUE(r.errors.empty()) << r.errors[0];
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_TRUE(r.dumps[0]["panels"]["panel_box"]);
+    EXPECT_FALSE(r.dumps[0]["panels"]["panel_account_login"]);
+    EXPECT_TRUE(r.dumps[1]["panels"]["panel_account_login"]);
+    EXPECT_FALSE(r.dumps[1]["panels"]["panel_box"]);
+    EXPECT_EQ(r.dumps[1]["prefs"]["lang"], "ar");
+}
