@@ -12,7 +12,6 @@
 #include "server/server_client.h"
 #include "support/app_run.h"
 #include "support/devserver.h"
-#include "support/store_sql.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -51,20 +50,20 @@ protected:
         std::ofstream(file) << c.dump();
         return "--config " + file;
     }
-    // An account on the server, logged in from `device`; its id.
-    std::string account(const std::string& user, const std::string& device = kDevice) {
+    // An account registered on the server, then logged in through the app's login panel as a person
+    // does; its id as the app stored it.
+    std::string log_in(const std::string& user) {
         const std::string pw = "rate-pass-1";
-        const Reply reg = client.post(with(common("register", device), {{"username", user}, {"password", pw}, {"password_re", pw}}));
+        const Reply reg = client.post(with(common("register", "signup-phone"), {{"username", user}, {"password", pw}, {"password_re", pw}}));
         EXPECT_EQ(reg.json.value("error", ""), "0") << reg.body;
-        const Reply in = client.post(with(common("login", device), {{"login_username", user}, {"login_password", pw}}));
-        EXPECT_EQ(in.json.value("error", ""), "0") << in.body;
-        return in.json.value("user_id", "");
-    }
-    // The app's stored login says this user is logged in (as the login keeps it).
-    void store_login(const std::string& id) {
-        run("");  // makes the store
-        taxi_test::run_sql(fs::path(data()) / "prefs.sqlite",
-                           "INSERT INTO prefs(key, kind, value) VALUES('id_user_login', 0, '" + id + "')");
+        const AppRun r = run("tap btn_show_setting\ntap btn_show_login\ntype inp_login_username " + user +
+                             "\ntype inp_login_password " + pw + "\ntap user_login\nsettle\ndump\n");
+        EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+        if (r.dumps.empty() || !r.dumps.back()["prefs"].contains("id_user_login")) {
+            ADD_FAILURE() << "not logged in";
+            return {};
+        }
+        return r.dumps.back()["prefs"]["id_user_login"].get<std::string>();
     }
     static constexpr const char* kOpen = "tap btn_show_setting\ntap btn_show_rate_app\nsettle\n";
 };
@@ -109,7 +108,7 @@ TEST_F(RateE2E, TheRateButtonOpensTheConfiguredStorePageAndThePanel) {
 }
 
 TEST_F(RateE2E, TheFeedbackButtonShowsOnlyForALoggedInUserOfAnAppTheServerKnows) {
-    store_login(account("rater_shown"));
+    ASSERT_FALSE(log_in("rater_shown").empty());
     const AppRun known = run(std::string(kOpen) + "tap button_rate_feeedback\nsettle\ndump\n");
     EXPECT_TRUE(known.errors.empty()) << known.errors.front();
     ASSERT_EQ(known.dumps.size(), 1u);
@@ -121,8 +120,8 @@ TEST_F(RateE2E, TheFeedbackButtonShowsOnlyForALoggedInUserOfAnAppTheServerKnows)
 }
 
 TEST_F(RateE2E, ThreeStarsAndAReviewAreSentAndTheFeedbackPageShowsThemAfterARestart) {
-    const std::string id = account("rater_three");
-    store_login(id);
+    const std::string id = log_in("rater_three");
+    ASSERT_FALSE(id.empty());
     const auto server_has = [&] {
         return client.post(with(common("get_rate", kDevice), {{"user_id", id}, {"app_id", "taximeter"}})).json;
     };
@@ -162,19 +161,22 @@ TEST_F(RateE2E, ThreeStarsAndAReviewAreSentAndTheFeedbackPageShowsThemAfterARest
 }
 
 TEST_F(RateE2E, ARefusedSubmissionShowsTheServersMessageNotTheThanks) {
-    // Logged in on another phone only: the server keeps no session for this one and refuses.
-    const std::string id = account("rater_elsewhere", "another-phone");
-    store_login(id);
-    const AppRun r = run(std::string(kOpen) + "tap button_rate_feeedback\nsettle\ntap btn_sel_rate 4\n"
-                                              "tap btn_submit_rate_feedback\nsettle\ndump\n");
+    // Logged in here, then rating on a server that does not know the account: it refuses.
+    const std::string id = log_in("rater_gone");
+    ASSERT_FALSE(id.empty());
+    taxi_test::DevServer other;
+    ServerClient other_client{other};
+    const AppRun r = run_app(data(), std::string(kOpen) + "tap button_rate_feeedback\nsettle\ntap btn_sel_rate 4\n"
+                                                          "tap btn_submit_rate_feedback\nsettle\ndump\n",
+                             "--server " + other.base_url());
     EXPECT_TRUE(r.errors.empty()) << r.errors.front();
     ASSERT_EQ(r.dumps.size(), 1u);
     const nlohmann::json& d = r.dumps[0];
     EXPECT_TRUE(d["panels"]["panel_msg"]);
     EXPECT_EQ(text_of(d, "msg_title"), "Send Feedback");
-    const Reply english = client.post(with(common("submit_rate", kDevice),
-                                           {{"app_id", "taximeter"}, {"inp_review", ""}, {"star_feedback", "4"}, {"user_id", id}}));
-    ASSERT_EQ(english.status, 403);
+    const Reply english = other_client.post(with(common("submit_rate", kDevice),
+                                                 {{"app_id", "taximeter"}, {"inp_review", ""}, {"star_feedback", "4"}, {"user_id", id}}));
+    ASSERT_EQ(english.status, 404);
     EXPECT_EQ(text_of(d, "msg_txt"), english.json.value("msg_en", "?"));
     EXPECT_NE(text_of(d, "msg_txt"), "Send your comments to the successful developer. Thanks for your feedback!");
 }

@@ -1,6 +1,7 @@
 // The rating panel against a scripted loopback server: the star colours, the earlier feedback coming
 // back, the answers to a submission (the thanks, a refusal in the answer or by its status, a failure),
 // and what the person did meanwhile kept over a late answer.
+#include "framework/services/bramik_login.h"
 #include "framework/services/bramik_rate.h"
 #include "support/loopback_server.h"
 #include "support/scene_fixture.h"
@@ -9,8 +10,14 @@ namespace {
 class RateTest : public SceneTest {
 protected:
     Bramik_rate& rate() { return *rt().object("Bramik")->get<Bramik_rate>(); }
-    // Logged in as the stored login keeps it.
-    void log_in(const std::string& id = "7") { ASSERT_TRUE(rt().prefs().set_string("id_user_login", id).ok()); }
+    // Logged in, as a login answer stores it.
+    void log_in(const std::string& id = "7") {
+        Bramik_login& login = *rt().object("Bramik")->get<Bramik_login>();
+        const json::Value record = {{"error", "0"}, {"user_id", id},      {"user_password", "pw-value"},
+                                    {"user_lang", "en"}, {"avatar", ""}, {"list_info", json::Value::array()}};
+        ASSERT_TRUE(login.set_data_user_login(record));
+        ASSERT_EQ(rate().logged_in_user_id(), id);
+    }
     std::vector<bool> lit() {
         std::vector<bool> out;
         for (const ImageElement& star : rate().img_star_feedback) {

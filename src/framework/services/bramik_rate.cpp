@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "framework/core/bramik_links.h"
+#include "framework/services/bramik_login.h"
 #include "platform/culture.h"
 #include "platform/driver_table.h"
 #include "platform/json.h"
@@ -27,6 +28,7 @@ Bramik_rate::Bramik_rate(Services& services, SceneObject& /*self*/) : Component(
 
 void Bramik_rate::bind(Binder& b) {
     host_ = b.component<Bramik>("Bramik", "Bramik_rate");
+    login_ = b.component<Bramik_login>("Bramik", "Bramik_rate");
     panel_rate = b.get<Panel>("panel_rate");
     Binder panel = b.in("panel_rate");
     panel_rate_rating = panel.get<Panel>("panel_rate_rating");
@@ -63,7 +65,7 @@ void Bramik_rate::add_driver_rows(DriverTable& table) {
     });
 }
 
-std::string Bramik_rate::logged_in_user_id() const { return services_.prefs.get_string("id_user_login", ""); }
+std::string Bramik_rate::logged_in_user_id() const { return login_ ? login_->get_id_user_login() : std::string(); }
 
 void Bramik_rate::show_rate() {
     if (!host_) return;

@@ -13,6 +13,8 @@
 #include "platform/services.h"
 #include "platform/ui/widgets.h"
 
+class Bramik_login;
+
 class Bramik_rate : public Component {
 public:
     Bramik_rate(Services& services, SceneObject& self);
@@ -42,13 +44,14 @@ public:
     void load_rate_by_user();
     void act_done_get_rate(const std::string& s_data);
 
-    // The logged-in user's id as the stored login keeps it; empty when nobody is logged in.
+    // The logged-in user's id (the stored login's); empty when nobody is logged in.
     std::string logged_in_user_id() const;
 
 private:
     void show_refusal(const std::string& s_data);
     Services& services_;
     Bound<Bramik> host_;
+    Bound<Bramik_login> login_;
     // Each opening of the feedback page asks anew: an earlier opening's answer fills nothing.
     std::uint64_t opening_ = 0;
     // Whether the person chose a star since the feedback page opened: the earlier feedback, when it
