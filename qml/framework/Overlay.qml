@@ -392,6 +392,23 @@ Item {
                             Layout.preferredHeight: 96
                         }
                         Item { Layout.fillWidth: true }
+                        // The avatar taken with the camera or picked from the photo library.
+                        IconButton {
+                            objectName: "btn_show_camera"
+                            accessibleName: "Camera"
+                            iconSource: "icon_camera"
+                            iconSize: 30
+                            Layout.preferredWidth: 64
+                            Layout.preferredHeight: 64
+                        }
+                        IconButton {
+                            objectName: "btn_show_list_photo_libary"
+                            accessibleName: "Photo library"
+                            iconSource: "icon_photo_library"
+                            iconSize: 30
+                            Layout.preferredWidth: 64
+                            Layout.preferredHeight: 64
+                        }
                     }
                 }
             }

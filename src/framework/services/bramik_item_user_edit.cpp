@@ -40,6 +40,18 @@ void Bramik_item_user_edit::bind(Binder& row) {
     icon_no_view_pass_ = asset_picture("icon_no_view_pass");
     button_view_pass.on_click(*this, [this] { btn_view_pass(); });
     button_delete.on_click(*this, [this] { btn_delete(); });
+    row.get<Button>("btn_show_camera").on_click(*this, [this] { btn_show_camera(); });
+    row.get<Button>("btn_show_list_photo_libary").on_click(*this, [this] { btn_show_list_photo_libary(); });
+}
+
+void Bramik_item_user_edit::btn_show_camera() {
+    // The camera stays open over the form after a photo; its close (hide_camera) leaves the form.
+    if (host_) host_->show_camera(ActionPhoto(*this, [this](const Image& photo) { done_camera(photo); }));
+}
+
+void Bramik_item_user_edit::btn_show_list_photo_libary() {
+    // A pick closes only the library while the form is open under it.
+    if (host_) host_->show_list_photo_camera(ActionPhoto(*this, [this](const Image& photo) { done_camera(photo); }));
 }
 
 void Bramik_item_user_edit::hide_all_emp() {

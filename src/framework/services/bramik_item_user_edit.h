@@ -36,6 +36,9 @@ public:
     std::string get_val() const;
     // A picture chosen for the avatar row: shown whole, and kept by the account forms to be sent.
     void done_camera(const Image& photo);
+    // The avatar row's camera and library buttons: the photo taken or picked comes to done_camera.
+    void btn_show_camera();
+    void btn_show_list_photo_libary();
     void btn_view_pass();
     void btn_delete();
 
