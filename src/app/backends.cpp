@@ -21,8 +21,8 @@ private:
 };
 }  // namespace
 
-Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
-                         DriverTable& table) {
+Backends choose_backends(const Options& options, bool headless, bool game_kind, FrameLoop& loop,
+                         const std::filesystem::path& data_dir, DriverTable& table) {
     Backends b;
     b.http = make_qt_http();  // real in both: tests and scripts talk to a server on loopback
     if (headless) {
@@ -67,6 +67,8 @@ Backends choose_backends(const Options& options, bool headless, FrameLoop& loop,
         auto pads = make_scripted_gamepads(loop.keys(), table);
         b.scripted_gamepads = pads.get();
         b.gamepads = std::move(pads);
+    } else if (!game_kind && !options.sdl_gamepads) {
+        b.gamepads = std::make_unique<NoGamepads>();
     } else {
         auto pads = std::make_unique<SdlGamepads>(loop.keys());
         pads->poll_in_background();

@@ -42,9 +42,9 @@ struct Backends {
 };
 
 // Throws std::runtime_error with a message for the user when a position source that was named cannot
-// be used.
-Backends choose_backends(const Options& options, bool headless, FrameLoop& loop, const std::filesystem::path& data_dir,
-                         DriverTable& table);
+// be used. `game_kind`: the app is of kind Game, the only kind that reads gamepads.
+Backends choose_backends(const Options& options, bool headless, bool game_kind, FrameLoop& loop,
+                         const std::filesystem::path& data_dir, DriverTable& table);
 // The screen of the window `view` (made before the scene is loaded into it): its size and the device's
 // orientation from a sensor; headless, the orientation is the script's (`turn`) and `screen` resizes it.
 std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table);

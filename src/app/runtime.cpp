@@ -62,7 +62,8 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
     try {
         prefs_ = std::make_unique<Prefs>(data_dir_ / "prefs.sqlite");
         add_scene_members();
-        backends_ = choose_backends(options, headless_, loop_, data_dir_, table_);
+        backends_ = choose_backends(options, headless_, config_.text("framework.type_app") == "Game", loop_, data_dir_,
+                                    table_);
         table_.add_member("log", [this] {
             nlohmann::ordered_json out = log_lines_;
             log_lines_.clear();

@@ -41,6 +41,12 @@ private:
     bool started_ = false;
 };
 
+// No pads: an app of kind App has no use for them, so the window neither starts SDL nor wakes to poll.
+class NoGamepads : public Gamepads {
+public:
+    std::vector<std::string> names() const override { return {}; }
+};
+
 // The headless driver's pad: connected and disconnected by name, its buttons pressed by the script.
 class ScriptedGamepads : public Gamepads {
 public:

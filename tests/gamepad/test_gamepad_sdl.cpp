@@ -1,10 +1,12 @@
 // The real gamepad backend, SDL2's game controller API, with one of SDL's virtual controllers: it goes
 // through the same code as a USB or Bluetooth pad (this machine has no input device at all).
 #include <SDL.h>
+#include <filesystem>
 #include <signal.h>
 
 #include "framework/device/bramik_game.h"
 #include "meter/app.h"
+#include "app/backends.h"
 #include "platform/gamepad.h"
 #include "support/scene_fixture.h"
 
@@ -111,5 +113,19 @@ TEST_F(SdlGamepadTest, SdlLeavesCtrlCAndTerminationToTheApp) {
         struct sigaction now {};
         ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+    }
+}
+
+TEST(GamepadBackend, TheWindowReadsPadsThroughSdlOnlyInGameKind) {
+    // An app of kind App has no use for pads: its window neither starts SDL nor wakes to poll for them.
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "pads-kind";
+    std::filesystem::create_directories(dir);
+    FrameLoop loop;
+    for (const bool game : {false, true}) {
+        DriverTable table;
+        Backends b = choose_backends(Options{}, /*headless=*/false, game, loop, dir, table);
+        ASSERT_NE(b.gamepads, nullptr);
+        EXPECT_EQ(dynamic_cast<SdlGamepads*>(b.gamepads.get()) != nullptr, game) << "game kind " << game;
+        EXPECT_EQ(dynamic_cast<NoGamepads*>(b.gamepads.get()) != nullptr, !game) << "game kind " << game;
     }
 }
