@@ -105,7 +105,8 @@ void check_currency_box(const std::string& answer) {
     const Currency_answer parsed = parse_currency_list(answer);
     scene->currency(answer);
     require(host.panel_box.active());
-    require(host.area_body_box.children().size() == std::min(parsed.entries.size(), Currency_list::kMaxRows));
+    // The list's length as the box's row window holds it (it makes rows only for the part in view).
+    require(static_cast<std::size_t>(host.box_rows().count()) == std::min(parsed.entries.size(), Currency_list::kMaxRows));
     host.hide_box();
     next_frame();
 }
@@ -119,7 +120,7 @@ void check_language_list(const std::string& answer) {
     if (is_list) {
         std::size_t records = 0;
         for (const json::Value& r : *list) records += r.is_object() ? 1 : 0;
-        require(host.area_body_box.children().size() == std::min(records, Bramik_lang::kMaxRows));
+        require(static_cast<std::size_t>(host.box_rows().count()) == std::min(records, Bramik_lang::kMaxRows));
     }
     host.stop_all_act();  // the rows' icon downloads
     host.hide_box();
