@@ -4,7 +4,8 @@
 # machine's load disturbs less) and peak memory (maximum resident set), medians of RUNS runs. Both run
 # offscreen with the software Qt Quick backend and write their first frame to a PNG. Beside them, the
 # pieces of the meter's start: the process with nothing but its libraries loaded (`--help`), and the
-# headless run that builds the app but renders nothing (an empty script).
+# headless run that builds the app but renders nothing (an empty script); and both as windows (offscreen),
+# timed to the first frame their render loop reports and killed there, the meter with its real backends.
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]      # defaults: build/release, 15
 #
@@ -41,11 +42,32 @@ if status != 0: sys.exit("failed: " + " ".join(sys.argv[1:]))
 print("%.1f %.1f %d" % (wall, (ru.ru_utime + ru.ru_stime) * 1000, ru.ru_maxrss))
 ' "$@" >>"$out"
 }
+# One run of a window app (not the headless driver, so with the platform's real sound, position, device
+# and secret store), offscreen: to the render loop's first "Frame rendered" line on its log, then killed.
+measure_window() {
+  local out="$1"; shift
+  QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true" QT_MESSAGE_PATTERN="%{message}" python3 -c '
+import os, signal, subprocess, sys, time
+t0 = time.perf_counter()
+p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+wall = None
+for line in p.stderr:
+    if b"Frame rendered" in line:
+        wall = (time.perf_counter() - t0) * 1000
+        break
+p.send_signal(signal.SIGKILL)
+_, status, ru = os.wait4(p.pid, 0)
+if wall is None: sys.exit("no frame: " + " ".join(sys.argv[1:]))
+print("%.1f %.1f %d" % (wall, (ru.ru_utime + ru.ru_stime) * 1000, ru.ru_maxrss))
+' "$@" >>"$out"
+}
 for ((i = 0; i < runs; i++)); do
   measure "$work/peer" "$peer" --first-frame "$work/peer.png"
   measure "$work/app" "$app" --headless --data "$(mktemp -d -p "$work")" --script "$work/shot.txt"
   measure "$work/libs" "$app" --help
   measure "$work/noframe" "$app" --headless --data "$(mktemp -d -p "$work")" --script "$work/empty.txt"
+  measure_window "$work/peerwin" "$peer"
+  measure_window "$work/window" "$app" --data "$(mktemp -d -p "$work")"
 done
 
 median() {  # $1 file, $2 column
@@ -61,6 +83,8 @@ row "minimal Qt Quick app, first frame" "$work/peer"
 row "taximeter, empty store, first frame" "$work/app"
 row "  taximeter --help (its libraries loaded, no Qt app)" "$work/libs"
 row "  taximeter headless, app built, nothing rendered" "$work/noframe"
+row "minimal app, window to its first frame (killed)" "$work/peerwin"
+row "taximeter window (real backends), to its first frame" "$work/window"
 awk -v a="$(median "$work/app" 1)" -v p="$(median "$work/peer" 1)" -v ac="$(median "$work/app" 2)" \
   -v pc="$(median "$work/peer" 2)" -v am="$(median "$work/app" 3)" -v pm="$(median "$work/peer" 3)" \
   'BEGIN { printf "taximeter / floor: %.2fx wall, %.2fx CPU, %+.1f MiB\n", a / p, ac / pc, (am - pm) / 1024 }'

@@ -3,9 +3,12 @@
 // link in another app, internet reachability, the system language and the device's identifier.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+class QObject;
 
 class Device {
 public:
@@ -43,6 +46,9 @@ public:
 private:
     std::mt19937 rng_;
     std::uint32_t inhibit_cookie_ = 0;
+    bool inhibit_asked_ = false;  // an Inhibit call whose answer has not come
+    bool awake_wanted_ = false;
+    std::unique_ptr<QObject> replies_;  // the context of the bus's answers: none comes after the device
     std::string device_id_;
 };
 

@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QFile>
@@ -70,24 +71,46 @@ std::string QtDevice::system_language() const {
     return QLocale::languageToString(QLocale::system().language()).toStdString();
 }
 
-QtDevice::~QtDevice() { keep_screen_awake(false); }
+QtDevice::~QtDevice() {
+    keep_screen_awake(false);
+    replies_.reset();  // an answer still on its way reaches no one (the bus lets go when the app ends)
+}
 
 int QtDevice::random_range(int min, int max_exclusive) { return uniform_int(rng_, min, max_exclusive); }
 
+namespace {
+QDBusMessage saver_call(const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                          QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                          QStringLiteral("org.freedesktop.ScreenSaver"), method);
+}
+}  // namespace
+
 void QtDevice::keep_screen_awake(bool on) {
+    awake_wanted_ = on;
     // Desktop sessions offer the freedesktop screen-saver interface; where there is none (a bare in-car
-    // unit, a server) the screen has no saver to hold off and nothing needs doing.
+    // unit, a server) the screen has no saver to hold off and the call fails, which needs nothing done.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    QDBusInterface saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                         QStringLiteral("org.freedesktop.ScreenSaver"), bus);
-    if (!saver.isValid()) return;
-    if (on && inhibit_cookie_ == 0) {
-        QDBusReply<std::uint32_t> r = saver.call(QStringLiteral("Inhibit"), QStringLiteral("taximeter"),
-                                                 QStringLiteral("A trip is being metered"));
-        if (r.isValid()) inhibit_cookie_ = r.value();
+    if (on && inhibit_cookie_ == 0 && !inhibit_asked_) {
+        // Asked without waiting for the answer: the start (which asks) does not hold on the session bus,
+        // nor on a saver service being started for the call.
+        QDBusMessage m = saver_call(QStringLiteral("Inhibit"));
+        m << QStringLiteral("taximeter") << QStringLiteral("A trip is being metered");
+        if (!replies_) replies_ = std::make_unique<QObject>();
+        inhibit_asked_ = true;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(m), replies_.get());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, replies_.get(), [this](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            inhibit_asked_ = false;
+            const QDBusPendingReply<uint> r = *w;
+            if (!r.isError()) inhibit_cookie_ = r.value();
+            if (!awake_wanted_) keep_screen_awake(false);  // let go while the answer was on its way
+        });
     } else if (!on && inhibit_cookie_ != 0) {
-        saver.call(QStringLiteral("UnInhibit"), inhibit_cookie_);
+        QDBusMessage m = saver_call(QStringLiteral("UnInhibit"));
+        m << inhibit_cookie_;
+        bus.call(m);
         inhibit_cookie_ = 0;
     }
 }

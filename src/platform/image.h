@@ -3,7 +3,9 @@
 // pixel tools expect. The Qt backend (image_qt.cpp) decodes and encodes files and draws pictures.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,17 +60,32 @@ private:
 class Picture {
 public:
     Picture(Image image, std::string name = {});
-    const Image& image() const { return image_; }
+    // A picture whose pixels are made by `decode` when first asked for: one that is never drawn or read
+    // (an icon on a panel not yet opened) costs nothing at start.
+    Picture(std::function<Image()> decode, std::string name);
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    const Image& image() const {
+        if (lazy_) std::call_once(decoded_, [this] {
+            image_ = decode_();
+            decode_ = nullptr;
+        });
+        return image_;
+    }
     const std::string& name() const { return name_; }
     // The drawing backend's form of the picture, made on first draw and kept with it.
     std::shared_ptr<const void>& drawing_cache() const { return cache_; }
 
 private:
-    Image image_;
+    mutable Image image_;
+    mutable std::function<Image()> decode_;  // read and dropped only inside the once
+    mutable std::once_flag decoded_;
+    bool lazy_ = false;
     std::string name_;
     mutable std::shared_ptr<const void> cache_;
 };
 using PictureRef = std::shared_ptr<const Picture>;
 
-// Pictures shipped with the app (Qt resources under ":/assets/"), loaded once by name.
+// Pictures shipped with the app (Qt resources under ":/assets/"), made once by name and decoded when
+// first drawn or read.
 PictureRef asset_picture(const std::string& name);

@@ -135,6 +135,8 @@ std::vector<std::uint8_t> Image::encode_png() const {
 
 Picture::Picture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
 
+Picture::Picture(std::function<Image()> decode, std::string name) : decode_(std::move(decode)), lazy_(true), name_(std::move(name)) {}
+
 const QImage& qimage_of(const Picture& picture) {
     // Built on first draw; a Picture is shared and never changes, so the cache never goes stale.
     auto& cache = picture.drawing_cache();
@@ -145,8 +147,17 @@ const QImage& qimage_of(const Picture& picture) {
 PictureRef asset_picture(const std::string& name) {
     static std::map<std::string, PictureRef, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
+    // Decoded when first drawn or read; an asset that is not there is no picture, as before.
+    const std::string path = ":/assets/" + name + ".png";
     PictureRef pic;
-    if (auto img = Image::load(":/assets/" + name + ".png")) pic = std::make_shared<Picture>(std::move(*img), name);
+    if (QFile::exists(QString::fromStdString(path)))
+        pic = std::make_shared<Picture>(
+            [path] {
+                if (auto img = Image::load(path)) return std::move(*img);
+                log_line("Picture: " + path + " cannot be decoded");
+                return Image();
+            },
+            name);
     cache.emplace(name, pic);
     return pic;
 }

@@ -54,14 +54,17 @@ void PictureItem::make_tinted() {
         if (tint_ != QColor(Qt::white)) {
             const float tr = static_cast<float>(tint_.redF()), tg = static_cast<float>(tint_.greenF());
             const float tb = static_cast<float>(tint_.blueF()), ta = static_cast<float>(tint_.alphaF());
+            // Each channel's 256 results, from the same formula, looked up per pixel.
+            std::uint8_t r[256], g[256], b[256], a[256];
+            for (int v = 0; v < 256; ++v) {
+                r[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tr + 0.5f);
+                g[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tg + 0.5f);
+                b[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tb + 0.5f);
+                a[v] = static_cast<std::uint8_t>(static_cast<float>(v) * ta + 0.5f);
+            }
             for (int y = 0; y < tinted_.height(); ++y) {
                 auto* px = reinterpret_cast<Rgba*>(tinted_.scanLine(y));
-                for (int x = 0; x < tinted_.width(); ++x) {
-                    px[x].r = static_cast<std::uint8_t>(px[x].r * tr + 0.5f);
-                    px[x].g = static_cast<std::uint8_t>(px[x].g * tg + 0.5f);
-                    px[x].b = static_cast<std::uint8_t>(px[x].b * tb + 0.5f);
-                    px[x].a = static_cast<std::uint8_t>(px[x].a * ta + 0.5f);
-                }
+                for (int x = 0; x < tinted_.width(); ++x) px[x] = {r[px[x].r], g[px[x].g], b[px[x].b], a[px[x].a]};
             }
         }
     }

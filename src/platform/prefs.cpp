@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -75,6 +76,50 @@ std::string prefix_end(std::string_view prefix) {
     return end;
 }
 
+// A new store, made whole beside its place and moved into it: the table and the write-ahead-log mode
+// are written without syncs into a private file, which is synced once and renamed into place (the
+// folder synced after), so a crash leaves either no store or a whole empty one. Made in place, SQLite
+// syncs seven times (the journal, the file, the folder, then the log) before the first frame. Empty on
+// success, else why not; an existing store at `file` is left as it is.
+std::string make_empty_store(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    const std::string fresh = file.string() + ".new";
+    // Whatever an earlier attempt left (its log above all, which SQLite would replay into the new file).
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((fresh + suffix).c_str());
+    const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    sqlite3* db = nullptr;
+    std::string error;
+    if (sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);"
+                     "PRAGMA journal_mode=WAL;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);  // folds the log into the file and removes it
+    if (error.empty()) {
+        const int f = ::open(fresh.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (f < 0 || ::fsync(f) != 0) error = std::strerror(errno);
+        if (f >= 0) ::close(f);
+    }
+    // A log or journal left by a store that was removed belongs to no file: replayed into the new one,
+    // it would bring back the old store's pages over it.
+    if (error.empty())
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((file.string() + suffix).c_str());
+    if (error.empty() && ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0 &&
+        errno != EEXIST)
+        error = std::strerror(errno);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((fresh + suffix).c_str());
+    if (!error.empty()) return error;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
 }  // namespace
 
 Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
@@ -113,9 +158,7 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
         }
     } else {
         // Made here, for this user alone; SQLite gives its -wal and -shm files the same mode.
-        const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) fail(std::strerror(errno));
-        if (fd >= 0) ::close(fd);
+        if (const std::string why = make_empty_store(file_, folder); !why.empty()) fail(why);
         if (::lstat(file_.c_str(), &st) != 0) fail(std::strerror(errno));
     }
     held_ = ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -1,20 +1,33 @@
 #include <QSoundEffect>
 #include <QUrl>
+#include <memory>
 
 #include "platform/sound.h"
 
 namespace {
 class QtSound : public Sound {
 public:
-    explicit QtSound(const std::string& asset) {
-        effect_.setSource(QUrl(QStringLiteral("qrc:/assets/") + QString::fromStdString(asset) + QStringLiteral(".wav")));
-        effect_.setVolume(0.8f);
+    explicit QtSound(const std::string& asset)
+        : source_(QStringLiteral("qrc:/assets/") + QString::fromStdString(asset) + QStringLiteral(".wav")) {}
+    // A play before the sound has loaded is kept, and the sound starts as soon as it has.
+    void play() override { effect().play(); }
+    void stop() override {
+        if (effect_) effect_->stop();
     }
-    void play() override { effect_.play(); }
-    void stop() override { effect_.stop(); }
 
 private:
-    QSoundEffect effect_;
+    // Made on the first play: the audio service is reached and the sample read then, not before the
+    // first frame (a sound effect asks the system for its audio devices when it is made).
+    QSoundEffect& effect() {
+        if (!effect_) {
+            effect_ = std::make_unique<QSoundEffect>();
+            effect_->setSource(source_);
+            effect_->setVolume(0.8f);
+        }
+        return *effect_;
+    }
+    QUrl source_;
+    std::unique_ptr<QSoundEffect> effect_;
 };
 
 class QtSounds : public Sounds {

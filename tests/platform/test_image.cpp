@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "platform/image_qt.h"
 
@@ -35,4 +38,24 @@ TEST(Image, OutOfRangePixelsAreTransparentAndIgnored) {
 
 TEST(Image, EightBitColoursBecomeElementColours) {
     EXPECT_EQ(Color::from_bytes({255, 0, 51, 255}), (Color{1.0f, 0.0f, 0.2f, 1.0f}));
+}
+
+TEST(Picture, ALazyPictureIsDecodedOnceWhenFirstReadFromAnyThread) {
+    std::atomic<int> decodes = 0;
+    const Picture pic(
+        [&decodes] {
+            ++decodes;
+            return Image(3, 2, {10, 20, 30, 255});
+        },
+        "lazy");
+    EXPECT_EQ(decodes, 0);  // made, not yet read
+    EXPECT_EQ(pic.name(), "lazy");
+    std::vector<std::thread> readers;
+    std::atomic<int> right = 0;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] { right += pic.image().width() == 3 && pic.image().pixel(2, 1) == Rgba{10, 20, 30, 255}; });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(right, 4);
+    EXPECT_EQ(pic.image().height(), 2);
+    EXPECT_EQ(decodes, 1);
 }

@@ -241,6 +241,51 @@ TEST_F(PrefsTest, FileThatIsNotAStoreThrowsInsteadOfBeingReplaced) {
     EXPECT_THROW(Prefs p(path("folder.db")), std::runtime_error);
 }
 
+TEST_F(PrefsTest, ANewStoreIsMadeWholeBesideItsPlaceAndNothingIsLeftThere) {
+    // What an earlier start that died while making the store left: its half-made file and a log that
+    // SQLite would replay into the new file if it were still there.
+    const std::string fresh = path().string() + ".new";
+    for (const char* suffix : {"", "-wal"}) {
+        std::ofstream junk(fresh + suffix, std::ios::binary);
+        junk << std::string(4096, 'x');
+    }
+    // And the log of a store that was removed by hand (a reset), which would bring its keys back.
+    {
+        Prefs old(path());
+        ASSERT_TRUE(old.set_int("old", 1).ok());
+        ASSERT_TRUE(std::filesystem::exists(path().string() + "-wal"));
+        std::filesystem::copy_file(path().string() + "-wal", path().string() + ".kept-wal");
+    }
+    std::filesystem::remove(path());
+    std::filesystem::rename(path().string() + ".kept-wal", path().string() + "-wal");
+    {
+        Prefs p(path());
+        EXPECT_TRUE(p.all().empty());
+        ASSERT_TRUE(p.set_int("a", 7).ok());
+    }
+    for (const auto& f : std::filesystem::directory_iterator(path().parent_path()))
+        EXPECT_EQ(f.path().string().find(".new"), std::string::npos) << f.path() << " was left";
+    EXPECT_EQ(Prefs(path()).all().size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A store in write-ahead-log mode with the table, as one made in place.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto text = [db](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        return out;
+    };
+    EXPECT_EQ(text("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(text("SELECT value FROM prefs WHERE key = 'a'"), "7");
+    sqlite3_close(db);
+    EXPECT_EQ(Prefs(path()).get_int("a"), 7);
+}
+
 TEST_F(PrefsTest, ReadsInsideATransactionSeeWhatAnotherConnectionCommitted) {
     Prefs p(path());
     ASSERT_TRUE(p.set_int("count", 1));
