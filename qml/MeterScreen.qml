@@ -104,6 +104,20 @@ Item {
                         edge: "transparent"
                     }
                 }
+                // The maker's other apps, in the header while the screen is wide; upright, under the
+                // trip's controls.
+                IconButton {
+                    objectName: "btn_app_other"
+                    visible: screen.wide
+                    accessibleName: "More apps"
+                    iconSource: "icon_apps"
+                    iconTint: Theme.accent
+                    iconSize: 28
+                    fill: "transparent"
+                    edge: "transparent"
+                    Layout.preferredWidth: 56
+                    Layout.preferredHeight: 60
+                }
                 // Shares the app's own link.
                 IconButton {
                     objectName: "btn_app_share"
@@ -352,7 +366,7 @@ Item {
                     }
                 }
 
-                // The trip history and the price tiers, under the trip's own controls.
+                // The trip history, the price tiers and the maker's other apps, under the trip's own controls.
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
@@ -379,6 +393,18 @@ Item {
                         labelSize: 16
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
+                        Layout.preferredHeight: 64
+                    }
+                    // The maker's other apps, here while the screen is upright (the header has no room
+                    // left then): a picture-only button, so the two labels keep theirs.
+                    IconButton {
+                        objectName: "btn_app_other"
+                        visible: !screen.wide
+                        accessibleName: "More apps"
+                        iconSource: "icon_apps"
+                        iconTint: Theme.accent
+                        iconSize: 28
+                        Layout.preferredWidth: 64
                         Layout.preferredHeight: 64
                     }
                 }

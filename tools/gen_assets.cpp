@@ -514,6 +514,14 @@ QImage icon_download() {
     return fill_icon(shape);
 }
 
+// The maker's other apps: four app tiles in a square.
+QImage icon_apps() {
+    QPainterPath shape;
+    for (double x : {18.0, 70.0})
+        for (double y : {18.0, 70.0}) shape = shape.united(rounded_rect({x, y, 40, 40}, 10));
+    return fill_icon(shape);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The camera and the photo library: white icons, and the five edit tools' own colours.
 
@@ -904,6 +912,7 @@ int main(int argc, char** argv) {
     ok &= save(icon_link(), dir, "icon_link");
     ok &= save(icon_star(), dir, "icon_star");
     ok &= save(icon_download(), dir, "icon_download");
+    ok &= save(icon_apps(), dir, "icon_apps");
     ok &= save(row_bg(), dir, "row_bg");
     ok &= save(icon_map(), dir, "icon_map");
     ok &= save(icon_user_login_true(), dir, "icon_user_login_true");

@@ -53,9 +53,10 @@ Card {
             Flickable {
                 id: otherApps
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(96, otherRow.height)
+                Layout.preferredHeight: Math.max(66, otherRow.height)
                 clip: true
-                contentWidth: otherRow.width
+                // At least as wide as the strip, so that the row can sit at the reading side's start.
+                contentWidth: Math.max(width, otherRow.width)
                 contentHeight: otherRow.height
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
@@ -63,6 +64,8 @@ Card {
                 Row {
                     id: otherRow
                     objectName: "area_app_other_exit"
+                    // Mirrored with the layout: the right edge in a right-to-left language.
+                    anchors.left: parent.left
                     spacing: 10
                 }
             }

@@ -42,6 +42,9 @@ Item {
     // Share: the link and the server's share targets.
     SharePanel {}
 
+    // Cross-promotion: one of the maker's apps, closable once its timer has run.
+    AdsPanel {}
+
     // Gamepad settings (games only): the ten slots, their keys and the key test.
     GamepadPanel {}
     // Camera and its photo editor, over the other panels (a form may open it), and the photo
@@ -104,6 +107,9 @@ Item {
                         color: "#f4f4f5"
                         font.pixelSize: 20
                         font.bold: true
+                        // A two-word name beside the three buttons takes a second line before it is cut.
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
@@ -138,6 +144,33 @@ Item {
                         Layout.preferredHeight: 52
                         Layout.rightMargin: 8
                     }
+                }
+            }
+        }
+
+        // An entry of the exit prompt's strip of the maker's apps (Bramik_item_app_entry): the app's icon
+        // only, downloaded over the template's picture; the entry itself is the button.
+        property Component item_app_exit: Component {
+            Button {
+                id: exitEntry
+                objectName: "click"
+                Accessible.role: Accessible.Button
+                Accessible.name: "App"
+                width: 66
+                height: 66
+                focusPolicy: Qt.NoFocus
+                padding: 8
+                background: Rectangle {
+                    radius: 16
+                    color: exitEntry.down ? "#33363f" : "#25272e"
+                    border.color: "#30323a"
+                    border.width: 1
+                }
+                contentItem: Picture {
+                    objectName: "img_icon"
+                    source: "icon_apps"
+                    tint: "#a3a6ae"
+                    preserveAspect: true
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "framework/framework_components.h"
 
 #include "framework/core/bramik.h"
+#include "framework/core/bramik_ads.h"
 #include "framework/core/bramik_lost_internet.h"
 #include "framework/device/bramik_camera.h"
 #include "framework/device/bramik_game.h"
@@ -8,6 +9,7 @@
 #include "framework/services/bramik_lang.h"
 #include "framework/services/bramik_login.h"
 #include "framework/services/bramik_rate.h"
+#include "framework/services/bramik_app_list.h"
 #include "framework/services/bramik_share.h"
 
 namespace {
@@ -23,6 +25,8 @@ constexpr ComponentEntry kFramework[] = {
     component_on<Bramik_account>("Bramik"),
     component_on<Bramik_camera>("Bramik"),
     component_on<Bramik_rate>("Bramik"),
+    component_on<Bramik_app_list>("Bramik"),
+    component_on<Bramik_ads>("Bramik"),
 };
 }  // namespace
 

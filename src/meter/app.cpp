@@ -7,6 +7,7 @@
 #include "framework/core/bramik.h"
 #include "framework/services/bramik_lang.h"
 #include "framework/services/bramik_rate.h"
+#include "framework/services/bramik_app_list.h"
 #include "framework/services/bramik_share.h"
 #include "meter/currency_list.h"
 #include "meter/fare.h"
@@ -96,6 +97,7 @@ void App::bind(Binder& b) {
     lang = b.component<Bramik_lang>("Bramik", "App");
     share = b.component<Bramik_share>("Bramik", "App");
     rate = b.component<Bramik_rate>("Bramik", "App");
+    app_list = b.component<Bramik_app_list>("Bramik", "App");
     history = b.component<History>("App", "App");
     km_list_ = b.component<Km_list>("App", "App");
     tracker_ = b.component<Manager_location>("App", "App");
@@ -141,6 +143,8 @@ void App::bind(Binder& b) {
     b.get<Button>("btn_show_sel_lang").on_click(*this, [this] { btn_show_sel_lang(); });
     b.get<Button>("btn_app_share").on_click(*this, [this] { btn_app_share(); });
     b.get<Button>("btn_show_rate_app").on_click(*this, [this] { btn_show_rate_app(); });
+    // Two: in the header while the screen is wide, under the trip's controls while it is upright.
+    for (const Button& other : b.all<Button>("btn_app_other", 2)) other.on_click(*this, [this] { btn_app_other(); });
     b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
     inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
     inp_setting_price_km.select_on_focus();
@@ -459,6 +463,10 @@ void App::btn_app_share() {
 
 void App::btn_show_rate_app() {
     if (rate) rate->show_rate();
+}
+
+void App::btn_app_other() {
+    if (app_list) app_list->show_list_bramik_app();
 }
 
 void App::on_done_update_price_km() {

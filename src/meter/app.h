@@ -21,6 +21,7 @@ class Bramik_lang;
 class Bramik_rate;
 class Bramik_share;
 class Bramik_game;
+class Bramik_app_list;
 class History;
 class Km_list;
 class Currency_list;
@@ -51,6 +52,7 @@ public:
     Panel panel_setting_game;
     Text txt_gamepad_status;
     std::shared_ptr<MusicPlayer> music_bk;  // the meter's player of the background music
+    Bound<Bramik_app_list> app_list;  // the host's list of the maker's other apps
 
     // Trip state.
     float time_second = 0;
@@ -90,6 +92,7 @@ public:
     void btn_show_sel_lang();
     void btn_app_share();
     void btn_show_rate_app();
+    void btn_app_other();
     void btn_show_list_currency();
     void on_done_update_price_km();
     void btn_show_history();

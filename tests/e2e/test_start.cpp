@@ -100,6 +100,7 @@ TEST(Start, EveryExampleRunsByTheCommandInItsHeader) {
         {"drive-trip.txt", "| price/km 12 |"},
         {"language-trip.txt", "| price/km 12.5 |"},  // the display draws the comma as a point
         {"location-states.txt", "| km 0.56"},
+        {"app-list-screens.txt", ""},  // screenshots only, no trip: it runs without an error
     };
     taxi_test::DevServer server;
     int seen = 0;
@@ -147,6 +148,7 @@ TEST(Start, EveryExampleRunsByTheCommandInItsHeader) {
             if (l.rfind("display: ", 0) == 0) last_display = l;
         }
         ASSERT_TRUE(shows.count(name)) << "say in this test what the example shows";
+        if (shows.at(name).empty()) continue;
         EXPECT_NE(last_display.find(shows.at(name)), std::string::npos) << last_display;
         EXPECT_EQ(last_display.find("| km 0.00"), std::string::npos) << "the trip went nowhere: " << last_display;
     }

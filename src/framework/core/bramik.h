@@ -301,6 +301,19 @@ public:
     // Fills the exit prompt's strip of the maker's other apps; installed by the app list.
     Action fill_exit_app_strip;
 
+    // A request the loading panel waits for, held while it is in flight: the back key that closes the
+    // panel gives up on it (cancelled, aborted), so its answer opens nothing. For requests of other
+    // components that show the loading panel without going through send.
+    struct LoadingRequest {
+        LoadingRequest(Bramik& h, HttpRequest& r) : host(h), request(r) { host.loading_requests_.push_back(this); }
+        ~LoadingRequest() { std::erase(host.loading_requests_, this); }
+        LoadingRequest(const LoadingRequest&) = delete;
+        LoadingRequest& operator=(const LoadingRequest&) = delete;
+        Bramik& host;
+        HttpRequest& request;
+        bool cancelled = false;
+    };
+
     bool is_develop() const { return model_app == ModelApp::Develope; }
     Services& services() { return services_; }
 
@@ -312,16 +325,6 @@ private:
     Routine get_icon_form_url(std::string url, ActionPicture done);
     Routine get_mp3_form_url(std::string url);
     std::optional<Image> read_cached_image(const std::string& name) const;
-    // A request the loading panel waits for: the back key that closes the panel gives up on it.
-    struct LoadingRequest {
-        LoadingRequest(Bramik& h, HttpRequest& r) : host(h), request(r) { host.loading_requests_.push_back(this); }
-        ~LoadingRequest() { std::erase(host.loading_requests_, this); }
-        LoadingRequest(const LoadingRequest&) = delete;
-        LoadingRequest& operator=(const LoadingRequest&) = delete;
-        Bramik& host;
-        HttpRequest& request;
-        bool cancelled = false;
-    };
     Routine act_send(Form form, ActionText callback);
     Routine act_send_hide(Form form, ActionText callback);
     Routine act_request(Form form, ActionText callback, bool with_panel, ActionText refused = {},

@@ -10,6 +10,7 @@
 class Binder;
 class Bramik;
 class Bramik_lang;
+class Bramik_share;
 
 class Bramik_item_app {
 public:
@@ -28,10 +29,25 @@ public:
 
     // The row's tap, by kind.
     void click();
+    // An app row's buttons: its page on the maker's site opened, or shared (the list box closes first).
+    void go_link_bramik_app();
+    void share_link_bramik_app();
 
     static constexpr std::int32_t kApp = 0, kPicture = 1, kLanguage = 2;
+
+protected:
+    // What every entry binds, whatever it shows: its icon and the components its taps reach.
+    void bind_entry(Binder& row);
 
 private:
     Bound<Bramik> host_;
     Bound<Bramik_lang> lang_;
+    Bound<Bramik_share> share_;
+};
+
+// An entry of the exit prompt's strip of apps: an app row that shows only its icon, so its template
+// holds no name, background or buttons of its own.
+class Bramik_item_app_entry : public Bramik_item_app {
+public:
+    void bind(Binder& row) { bind_entry(row); }
 };
