@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 #include "framework/core/bramik_ads.h"
 #include "framework/core/bramik_answer_log.h"
@@ -77,26 +76,21 @@ void Bramik_app_list::fill_list_box(const json::Value& list) {
     b.set_gamepad_in_framework(true);
     listed_.clear();
     icons_.clear();
-    std::vector<std::string> addresses;
-    std::unordered_map<std::string, std::size_t> icon_of_address;
     for (const json::Value& app : list) {
         if (!app.is_object()) continue;  // not an app record: no row for it
         if (listed_.size() == kMaxApps) break;
-        std::string address = json::member_text_or_empty(app, "icon");
-        const auto [it, added] = icon_of_address.try_emplace(address, addresses.size());
-        if (added) addresses.push_back(std::move(address));
+        const std::size_t icon_at = icons_.add(json::member_text_or_empty(app, "icon"));
         listed_.push_back({json::member_text_or_empty(app, "name"), json::member_text_or_empty(app, "url"),
-                           json::member_text_or_empty(app, "link_bramik_app"), it->second});
+                           json::member_text_or_empty(app, "link_bramik_app"), icon_at});
     }
-    icons_.assign(addresses.size(), nullptr);
     const std::uint64_t opening = b.box_opening();
     b.show_box_rows(static_cast<int>(listed_.size()) + featured_rows(), rows_app_.tmpl(),
                     ActionRowMade(*this, [this](const Element& item) { make_row(item); }),
                     ActionRowFill(*this, [this](const Element& item, int position) { fill_row(item, position); }));
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
+    for (std::size_t i = 0; i < icons_.addresses().size(); ++i) {
         // An app whose icon cannot be had keeps the template's picture.
-        if (addresses[i].empty()) continue;
-        b.get_icon(addresses[i], ActionPicture(*this, [this, i, opening](const PictureRef& picture) {
+        if (icons_.addresses()[i].empty()) continue;
+        b.get_icon(icons_.addresses()[i], ActionPicture(*this, [this, i, opening](const PictureRef& picture) {
                        // Only while the box still shows this list: another list's rows are not ours.
                        if (host_ && host_->box_opening() == opening) icon_arrived(i, picture);
                    }));
@@ -106,12 +100,7 @@ void Bramik_app_list::fill_list_box(const json::Value& list) {
 void Bramik_app_list::make_row(const Element& item) {
     Bramik_item_app* row = rows_app_.attach(item);
     if (!row) return;
-    if (!row_look_taken_) {
-        row_look_taken_ = true;
-        row_icon_ = row->img_icon.picture();
-        row_icon_color_ = row->img_icon.color();
-        row_bg_color_ = row->img_bg.color();
-    }
+    if (icons_.take_placeholder(row->img_icon)) row_bg_color_ = row->img_bg.color();
     // App rows are kind 0 whatever the template says: a tap opens the store link.
     row->type = Bramik_item_app::kApp;
     Button(item).on_click(*this, [this, row] { tap_row(*row); });
@@ -150,18 +139,11 @@ void Bramik_app_list::fill_row(const Element& item, int position) {
     row->btn_share.set_active(!l.page.empty());
     row->btn_link.set_active(!l.page.empty());
     row->btn_download.set_active(true);
-    if (const PictureRef& arrived = icons_[l.icon]) {
-        row->img_icon.set_picture(arrived);
-        row->img_icon.set_color({1, 1, 1, 1});
-    } else {
-        row->img_icon.set_picture(row_icon_);  // the placeholder until its icon arrives
-        row->img_icon.set_color(row_icon_color_);
-    }
+    icons_.show(row->img_icon, l.icon);
 }
 
 void Bramik_app_list::icon_arrived(std::size_t which, const PictureRef& picture) {
-    if (which >= icons_.size() || !host_) return;
-    icons_[which] = picture;
+    if (!host_ || !icons_.arrived(which, picture)) return;
     for (const auto& [item, position] : host_->box_rows().rows()) {
         const int at = position - featured_rows();
         if (at >= 0 && static_cast<std::size_t>(at) < listed_.size() && listed_[static_cast<std::size_t>(at)].icon == which)

@@ -12,6 +12,7 @@
 #include "platform/json.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
+#include "framework/services/row_icons.h"
 #include "platform/ui/widgets.h"
 
 class Bramik_ads;
@@ -56,10 +57,7 @@ private:
     Rows<Bramik_item_app> rows_app_;          // the list box's rows (the host's app-row template)
     Rows<Bramik_item_app_entry> rows_entry_;  // the exit strip's entries
     std::vector<Listed> listed_;
-    std::vector<PictureRef> icons_;  // by address; empty until it arrives
-    // The row template's own look, for a row shown again for an app whose icon has not arrived.
-    bool row_look_taken_ = false;
-    PictureRef row_icon_;
-    Color row_icon_color_, row_bg_color_;
+    RowIcons icons_;
+    Color row_bg_color_;  // the row template's own: a reused row may have shown the featured app
     PictureRef icon_featured_;
 };

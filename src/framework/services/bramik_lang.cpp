@@ -8,7 +8,6 @@
 #include "platform/ui/container.h"
 #include "platform/ui/layout.h"
 
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -136,31 +135,21 @@ void Bramik_lang::act_list_lang(const std::string& data) {
     b.show_list_box(tr_text(prefs_, "sel_lang_app", "Choose your language and country"), icon);
     b.set_gamepad_in_framework(true);
     listed_.clear();
-    icons_.clear();
     // Rows that share an icon's address wait for one download of it, in the order first met.
-    std::vector<std::string> addresses;
-    std::unordered_map<std::string, std::size_t> icon_of_address;
+    icons_.clear();
     for (const json::Value& record : *list) {
         if (!record.is_object()) continue;  // not a language record: no row for it
         if (listed_.size() == kMaxRows) break;
-        std::string address = json::member_text_or_empty(record, "icon");
-        const auto [it, added] = icon_of_address.try_emplace(address, addresses.size());
-        if (added) addresses.push_back(std::move(address));
+        const std::size_t icon_at = icons_.add(json::member_text_or_empty(record, "icon"));
         listed_.push_back({json::member_text_or_empty(record, "name"), json::member_text_or_empty(record, "key"),
-                           json::member_text(record, "sel") == "1", it->second});
+                           json::member_text(record, "sel") == "1", icon_at});
     }
-    icons_.resize(addresses.size());
     const std::uint64_t opening = b.box_opening();
     b.show_box_rows(static_cast<int>(listed_.size()), rows_item_app_.tmpl(),
                     ActionRowMade(*this, [this](const Element& item) {
                         Bramik_item_app* row = rows_item_app_.attach(item);
                         if (!row) return;
-                        if (!row_colors_taken_) {
-                            row_colors_taken_ = true;
-                            row_icon_ = row->img_icon.picture();
-                            row_icon_color_ = row->img_icon.color();
-                            row_bg_color_ = row->img_bg.color();
-                        }
+                        if (icons_.take_placeholder(row->img_icon)) row_bg_color_ = row->img_bg.color();
                         row->type = Bramik_item_app::kLanguage;
                         row->btn_share.set_active(false);
                         row->btn_link.set_active(false);
@@ -169,8 +158,8 @@ void Bramik_lang::act_list_lang(const std::string& data) {
                         if (cr) cr->add_button_framework_gamepad(Button(item));  // games: the pad moves through the rows
                     }),
                     ActionRowFill(*this, [this](const Element& item, int position) { fill_lang_row(item, position); }));
-    for (std::size_t i = 0; i < addresses.size(); ++i)
-        b.get_icon(addresses[i], ActionPicture(*this, [this, i, opening](const PictureRef& picture) {
+    for (std::size_t i = 0; i < icons_.addresses().size(); ++i)
+        b.get_icon(icons_.addresses()[i], ActionPicture(*this, [this, i, opening](const PictureRef& picture) {
                        // Only while the box still shows this list: another list's rows are not ours.
                        if (cr && cr->box_opening() == opening) icon_arrived(i, picture);
                    }));
@@ -184,18 +173,11 @@ void Bramik_lang::fill_lang_row(const Element& item, int position) {
     row->txt_name.set_text(l.name);
     row->s_data = l.key;
     row->img_bg.set_color(l.selected ? Color::from_bytes(cr->color_highlight) : row_bg_color_);
-    if (const PictureRef& arrived = icons_[l.icon]) {
-        row->img_icon.set_picture(arrived);
-        row->img_icon.set_color({1, 1, 1, 1});
-    } else {
-        row->img_icon.set_picture(row_icon_);  // the placeholder until its icon arrives
-        row->img_icon.set_color(row_icon_color_);
-    }
+    icons_.show(row->img_icon, l.icon);
 }
 
 void Bramik_lang::icon_arrived(std::size_t which, const PictureRef& picture) {
-    if (which >= icons_.size() || !cr) return;
-    icons_[which] = picture;
+    if (!cr || !icons_.arrived(which, picture)) return;
     for (const auto& [item, position] : cr->box_rows().rows())
         if (static_cast<std::size_t>(position) < listed_.size() && listed_[static_cast<std::size_t>(position)].icon == which)
             fill_lang_row(item, position);

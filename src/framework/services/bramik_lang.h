@@ -18,6 +18,7 @@
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/ui/element.h"
+#include "framework/services/row_icons.h"
 #include "platform/ui/widgets.h"
 
 class Bramik_lang : public Component {
@@ -98,9 +99,7 @@ private:
         std::size_t icon = 0;  // in icons_
     };
     std::vector<Listed> listed_;
-    std::vector<PictureRef> icons_;  // by address, in the order first met; null until it arrives
-    PictureRef row_icon_;            // the row template's own icon and colours, for rows without
-    Color row_icon_color_, row_bg_color_;
-    bool row_colors_taken_ = false;
+    RowIcons icons_;
+    Color row_bg_color_;  // the row template's own, for rows not highlighted
     std::string s_key_lang_temp_;  // the language asked for by key, until its answer
 };
