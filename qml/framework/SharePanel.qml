@@ -4,10 +4,8 @@ import QtQuick.Layouts
 import Taximeter 1.0
 
 // Share: a tip, the link to share (editable) and one button per share target, which C++ creates from
-// the server's list. One panel of the framework's overlay (Overlay.qml).
+// the server's list. One panel of the framework's overlay (Overlay.qml), made when first shown.
 Card {
-    objectName: "panel_share"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 32, 520)
     height: shareColumn.implicitHeight + 40

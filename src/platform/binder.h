@@ -3,6 +3,7 @@
 // each one exists and is of the kind that binds it, and keeps every problem it finds. The app refuses to
 // start while the list is not empty, naming each element, so a renamed or retyped element in the scene
 // is caught before anyone taps a dead button.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lifetime.h"
 #include "platform/log.h"
 #include "platform/prefs_keys.h"
 #include "platform/scene_object.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/element.h"
 #include "platform/ui/widgets.h"
 
+class QQuickItem;
 template <class R, class As>
 class Rows;
 
@@ -62,7 +65,17 @@ public:
         return out;
     }
 
-    // A binder for what lies under the element `name` (e.g. the `close` button of one panel). It shares
+    // A panel the scene makes when it is first shown (a LazyPanel): `bind` runs with a binder on what is
+    // in it when it is made (on showing it, or Element::make), and the problems found then are logged,
+    // as a row's are. Returns the panel; a missing one, or an element that is no such panel, is a problem.
+    // Several components may bind the same panel; they run in the order they asked.
+    Panel lazy(const Lifetime& owner, std::string_view name, std::function<void(Binder&)> bind);
+    // Runs `bind` on each lazy panel of the scene as it is made from now on, after its own binders,
+    // and now on those made already (the language's texts in it).
+    void each_lazy(const Lifetime& owner, std::function<void(Binder&)> bind);
+
+    // A binder for what lies under the element `name` (e.g. the `close` button of one panel). A lazy
+    // panel not made yet has nothing under it: that is a problem, as it binds through lazy(). It shares
     // this binder's problem list and names its problems by the path.
     Binder in(std::string_view name, int index = 0);
 
@@ -130,6 +143,7 @@ public:
 private:
     template <class R, class As>
     friend class Rows;
+    friend void make_lazy_panel(QQuickItem* item);
     Binder(Element root, std::string path, std::shared_ptr<std::vector<std::string>> problems);
     using Fits = bool (*)(const Element&);
     Element checked(std::string_view name, int index, const char* kind, Fits fits, bool required);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 void walk(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
@@ -104,7 +105,108 @@ std::vector<Element> Binder::every(std::string_view name, int expected, const ch
 
 Binder Binder::in(std::string_view name, int index) {
     Element scope = checked(name, index, Element::kind, &Element::fits, true);
+    if (scope && !scope.made()) {
+        problem("Scene: " + where(name, index) + " is made when first shown; the app must bind it when it is made");
+        scope = Element();
+    }
     return Binder(scope, where(name, index) + "/", problems_);
+}
+
+namespace {
+using LazyBind = Owned<Binder&>;
+
+// What a lazy panel holds for C++: the binders waiting for it and whether it is made.
+class LazyState : public QObject {
+public:
+    explicit LazyState(QObject* holder) : QObject(holder) {}
+    std::vector<LazyBind> binds;
+    bool made = false;
+};
+// The binders run on every lazy panel, kept on the scene's top item.
+class LazyHooks : public QObject {
+public:
+    explicit LazyHooks(QObject* top) : QObject(top) {}
+    std::vector<LazyBind> each;
+};
+
+template <class T>
+T* attached(QObject* on, bool make) {
+    for (QObject* c : on->children())
+        if (auto* s = dynamic_cast<T*>(c)) return s;
+    return make ? new T(on) : nullptr;
+}
+QQuickItem* top_of(QQuickItem* item) {
+    while (item && item->parentItem()) item = item->parentItem();
+    return item;
+}
+}  // namespace
+
+bool is_lazy_panel(const QQuickItem* item) {
+    static const char* kMark = "lazyPanel";
+    return item && item->metaObject()->indexOfProperty(kMark) >= 0 && item->property(kMark).toBool();
+}
+
+bool lazy_panel_made(QQuickItem* item) {
+    const LazyState* s = item ? attached<LazyState>(item, false) : nullptr;
+    return s && s->made;
+}
+
+void make_lazy_panel(QQuickItem* item) {
+    if (!is_lazy_panel(item)) return;
+    LazyState* state = attached<LazyState>(item, true);
+    if (state->made) return;
+    // Marked first: a binder that shows its panel must not make it again.
+    state->made = true;
+    const std::string name = item->objectName().toStdString();
+    auto* component = item->property("panel").value<QQmlComponent*>();
+    const Element content = template_of(component).create(element_of(item));
+    if (!content) {
+        log_line("Scene: the panel " + name + " makes no item");
+        return;
+    }
+    // The holder shows and hides the panel as a whole.
+    item_of(content)->setVisible(true);
+    Binder b(content, name + "/", std::make_shared<std::vector<std::string>>());
+    const std::vector<LazyBind> binds = state->binds;  // a binder may add another
+    for (const LazyBind& bind : binds) bind(b);
+    if (LazyHooks* hooks = attached<LazyHooks>(top_of(item), false)) {
+        const std::vector<LazyBind> each = hooks->each;
+        for (const LazyBind& bind : each) bind(b);
+    }
+    // The start-up check cannot see inside a panel not made: what is wrong there is told now.
+    for (const std::string& p : b.problems()) log_line(p);
+}
+
+Panel Binder::lazy(const Lifetime& owner, std::string_view name, std::function<void(Binder&)> bind) {
+    const Element panel = checked(name, 0, Element::kind, &Element::fits, true);
+    QQuickItem* item = item_of(panel);
+    if (!item) return {};
+    if (!is_lazy_panel(item)) {
+        problem("Scene: " + where(name, 0) + " is a panel made when first shown in the app but " + article(panel.type_name()) +
+                panel.type_name() + " in the scene");
+        return {};
+    }
+    LazyState* state = attached<LazyState>(item, true);
+    if (state->made) {
+        // Made already (another binder showed it): bound at once, its problems on this binder's list.
+        QQuickItem* content = item->childItems().isEmpty() ? nullptr : item->childItems().constLast();
+        Binder b(element_of(content), where(name, 0) + "/", problems_);
+        bind(b);
+    } else {
+        state->binds.emplace_back(owner, std::move(bind));
+    }
+    return panel;
+}
+
+void Binder::each_lazy(const Lifetime& owner, std::function<void(Binder&)> bind) {
+    QQuickItem* top = top_of(item_of(root_));
+    if (!top) return;
+    attached<LazyHooks>(top, true)->each.emplace_back(owner, bind);
+    walk(top, [&](QQuickItem* i) {
+        if (!is_lazy_panel(i) || !lazy_panel_made(i) || i->childItems().isEmpty()) return;
+        Binder b(element_of(i->childItems().constLast()), i->objectName().toStdString() + "/", problems_);
+        bind(b);
+    });
 }
 
 Template Binder::tmpl(std::string_view name) {

@@ -15,6 +15,8 @@
 
 #include "framework/core/bramik_lost_internet.h"
 #include "framework/services/bramik_lang.h"
+#include "framework/services/bramik_share.h"
+#include "platform/ui/element_qt.h"
 #include "meter/currency_list.h"
 #include "meter/km_list.h"
 #include "platform/binder.h"
@@ -64,6 +66,12 @@ protected:
 };
 
 std::string quoted(const std::string& name) { return "objectName: \"" + name + "\""; }
+void each_item(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
+    for (QQuickItem* c : item->childItems()) {
+        f(c);
+        each_item(c, f);
+    }
+}
 }  // namespace
 
 TEST_F(ContractTest, TheShippedSceneBindsWithoutAProblemOrWarning) {
@@ -74,6 +82,61 @@ TEST_F(ContractTest, TheShippedSceneBindsWithoutAProblemOrWarning) {
     EXPECT_EQ(app().btn_obj_stop.name(), "btn_obj_stop");
     EXPECT_EQ(host().msg_txt.name(), "msg_txt");
     EXPECT_EQ(app().digit_control[3].area_digit.name(), "area_digit");
+}
+
+// Panels made on their first showing are checked when made: every one the scene holds makes its item and
+// binds without a problem, and the app's handles reach into it.
+TEST_F(ContractTest, EveryPanelMadeOnFirstShowingBindsWithoutAProblem) {
+    start();
+    std::vector<QQuickItem*> lazy;
+    each_item(rt().view().rootObject(), [&](QQuickItem* i) {
+        if (i->property("lazyPanel").toBool()) lazy.push_back(i);
+    });
+    ASSERT_FALSE(lazy.empty());
+    LogCapture log;
+    for (QQuickItem* i : lazy) {
+        const Element panel = element_of(i);
+        SCOPED_TRACE(panel.name());
+        EXPECT_FALSE(panel.made());
+        EXPECT_TRUE(i->childItems().isEmpty()) << "made at start";
+        panel.make();
+        EXPECT_TRUE(panel.made());
+        EXPECT_EQ(i->childItems().size(), 1);
+        EXPECT_FALSE(panel.active()) << "made, not shown";
+    }
+    for (const auto& l : log.lines) EXPECT_NE(l.rfind("Scene:", 0), 0u) << l;
+    EXPECT_EQ(SceneObject::find_component<Bramik_share>("Bramik")->txt_share_tip.name(), "txt_share_tip");
+}
+
+// A panel made after a language was chosen shows that language at once, and goes back to English with
+// the other texts when all data is erased.
+TEST_F(ContractTest, APanelMadeLaterFollowsTheLanguageInForce) {
+    start();
+    auto& lang = *SceneObject::find_component<Bramik_lang>("Bramik");
+    const std::string pack = nlohmann::json{{"key", "xx"}, {"lang_framework", nlohmann::json{{"share", "Teilen"}}.dump()},
+                                            {"lang_app", "{}"}}
+                                 .dump();
+    lang.act_load_data_lang(pack);
+    auto& share = *SceneObject::find_component<Bramik_share>("Bramik");
+    ASSERT_FALSE(share.panel_share.made());
+    share.show_share();
+    frames(1.0f / 60);
+    ASSERT_TRUE(share.panel_share.made());
+    auto keyed = [&] {
+        for (const auto& [k, t] : Binder(share.panel_share).texts_with("langKey"))
+            if (k == "share") return t.text();
+        return std::string("(no text)");
+    };
+    EXPECT_EQ(keyed(), "Teilen");
+    EXPECT_TRUE(share.panel_share.shown());
+    lang.restore_default_texts();
+    EXPECT_EQ(keyed(), "Share");
+    // A binder that reaches into it as if it were made at start is told.
+    Binder b = binder();
+    auto fresh = b.lazy(host(), "panel_msg", [](Binder&) {});
+    EXPECT_FALSE(fresh.valid());
+    EXPECT_EQ(b.problems(), (std::vector<std::string>{
+                                "Scene: panel_msg is a panel made when first shown in the app but a MessagePanel in the scene"}));
 }
 
 TEST_F(ContractTest, AnEditedSceneThatStillHasEveryElementStarts) {
@@ -195,14 +258,6 @@ TEST_F(ContractTest, OneThemeForTheWholeSceneSizesTheGlyphs) {
     EXPECT_EQ(item_of(glyphs[0])->height(), theme->property("digitHeight").toReal());
 }
 
-namespace {
-void each_item(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
-    for (QQuickItem* c : item->childItems()) {
-        f(c);
-        each_item(c, f);
-    }
-}
-}  // namespace
 
 // Screen readers and UI automation reach every button a person can press: each named button, on every
 // screen and panel and in the rows the lists are made of, says what it is and what it does.

@@ -36,9 +36,25 @@ Bramik_lang::Bramik_lang(Services& services, SceneObject& /*self*/)
 
 void Bramik_lang::bind(Binder& b) {
     b.own_keys(prefs_.owners(), "Bramik_lang", {{"lang"}, {"lang_name"}});
-    const auto canvas = b.get<Panel>("Canvas_bramik");
+    canvas_ = b.get<Panel>("Canvas_bramik");
+    take_texts(b, false);
+    icon = asset_picture("icon_lang");
+    scene_root = b.root();
+    cr = b.component<Bramik>("Bramik", "Bramik_lang");
+    rows_item_app_ = b.rows<Bramik_item_app>("item_app");
+    // A panel made later (on its first showing) follows the language in force from then on.
+    b.each_lazy(*this, [this](Binder& panel) { take_texts(panel, true); });
+    if (!cr) return;
+    cr->register_start(Start_stage::services, Action(*this, [this] { load_lang(*cr); }));
+    // Texts already on screen go back to English with the pack gone.
+    cr->event_after_delete_all_data.add(*this, [this] { restore_default_texts(); });
+}
+
+void Bramik_lang::take_texts(Binder& b, bool later) {
+    const std::size_t framework_from = emp_val.size(), app_from = app_texts.emp.size();
+    const std::size_t icons_from = app_texts.List_img_change_icon_lang.size();
     for (auto& [k, text] : b.texts_with("langKey")) {
-        if (canvas && text.inside(canvas)) {
+        if (canvas_ && text.inside(canvas_)) {
             key.push_back(k);
             emp_val.push_back(text);
         } else {
@@ -46,16 +62,25 @@ void Bramik_lang::bind(Binder& b) {
             app_texts.emp.push_back(text);
         }
     }
-    app_texts.List_img_change_icon_lang = b.all<ImageElement>("img_change_icon_lang");
-    img_icon_lang_login = b.opt<ImageElement>("img_icon_lang_login");  // on the login panel, when built
-    icon = asset_picture("icon_lang");
-    scene_root = b.root();
-    cr = b.component<Bramik>("Bramik", "Bramik_lang");
-    rows_item_app_ = b.rows<Bramik_item_app>("item_app");
-    if (!cr) return;
-    cr->register_start(Start_stage::services, Action(*this, [this] { load_lang(*cr); }));
-    // Texts already on screen go back to English with the pack gone.
-    cr->event_after_delete_all_data.add(*this, [this] { restore_default_texts(); });
+    for (const ImageElement& i : b.all<ImageElement>("img_change_icon_lang")) app_texts.List_img_change_icon_lang.push_back(i);
+    // On the login panel, when it is made.
+    if (const auto login = b.opt<ImageElement>("img_icon_lang_login")) img_icon_lang_login = login;
+    if (!later || !defaults_taken_) return;
+    // A panel made after the language was loaded: its English texts are its defaults, and it shows the
+    // language in force now.
+    for (std::size_t i = framework_from; i < emp_val.size(); ++i) default_val_.push_back(emp_val[i].text());
+    for (std::size_t i = app_from; i < app_texts.emp.size(); ++i) default_show_.push_back(app_texts.emp[i].text());
+    for (std::size_t i = icons_from; i < app_texts.List_img_change_icon_lang.size(); ++i) {
+        const ImageElement& img = app_texts.List_img_change_icon_lang[i];
+        default_icons_.emplace_back(img.picture(), img.color());
+        if (cr && has_lang_icon_) cr->load_file_img("lang_icon", img);
+    }
+    if (b.opt<ImageElement>("img_icon_lang_login")) {
+        default_login_icon_ = {img_icon_lang_login.picture(), img_icon_lang_login.color()};
+        if (cr && has_lang_icon_) cr->load_file_img("lang_icon", img_icon_lang_login);
+    }
+    apply_texts(key, emp_val, framework_from);
+    apply_texts(app_texts.key, app_texts.emp, app_from);
 }
 
 void Bramik_lang::remember_defaults() {
@@ -64,7 +89,7 @@ void Bramik_lang::remember_defaults() {
     for (const auto& t : emp_val) default_val_.push_back(t.text());
     for (const auto& t : app_texts.emp) default_show_.push_back(t.text());
     for (const auto& i : app_texts.List_img_change_icon_lang) default_icons_.emplace_back(i.picture(), i.color());
-    default_icons_.emplace_back(img_icon_lang_login.picture(), img_icon_lang_login.color());
+    default_login_icon_ = {img_icon_lang_login.picture(), img_icon_lang_login.color()};
 }
 
 void Bramik_lang::load_lang(Bramik& bramik) {
@@ -78,20 +103,22 @@ void Bramik_lang::load_lang(Bramik& bramik) {
 
 void Bramik_lang::load_icon_lang() {
     if (!cr) return;
+    has_lang_icon_ = true;
     cr->load_file_img("lang_icon", img_icon_lang_login);
     for (const auto& img : app_texts.List_img_change_icon_lang) cr->load_file_img("lang_icon", img);
 }
 
-void Bramik_lang::load_lang_emp() {
+void Bramik_lang::apply_texts(const std::vector<std::string>& keys, const std::vector<Text>& elements, std::size_t from) {
     // A key with no stored text, or an empty one, leaves the element's text as it is.
-    auto apply = [this](const std::vector<std::string>& keys, const std::vector<Text>& elements) {
-        for (size_t i = 0; i < elements.size() && i < keys.size(); ++i) {
-            const std::string* s = prefs_.find_string(keys[i]);
-            if (s && !s->empty()) elements[i].set_text(*s);
-        }
-    };
-    apply(key, emp_val);
-    apply(app_texts.key, app_texts.emp);
+    for (size_t i = from; i < elements.size() && i < keys.size(); ++i) {
+        const std::string* s = prefs_.find_string(keys[i]);
+        if (s && !s->empty()) elements[i].set_text(*s);
+    }
+}
+
+void Bramik_lang::load_lang_emp() {
+    apply_texts(key, emp_val, 0);
+    apply_texts(app_texts.key, app_texts.emp, 0);
     act_after_texts_change.invoke();
 }
 
@@ -105,11 +132,15 @@ void Bramik_lang::restore_default_texts() {
 }
 
 void Bramik_lang::restore_default_icons() {
-    std::vector<ImageElement> images = app_texts.List_img_change_icon_lang;
-    images.push_back(img_icon_lang_login);
+    has_lang_icon_ = false;
+    const std::vector<ImageElement>& images = app_texts.List_img_change_icon_lang;
     for (size_t i = 0; i < images.size() && i < default_icons_.size(); ++i) {
         images[i].set_picture(default_icons_[i].first);
         images[i].set_color(default_icons_[i].second);
+    }
+    if (defaults_taken_) {
+        img_icon_lang_login.set_picture(default_login_icon_.first);
+        img_icon_lang_login.set_color(default_login_icon_.second);
     }
 }
 

@@ -80,6 +80,10 @@ private:
     // All of it in one transaction, in this order; false, logged, when the store refused.
     bool store_packs(const Pack& fixed, const Pack& framework, const Pack& app);
     void remember_defaults();
+    // Takes the keyed texts and language icons under `b` (the scene at start, a panel as it is made);
+    // `later`: a panel made after start, which shows the language in force at once.
+    void take_texts(Binder& b, bool later);
+    void apply_texts(const std::vector<std::string>& keys, const std::vector<Text>& elements, std::size_t from);
     void restore_default_icons();
     void fill_lang_row(const Element& item, int position);
     // An icon arrived: the rows in view of its address show it.
@@ -88,7 +92,10 @@ private:
     Services& services_;
     Prefs& prefs_;
     std::vector<std::string> default_val_, default_show_;
-    std::vector<std::pair<PictureRef, Color>> default_icons_;
+    std::vector<std::pair<PictureRef, Color>> default_icons_;  // parallel to app_texts.List_img_change_icon_lang
+    std::pair<PictureRef, Color> default_login_icon_;
+    bool has_lang_icon_ = false;  // the stored language's icon is shown (not the scene's own)
+    Panel canvas_;
     bool defaults_taken_ = false;
     Rows<Bramik_item_app> rows_item_app_;  // the language rows, from the host's row template
     // What the open list shows, top to bottom; rows are made only for those in view and filled again

@@ -31,13 +31,14 @@ Bramik_share::Bramik_share(Services& services, SceneObject& /*self*/) : Componen
 
 void Bramik_share::bind(Binder& b) {
     host_ = b.component<Bramik>("Bramik", "Bramik_share");
-    panel_share = b.get<Panel>("panel_share");
-    Binder panel = b.in("panel_share");
-    txt_share_tip = panel.get<Text>("txt_share_tip");
-    inp_link_share = panel.get<InputField>("inp_link_share");
-    area_all_item_share = panel.get<Container>("area_all_item_share");
+    // Made on its first showing.
+    panel_share = b.lazy(*this, "panel_share", [this](Binder& panel) {
+        txt_share_tip = panel.get<Text>("txt_share_tip");
+        inp_link_share = panel.get<InputField>("inp_link_share");
+        area_all_item_share = panel.get<Container>("area_all_item_share");
+        panel.get<Button>("hide_share").on_click(*this, [this] { hide_share(); });
+    });
     item_share = b.tmpl("item_share");
-    panel.get<Button>("hide_share").on_click(*this, [this] { hide_share(); });
     if (!host_) return;
     // Not one the user works in: a message or the list box closing leaves it as it is; it closes
     // through the conditional close.
@@ -45,6 +46,7 @@ void Bramik_share::bind(Binder& b) {
 }
 
 void Bramik_share::show_share() {
+    panel_share.make();
     txt_share_tip.set_text(tr_text(services_.prefs, "share_tip",
                                    "Choose the platform below to share this great app with your friends or others"));
     inp_link_share.set_text(host_ ? host_->link_share_app : std::string());
@@ -52,6 +54,7 @@ void Bramik_share::show_share() {
 }
 
 void Bramik_share::show_share(const std::string& link_customer, const std::string& s_share_tip) {
+    panel_share.make();
     // The caller's tip may carry a link: in a right-to-left text it keeps its own order.
     if (!s_share_tip.empty()) txt_share_tip.set_text(isolate_links(s_share_tip));
     inp_link_share.set_text(link_customer);

@@ -37,11 +37,17 @@ public:
     bool has_signal(const char* signature) const;  // e.g. "clicked()"
     bool has_property(const char* name) const;
 
-    // Shows or hides the element itself. active() is the element's own flag, as set here (or by the
+    // Shows or hides the element itself (showing a panel not made yet makes it first). active() is the element's own flag, as set here (or by the
     // scene); shown() is whether it is really on screen, i.e. it and all its parents are active.
     void set_active(bool on) const;
     bool active() const;
     bool shown() const;
+
+    // A panel the scene makes when it is first shown (a LazyPanel): makes it now and binds what is in
+    // it, as showing it does, so a component may fill it before showing it. Nothing for any other
+    // element, or for a panel made already. made() is false only for such a panel not made yet.
+    void make() const;
+    bool made() const;
 
     // The index-th descendant with this objectName, in scene order.
     Element find(std::string_view name, int index = 0) const;

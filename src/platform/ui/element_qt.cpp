@@ -121,6 +121,7 @@ std::string Element::name() const {
 void Element::set_active(bool on) const {
     QQuickItem* item = get();
     if (!item) return;
+    if (on) make_lazy_panel(item);
     item->setProperty(kActive, on);
     item->setVisible(on);
 }
@@ -137,6 +138,15 @@ bool Element::active() const {
 bool Element::shown() const {
     QQuickItem* item = get();
     return item && item->isVisible() && item->window() != nullptr;
+}
+
+void Element::make() const {
+    if (QQuickItem* item = get()) make_lazy_panel(item);
+}
+
+bool Element::made() const {
+    QQuickItem* item = get();
+    return !item || !is_lazy_panel(item) || lazy_panel_made(item);
 }
 
 Element Element::find(std::string_view name, int index) const { return element_of(find_item(get(), name, index)); }

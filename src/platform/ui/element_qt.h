@@ -25,3 +25,8 @@ bool alive(const std::shared_ptr<const ItemLife>& life);
 
 // The index-th item named `name` under `root`, depth first in declaration order.
 QQuickItem* find_item(QQuickItem* root, std::string_view name, int index = 0);
+
+// Panels made when first shown (LazyPanel in the scene); the binder's side is in binder_qt.cpp.
+bool is_lazy_panel(const QQuickItem* item);
+bool lazy_panel_made(QQuickItem* item);
+void make_lazy_panel(QQuickItem* item);  // nothing for another item or a panel made already
