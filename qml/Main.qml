@@ -54,20 +54,10 @@ Item {
             wide: landscapeLayout.visible && !portraitLayout.visible
         }
 
-        SettingsScreen {
-            anchors.fill: parent
-            visible: false
-        }
-
-        TierScreen {
-            anchors.fill: parent
-            visible: false
-        }
-
-        HistoryScreen {
-            anchors.fill: parent
-            visible: false
-        }
+        // Made the first time each is shown; the holder carries the screen's name and hides it.
+        LazyPanel { objectName: "panel_setting"; panel: Component { SettingsScreen { anchors.fill: parent } } }
+        LazyPanel { objectName: "panel_km"; panel: Component { TierScreen { anchors.fill: parent } } }
+        LazyPanel { objectName: "panel_history"; panel: Component { HistoryScreen { anchors.fill: parent } } }
 
         // The framework's boxes: messages, lists, loading, search and the exit prompt, over everything.
         Overlay {
@@ -76,6 +66,10 @@ Item {
             visible: false
         }
     }
+
+    // The rows of the tier and history screens, here so that they are there at start.
+    TierRows {}
+    HistoryRows {}
 
     // Templates refer to no id outside themselves: C++ creates them in the context of their parent.
     QtObject {

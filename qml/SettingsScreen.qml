@@ -7,7 +7,6 @@ import "framework"
 // Settings: covers the meter with its own header; C++ reads the price when editing finishes.
 Item {
     id: screen
-    objectName: "panel_setting"
 
     Rectangle {
         anchors.fill: parent

@@ -103,7 +103,16 @@ void App::bind(Binder& b) {
     tracker_ = b.component<Manager_location>("App", "App");
     currency_ = b.component<Currency_list>("App", "App");
     panel_main = b.get<Panel>("panel_main");
-    panel_setting = b.get<Panel>("panel_setting");
+    // The settings screen is made when first shown: what it shows comes from the meter's state then.
+    panel_setting = b.lazy(*this, "panel_setting", [this](Binder& screen) {
+        inp_setting_price_km = screen.get<InputField>("inp_setting_price_km");
+        inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
+        inp_setting_price_km.select_on_focus();
+        inp_setting_price_km.set_text(setting_text_);
+        screen.get<Button>("btn_closer_setting").on_click(*this, [this] { btn_closer_setting(); });
+        screen.get<Button>("btn_show_rate_app").on_click(*this, [this] { btn_show_rate_app(); });
+        bind_game_settings(screen);
+    });
     sp_digit_number.clear();
     for (int i = 0; i < 14; ++i) sp_digit_number.push_back(asset_picture("glyph_" + std::to_string(i)));
     sp_taxi_play = asset_picture("sp_taxi_play");
@@ -126,7 +135,6 @@ void App::bind(Binder& b) {
     btn_obj_play = b.get<Button>("btn_obj_play");
     img_btn_play = b.get<ImageElement>("img_btn_play");
     txt_btn_play = b.get<Text>("txt_btn_play");
-    inp_setting_price_km = b.get<InputField>("inp_setting_price_km");
     p_lot_test = c.floats("meter.p_lot_test");
     p_lat_test = c.floats("meter.p_lat_test");
     if (p_lot_test.size() != p_lat_test.size())
@@ -139,19 +147,18 @@ void App::bind(Binder& b) {
     btn_obj_new_guest.on_click(*this, [this] { btn_new_guest(); });
     btn_obj_print.on_click(*this, [this] { btn_print_invoice_printing(); });
     b.get<Button>("btn_show_setting").on_click(*this, [this] { btn_show_setting(); });
-    b.get<Button>("btn_closer_setting").on_click(*this, [this] { btn_closer_setting(); });
     b.get<Button>("btn_show_sel_lang").on_click(*this, [this] { btn_show_sel_lang(); });
     b.get<Button>("btn_app_share").on_click(*this, [this] { btn_app_share(); });
-    b.get<Button>("btn_show_rate_app").on_click(*this, [this] { btn_show_rate_app(); });
     // Two: in the header while the screen is wide, under the trip's controls while it is upright.
     for (const Button& other : b.all<Button>("btn_app_other", 2)) other.on_click(*this, [this] { btn_app_other(); });
     b.get<Button>("btn_show_list_currency").on_click(*this, [this] { btn_show_list_currency(); });
-    inp_setting_price_km.on_done(*this, [this] { on_done_update_price_km(); });
-    inp_setting_price_km.select_on_focus();
 
     b.get<Button>("btn_show_history").on_click(*this, [this] { btn_show_history(); });
-    b.get<Button>("btn_close_history").on_click(*this, [this] { btn_close_history(); });
-    b.get<Button>("btn_del_log_Invoice").on_click(*this, [this] { btn_del_log_Invoice(); });
+    // The history's own buttons, bound when the history screen is made.
+    b.lazy(*this, "panel_history", [this](Binder& screen) {
+        screen.get<Button>("btn_close_history").on_click(*this, [this] { btn_close_history(); });
+        screen.get<Button>("btn_del_log_Invoice").on_click(*this, [this] { btn_del_log_Invoice(); });
+    });
     bind_game(b);
 }
 
@@ -432,6 +439,7 @@ void App::btn_new_guest() {
 }
 
 void App::btn_show_setting() {
+    panel_setting.make();
     // A field left focused when the screen last closed would take what is typed after the old text.
     inp_setting_price_km.blur();
     setting_text_ = services_.culture.general(price_per_km);

@@ -122,6 +122,7 @@ public:
 private:
     // Game kind (app_game.cpp): the slots' meter actions, the settings' game buttons, the music.
     void bind_game(Binder& b);
+    void bind_game_settings(Binder& screen);  // the settings screen's game part, when it is made
     void begin_game();
     void delete_history_confirmed();
     void check_statu_play();
@@ -149,6 +150,8 @@ private:
     Bound<Currency_list> currency_;
     // What the settings field was given; a text that differs is what the driver typed.
     std::string setting_text_;
+    bool is_game_ = false;         // the settings offer the pad and the music
+    std::string gamepad_status_;   // the connected pad, as the settings show it
     float since_kept_ = 0;         // seconds of running since the trip was last kept
     bool kept_ = true;             // whether the last keep succeeded
     std::int32_t trip_id_ = 0;     // tells this trip's kept state from a later trip's

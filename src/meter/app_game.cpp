@@ -6,25 +6,29 @@
 #include "meter/app.h"
 #include "meter/history.h"
 
-void App::bind_game(Binder& b) {
-    game = b.component<Bramik_game>("Bramik", "App");
-    panel_setting_game = b.get<Panel>("panel_setting_game");
-    txt_gamepad_status = b.get<Text>("txt_gamepad_status");
-    b.get<Button>("btn_show_gamepad").on_click(*this, [this] {
+void App::bind_game(Binder& b) { game = b.component<Bramik_game>("Bramik", "App"); }
+
+void App::bind_game_settings(Binder& screen) {
+    panel_setting_game = screen.get<Panel>("panel_setting_game");
+    txt_gamepad_status = screen.get<Text>("txt_gamepad_status");
+    screen.get<Button>("btn_show_gamepad").on_click(*this, [this] {
         play_click();
         if (bramik) bramik->show_gamepad();
     });
-    b.get<Button>("btn_show_list_music_game").on_click(*this, [this] {
+    screen.get<Button>("btn_show_list_music_game").on_click(*this, [this] {
         play_click();
         if (bramik) bramik->show_list_music_game();
     });
+    // The screen made late shows what it would have shown made at start.
+    panel_setting_game.set_active(is_game_);
+    txt_gamepad_status.set_text(gamepad_status_);
 }
 
 void App::begin_game() {
     // The host has kept the game services, or removed them for a plain app.
-    const bool is_game = bramik && bramik->type_app == TypeApp::Game && game;
-    panel_setting_game.set_active(is_game);
-    if (!is_game) return;
+    is_game_ = bramik && bramik->type_app == TypeApp::Game && game;
+    panel_setting_game.set_active(is_game_);
+    if (!is_game_) return;
     Bramik_game& g = *game;
     // A slot's action runs only where a finger could tap its button now: on the meter screen, with the
     // button shown (the history or the settings over it take the pad's keys for nothing).
@@ -49,7 +53,8 @@ void App::begin_game() {
     g.set_list_tip_gamepad({"Nothing", "Settings", "Nothing", "Nothing", "Begin / Pause", "Stop", "History", "Print",
                             "New guest", "Back"});
     g.set_gamped_act_change_status(ActionText(*this, [this](const std::string& name) {
-        txt_gamepad_status.set_text(tr("gamepad_connected", "Gamepad:") + " " + name);
+        gamepad_status_ = tr("gamepad_connected", "Gamepad:") + " " + name;
+        txt_gamepad_status.set_text(gamepad_status_);
     }));
     music_bk = services_.music.make("meter");
     music_bk->set_repeat(true);  // background music goes on for the whole shift

@@ -34,7 +34,11 @@ void Currency_list::bind(Binder& b) {
     b.own_keys(services_.prefs.owners(), "Currency_list", {{"name_currency"}, {"symbol_currency"}});
     host_ = b.component<Bramik>("Bramik", "Currency_list");
     icon_Currency = asset_picture("icon_currency");
-    txt_icon_setting_currency = b.get<Text>("txt_icon_setting_currency");
+    // On the settings screen, made when first shown: the choice shown there from then on.
+    b.lazy(*this, "panel_setting", [this](Binder& screen) {
+        txt_icon_setting_currency = screen.get<Text>("txt_icon_setting_currency");
+        if (loaded_) txt_icon_setting_currency.set_text(sel_symbol_currency);
+    });
     txt_icon_fare_currency_symbol = b.get<Text>("txt_icon_fare_currency_symbol");
     txt_icon_fare_currency_name = b.get<Text>("txt_icon_fare_currency_name");
     rows_ = b.rows<Item_currency>("item_currency");
@@ -44,6 +48,7 @@ void Currency_list::bind(Binder& b) {
 void Currency_list::on_load() {
     sel_name_currency = services_.prefs.get_string("name_currency", "USD");
     sel_symbol_currency = services_.prefs.get_string("symbol_currency", "$");
+    loaded_ = true;
     // The settings screen shows the stored symbol from the start too, not the scene's "$".
     show_choice();
 }

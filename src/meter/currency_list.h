@@ -44,7 +44,7 @@ public:
 
     // Scene wiring, in declared order.
     PictureRef icon_Currency;
-    Text txt_icon_setting_currency;
+    Text txt_icon_setting_currency;  // on the settings screen: bound when that is made
     Text txt_icon_fare_currency_symbol;
     Text txt_icon_fare_currency_name;
     Template item_currency;
@@ -70,6 +70,7 @@ private:
     SceneObject& self_;
     Bound<Bramik> host_;
     Rows<Item_currency> rows_;
+    bool loaded_ = false;  // on_load has read the choice (the settings screen shows the scene's "$" before)
     std::vector<Currency_entry> shown_;  // what the open list shows, top to bottom (rows exist only for those in view)
     std::unique_ptr<Sound> sound_click_;  // the meter's click, played on a choice
 };

@@ -35,22 +35,24 @@ std::string History::tr(std::string_view key, std::string_view english) const {
 void History::bind(Binder& b) {
     b.own_keys(prefs_.owners(), "History", {{"length_history"}});
     for (const char* k : kEntryKeys) b.own_keys(prefs_.owners(), "History", {numbered_key(k)});
-    panel_history = b.get<Panel>("panel_history");
     app_ = b.component<App>("App", "History");
     bramik_ = b.component<Bramik>("Bramik", "History");
     item_rows_ = b.rows<Item_history>("obj_item_history");
     obj_item_history = item_rows_.tmpl();
     obj_quick_view = b.tmpl("obj_quick_view");
-    area_body = b.get<Container>("area_body");
-    scroll_history = b.get<ScrollView>("scroll_history");
     sp_icon_history = asset_picture("icon_history");
     const Config& c = services_->config;
     color_nomal = c.color("meter.history.color_nomal", color_nomal);
     color_hightlight = c.color("meter.history.color_hightlight", color_hightlight);
     map_url = c.text("meter.map_url", "https://www.google.com");
     while (!map_url.empty() && map_url.back() == '/') map_url.pop_back();
-    rows_.bind(scroll_history, area_body, obj_item_history);
-    b.get<Button>("btn_photo_receipt").on_click(*this, [this] { btn_photo_receipt(); });
+    // The screen is made when first shown, and filled each time it opens.
+    panel_history = b.lazy(*this, "panel_history", [this](Binder& screen) {
+        area_body = screen.get<Container>("area_body");
+        scroll_history = screen.get<ScrollView>("scroll_history");
+        rows_.bind(scroll_history, area_body, obj_item_history);
+        screen.get<Button>("btn_photo_receipt").on_click(*this, [this] { btn_photo_receipt(); });
+    });
     rows_.on_make = [this](const Element& row) { item_rows_.attach(row); };
     rows_.on_fill = [this](const Element& row, int position) { fill_row(row, position); };
 }

@@ -47,34 +47,37 @@ void Km_list::msg(const std::string& text, Msg_Icon icon) const {
 
 void Km_list::bind(Binder& b) {
     b.own_keys(services_.prefs.owners(), "Km_list", {{"leng_km"}, numbered_key(kPrice), numbered_key(kDistance)});
-    panel_km = b.get<Panel>("panel_km");
-    panel_km_body_add = b.get<Panel>("panel_km_body_add");
-    panel_km_body_list = b.get<Panel>("panel_km_body_list");
     app_ = b.component<App>("App", "Km_list");
     bramik_ = b.component<Bramik>("Bramik", "Km_list");
     currency_ = b.component<Currency_list>("App", "Km_list");
+    // The rows' templates are checked now; the screen is made when first shown, and the screen is
+    // filled each time it opens.
     rows_km_ = b.rows<Item_km>("obj_item_km");
     rows_km_add_ = b.rows<Item_km_add, Item_km>("obj_item_km_add");
     obj_item_km = rows_km_.tmpl();
     obj_item_km_add = rows_km_add_.tmpl();
-    area_km_body_list = b.get<Container>("area_km_body_list");
-    area_km_rows = b.get<Container>("area_km_rows");
-    scroll_km = b.get<ScrollView>("scroll_km");
-    tier_rows_.bind(scroll_km, area_km_rows, obj_item_km);
+    sp_icon_km_default = asset_picture("icon_currency");
     tier_rows_.on_make = [this](const Element& row) { rows_km_.attach(row); };
     tier_rows_.on_fill = [this](const Element& row, int position) { fill_tier_row(row, position); };
-    sp_icon_km_default = asset_picture("icon_currency");
-    inp_km_price = b.get<InputField>("inp_km_price");
-    inp_km_distance = b.get<InputField>("inp_km_distance");
-    panel_km_add_distance = b.get<Panel>("panel_km_add_distance");
-    // The form's "0" and a tier's values are real text: a tap selects them, so typing replaces them.
-    inp_km_price.select_on_focus();
-    inp_km_distance.select_on_focus();
+    panel_km = b.lazy(*this, "panel_km", [this](Binder& screen) {
+        panel_km_body_add = screen.get<Panel>("panel_km_body_add");
+        panel_km_body_list = screen.get<Panel>("panel_km_body_list");
+        area_km_body_list = screen.get<Container>("area_km_body_list");
+        area_km_rows = screen.get<Container>("area_km_rows");
+        scroll_km = screen.get<ScrollView>("scroll_km");
+        tier_rows_.bind(scroll_km, area_km_rows, obj_item_km);
+        inp_km_price = screen.get<InputField>("inp_km_price");
+        inp_km_distance = screen.get<InputField>("inp_km_distance");
+        panel_km_add_distance = screen.get<Panel>("panel_km_add_distance");
+        // The form's "0" and a tier's values are real text: a tap selects them, so typing replaces them.
+        inp_km_price.select_on_focus();
+        inp_km_distance.select_on_focus();
+        screen.get<Button>("btn_close_list_km").on_click(*this, [this] { btn_close_list_km(); });
+        screen.get<Button>("btn_add_km").on_click(*this, [this] { btn_add_km(); });
+        screen.get<Button>("btn_close_km_add").on_click(*this, [this] { btn_close_km_add(); });
+    });
 
     b.get<Button>("btn_show_list_km").on_click(*this, [this] { btn_show_list_km(); });
-    b.get<Button>("btn_close_list_km").on_click(*this, [this] { btn_close_list_km(); });
-    b.get<Button>("btn_add_km").on_click(*this, [this] { btn_add_km(); });
-    b.get<Button>("btn_close_km_add").on_click(*this, [this] { btn_close_km_add(); });
 }
 
 void Km_list::load() {
@@ -180,6 +183,7 @@ void Km_list::btn_show_list_km() {
 }
 
 void Km_list::show_list(bool from_top) {
+    panel_km.make();
     if (Bramik* b = bramik()) b->clear_contain(area_km_body_list);
     const Culture& c = services_.culture;
     const std::string sym = symbol();
@@ -239,6 +243,7 @@ void Km_list::btn_close_list_km() {
 }
 
 void Km_list::show_panel_add_km() {
+    panel_km.make();
     blur_fields();
     index_edit_km = -1;
     inp_km_distance.set_text("0");
@@ -250,6 +255,7 @@ void Km_list::show_panel_add_km() {
 }
 
 void Km_list::show_panel_add_km_price_default() {
+    panel_km.make();
     blur_fields();
     index_edit_km = -2;
     inp_km_distance.set_text("0");
@@ -262,6 +268,7 @@ void Km_list::show_panel_add_km_price_default() {
 }
 
 void Km_list::show_edit_km(int index_km) {
+    panel_km.make();
     blur_fields();
     index_edit_km = index_km;
     panel_km_body_add.set_active(true);

@@ -46,7 +46,11 @@ TEST_F(DriverTest, ATapReachesOnlyAButtonAUserCouldPress) {
 }
 
 TEST_F(DriverTest, TypeFocusesTheFieldAndEndsTheEditAsReturnDoes) {
-    EXPECT_EQ(run("type inp_setting_price_km 7\n"), Lines{"error: type: text field inp_setting_price_km is hidden"});
+    // The settings screen is made when first shown: before, its field is not there at all; after it
+    // closed, it is there but hidden.
+    EXPECT_EQ(run("type inp_setting_price_km 7\n"), Lines{"error: type: no text field inp_setting_price_km"});
+    EXPECT_EQ(run("tap btn_show_setting\ntap btn_closer_setting\ntype inp_setting_price_km 7\n"),
+              Lines{"error: type: text field inp_setting_price_km is hidden"});
     EXPECT_FALSE(rt().prefs().has_key("price_per_km_val"));
     EXPECT_EQ(run("tap btn_show_setting\ntype inp_setting_price_km 7\n"), Lines{});
     EXPECT_EQ(rt().prefs().get_float("price_per_km_val"), 7.0f);  // the edit-done action ran, once

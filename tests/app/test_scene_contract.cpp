@@ -172,7 +172,7 @@ TEST_F(ContractTest, EveryRenamedOrRetypedElementIsNamedAndTheAppDoesNotStart) {
 // renamed or retyped inside a template stops the start, named by its template.
 TEST_F(ContractTest, ARowTemplateWithoutItsElementsRefusesStart) {
     const std::string error = start_error(edited_scene({
-        {"HistoryScreen.qml", quoted("quick_view"), quoted("quick_look")},
+        {"HistoryRows.qml", quoted("quick_view"), quoted("quick_look")},
         {"framework/Overlay.qml", quoted("txt_name"), quoted("swap_a")},
         {"framework/Overlay.qml", quoted("img_icon"), quoted("txt_name")},
         {"framework/Overlay.qml", quoted("swap_a"), quoted("img_icon")},
@@ -272,6 +272,10 @@ TEST_F(ContractTest, EveryNamedButtonHasAnAccessibleNameAndTheButtonRole) {
     Bramik& b = host();
     Text(b.area_body_box.add(binder().tmpl("item_app")).find("txt_name")).set_text("Fuel log");  // as a list fills it
     b.show_ask("Question", "Sure?", "Yes", owned([] {}), "No");
+    // Every screen and panel made when first shown is made too.
+    each_item(rt().view().rootObject(), [](QQuickItem* i) {
+        if (i->property("lazyPanel").toBool()) element_of(i).make();
+    });
     frames(1.0f / 60);
 
     int buttons = 0;

@@ -371,6 +371,16 @@ TEST_F(HostTest, ThemeColourPaintsItsElements) {
     ASSERT_FALSE(b.emp_change_color.empty());
     b.set_color({255, 0, 0, 255});
     EXPECT_EQ(b.emp_change_color[0].color(), (Color{1, 0, 0, 1}));
+    // Those in a screen made later (the settings screen's close button) take the colour when it is
+    // made, and follow the next one.
+    const Panel settings = binder().get<Panel>("panel_setting");
+    ASSERT_FALSE(settings.made());
+    settings.make();
+    const auto all = binder().all<ImageElement>("emp_change_color");
+    ASSERT_GT(all.size(), 1u);
+    for (const ImageElement& e : all) EXPECT_EQ(e.color(), (Color{1, 0, 0, 1})) << e.name();
+    b.set_color({0, 255, 0, 255});
+    for (const ImageElement& e : all) EXPECT_EQ(e.color(), (Color{0, 1, 0, 1})) << e.name();
 }
 
 TEST_F(HostTest, StopAllActStopsHostRoutines) {

@@ -61,6 +61,8 @@ protected:
     Bramik_account& account() { return *rt().object("Bramik")->get<Bramik_account>(); }
     // Logs in as a person does: the two inputs and the login button.
     void log_in(const std::string& user = "dana", const std::string& password = "Typed-pass-1") {
+        // The login button and its picture are on the settings screen, made when first opened.
+        if (!app().panel_setting.made()) drive("tap btn_show_setting\n");
         login().show_login();
         login().inp_login_username.set_text(user);
         login().inp_login_password.set_text(password);
@@ -94,6 +96,8 @@ TEST_F(LoginTest, ALoginStoresTheRecordWithoutItsPasswordWhichGoesToTheCredentia
     EXPECT_EQ(login().s_password_user_login, "1");
     EXPECT_EQ(login().get_data_user_login("name"), "Dana");
     EXPECT_EQ(login().get_data_user_login("nothing"), "");
+    // The settings screen, made now, shows who is logged in.
+    drive("tap btn_show_setting\n");
     EXPECT_EQ(login().img_btn_login.picture(), login().icon_user_login_true);
     // The change-password form asks for the current one, as the account has a password.
     account().show_change_password();

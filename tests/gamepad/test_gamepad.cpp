@@ -241,6 +241,8 @@ TEST_F(GamepadTest, AKeyTypedIntoAFocusedFieldRunsNoSlot) {
 TEST_F(GamepadTest, APlainAppHasNoneOfIt) {
     start();
     EXPECT_EQ(rt().object("Bramik")->get<Bramik_game>(), nullptr);
+    app().panel_setting.make();  // the settings screen, made when first shown
+    ASSERT_TRUE(app().panel_setting_game.valid());
     EXPECT_FALSE(app().panel_setting_game.active());
     host().show_gamepad();
     host().show_list_music_game();

@@ -71,13 +71,14 @@ TEST_F(SdlGamepadTest, AVirtualControllerIsNamedPolledAndRunsTheMetersBeginAndSt
     sdl->pump();
     EXPECT_EQ(sdl->names(), std::vector<std::string>{"Taxi Wheel Remote"});
 
-    // The poll every 2.5 s hands the name to the meter, which shows it in its settings.
-    const Text status = binder().get<Text>("txt_gamepad_status");
+    // The poll every 2.5 s hands the name to the meter, which shows it in its settings (made when
+    // first opened, after the poll here).
     frames(0.5f, 5);
-    EXPECT_EQ(status.text(), "Gamepad: Taxi Wheel Remote");
+    app().btn_show_setting();
+    EXPECT_TRUE(app().panel_setting_game.shown());  // a game's settings offer the pad
+    EXPECT_EQ(binder().get<Text>("txt_gamepad_status").text(), "Gamepad: Taxi Wheel Remote");
 
     // The pad's A and Start captured for the Begin/Pause and Stop slots, as a driver sets them up.
-    app().btn_show_setting();
     Button(binder().get<Button>("btn_show_gamepad")).click();
     EXPECT_EQ(Text(game().txt_gamepad_name).text(), "Taxi Wheel Remote");
     game().btn_gamepad[4].click();

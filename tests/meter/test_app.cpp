@@ -458,10 +458,18 @@ TEST_F(MeterTest, DecimalCommaCulture) {
 }
 
 TEST_F(MeterTest, SetPricePerKmUpdatesFieldAndArea) {
+    // The settings screen is made when first shown: made later, its field shows the price set before.
     app().set_price_per_km(7.25f);
     EXPECT_EQ(app().price_per_km, 7.25f);
-    EXPECT_EQ(app().inp_setting_price_km.text(), "7.25");
     EXPECT_EQ(shown(1), "7.25");
+    EXPECT_FALSE(app().panel_setting.made());
+    app().panel_setting.make();
+    EXPECT_FALSE(app().panel_setting.active());
+    EXPECT_EQ(app().inp_setting_price_km.text(), "7.25");
+    // Made, the field follows every price set.
+    app().set_price_per_km(3.5f);
+    EXPECT_EQ(app().inp_setting_price_km.text(), "3.5");
+    EXPECT_EQ(shown(1), "3.5");
 }
 
 TEST_F(MeterTest, BackKeyClosesOnlyTheSettingsFirst) {

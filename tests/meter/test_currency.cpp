@@ -50,7 +50,11 @@ protected:
     }
     std::string fare_code() { return currency().txt_icon_fare_currency_name.text(); }
     std::string fare_symbol() { return currency().txt_icon_fare_currency_symbol.text(); }
-    std::string setting_symbol() { return currency().txt_icon_setting_currency.text(); }
+    // The settings screen's symbol; the screen is made when first shown, so it is made here (not shown).
+    std::string setting_symbol() {
+        app().panel_setting.make();
+        return currency().txt_icon_setting_currency.text();
+    }
 
     std::unique_ptr<LoopbackServer> server_;
 };
@@ -83,6 +87,7 @@ TEST_F(CurrencyTest, TheListComesFromTheServerAndAChoiceIsStoredShownAndCarriedI
         {"USD", "$"}, {"EUR", "€"}, {"VND", "₫"}, {"X1", "5"}};  // a number shows as its text
     EXPECT_EQ(row_texts(), expected);
 
+    EXPECT_EQ(setting_symbol(), "$");  // made before the choice: it follows the choice
     rt().sounds_played().clear();
     Button(rows()[2]).click();
     EXPECT_EQ(rt().prefs().get_string("name_currency"), "VND");
@@ -99,7 +104,7 @@ TEST_F(CurrencyTest, TheListComesFromTheServerAndAChoiceIsStoredShownAndCarriedI
     app().btn_stop();
     EXPECT_EQ(rt().prefs().get_string("h_currency_0"), "₫");
 
-    restart();  // the choice survives, on the settings screen too
+    restart();  // the choice survives, on the settings screen too (made after it)
     EXPECT_EQ(fare_code(), "VND");
     EXPECT_EQ(fare_symbol(), "₫");
     EXPECT_EQ(setting_symbol(), "₫");

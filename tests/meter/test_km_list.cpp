@@ -198,6 +198,7 @@ TEST_F(TierTest, FormValidationMessagesAndInputThatStoresNothing) {
 }
 
 TEST_F(TierTest, DefaultPriceRowAndForm) {
+    app().panel_setting.make();  // the settings screen, made when first shown, is made: it follows
     tiers().btn_show_list_km();
     Item_km* def = row(1);
     ASSERT_TRUE(def);
@@ -343,6 +344,8 @@ TEST_F(TierTest, AFarSlotAndAHugeCountCostNoMoreReadsThanTheSlotsThatExist) {
         ASSERT_TRUE(prefs().set_int("leng_km", count));
         start();
         EXPECT_LE(prefs().file_reads(), plain + 4) << "start-up walked slots that do not exist";
+        // The screen made first (its texts are read then): what is counted is the list's opening.
+        tiers().panel_km.make();
         const std::uint64_t before_open = prefs().file_reads();
         tiers().btn_show_list_km();
         EXPECT_LE(prefs().file_reads() - before_open, 10u);

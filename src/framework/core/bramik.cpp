@@ -59,6 +59,13 @@ void Bramik::bind(Binder& b) {
 
     Canvas_bramik = b.get<Panel>("Canvas_bramik");
     emp_change_color = b.all<ImageElement>("emp_change_color");
+    // Those in a panel made later take the colour in force when it is made.
+    b.each_lazy(*this, [this](Binder& panel) {
+        for (const ImageElement& e : panel.all<ImageElement>("emp_change_color")) {
+            e.set_color(Color::from_bytes(color_highlight));
+            emp_change_color.push_back(e);
+        }
+    });
     panel_box = b.get<Panel>("panel_box");
     panel_msg = b.get<Panel>("panel_msg");
     panel_loading = b.get<Panel>("panel_loading");

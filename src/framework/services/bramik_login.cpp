@@ -59,10 +59,12 @@ void Bramik_login::bind(Binder& b) {
         if (host_) host_->close();
     });
 
-    img_btn_login = b.opt<ImageElement>("img_btn_login");
-    // The app's way to the login (the meter's settings), where its scene has one.
-    if (const Button open = b.opt<Button>("btn_show_login")) open.on_click(*this, [this] { show_login(); });
-    img_btn_login_tint_ = img_btn_login.color();
+    // The app's way to the login (the meter's settings), where its scene has one; in a panel made when
+    // first shown, it is bound then and shows who is logged in at that moment.
+    bind_login_button(b);
+    b.each_lazy(*this, [this](Binder& panel) {
+        if (bind_login_button(panel)) check_btn_login();
+    });
     icon_user_login_true = asset_picture("icon_user_login_true");
     icon_user_login_false = asset_picture("icon_user_login_false");
     icon_view_pass_ = asset_picture("icon_view_pass");
@@ -246,6 +248,15 @@ void Bramik_login::delete_data_user_login() {
     if (host_) host_->delete_file("avatar");
     check_btn_login();
     event_after_logout_user.invoke();
+}
+
+bool Bramik_login::bind_login_button(Binder& b) {
+    if (const Button open = b.opt<Button>("btn_show_login")) open.on_click(*this, [this] { show_login(); });
+    const ImageElement img = b.opt<ImageElement>("img_btn_login");
+    if (!img) return false;
+    img_btn_login = img;
+    img_btn_login_tint_ = img_btn_login.color();
+    return true;
 }
 
 void Bramik_login::check_btn_login() {

@@ -76,6 +76,8 @@ public:
     static constexpr int kAvatarBox = 512;
 
 private:
+    // Binds the app's login button and its picture where `b` holds them; true when the picture is there.
+    bool bind_login_button(Binder& b);
     Routine download_avatar(std::string address);
     void forget_avatar_download();
     Services& services_;
