@@ -40,7 +40,7 @@ Item {
     ExitPanel {}
 
     // Share: the link and the server's share targets.
-    LazyPanel { objectName: "panel_share"; panel: Component { SharePanel {} } }
+    LazyPanel { objectName: "panel_share"; source: "SharePanel.qml" }
 
     // Cross-promotion: one of the maker's apps, closable once its timer has run.
     AdsPanel {}
