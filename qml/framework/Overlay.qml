@@ -43,14 +43,14 @@ Item {
     LazyPanel { objectName: "panel_share"; source: "SharePanel.qml" }
 
     // Cross-promotion: one of the maker's apps, closable once its timer has run.
-    AdsPanel {}
+    LazyPanel { objectName: "panel_ads"; source: "AdsPanel.qml" }
 
     // Gamepad settings (games only): the ten slots, their keys and the key test.
-    GamepadPanel {}
+    LazyPanel { objectName: "panel_gamepad"; source: "GamepadPanel.qml" }
     // Camera and its photo editor, over the other panels (a form may open it), and the photo
     // library's grid box over the camera it may be opened from.
-    CameraPanel { z: 10 }
-    GridBoxPanel { z: 11 }
+    LazyPanel { objectName: "panel_camera"; source: "CameraPanel.qml"; z: 10 }
+    LazyPanel { objectName: "panel_box_grid"; source: "GridBoxPanel.qml"; z: 11 }
 
     // The framework's templates; the app's own are in Main.qml. They refer to no id outside themselves:
     // C++ creates them in the context of their parent.
