@@ -263,6 +263,10 @@ TEST_F(ContractTest, OneThemeForTheWholeSceneSizesTheGlyphs) {
 // screen and panel and in the rows the lists are made of, says what it is and what it does.
 TEST_F(ContractTest, EveryNamedButtonHasAnAccessibleNameAndTheButtonRole) {
     start();
+    // The panels made on their first showing too.
+    each_item(rt().view().rootObject(), [](QQuickItem* i) {
+        if (i->property("lazyPanel").toBool()) element_of(i).make();
+    });
     // Rows too: the tier screen's, a history row, the framework's list row and message button.
     app().btn_play();
     frames(0.5f, 4);
