@@ -25,19 +25,19 @@ Item {
     LazyPanel { objectName: "panel_rate"; source: "RatePanel.qml" }
 
     // Message box, over the camera and the photo library too.
-    MessagePanel { z: 12 }
+    LazyPanel { objectName: "panel_msg"; z: 12; source: "MessagePanel.qml" }
 
     // List box: a titled, scrollable list whose rows C++ creates.
-    ListBoxPanel {}
+    LazyPanel { objectName: "panel_box"; source: "ListBoxPanel.qml" }
 
     // Loading: a spinner and the progress of the current job.
-    LoadingPanel { z: 12 }
+    LazyPanel { objectName: "panel_loading"; z: 12; source: "LoadingPanel.qml" }
 
     // Search: a query field at the top, over the list box.
-    SearchPanel {}
+    LazyPanel { objectName: "panel_search"; source: "SearchPanel.qml" }
 
     // Exit prompt, with room for other apps to offer.
-    ExitPanel {}
+    LazyPanel { objectName: "panel_exit"; source: "ExitPanel.qml" }
 
     // Share: the link and the server's share targets.
     LazyPanel { objectName: "panel_share"; source: "SharePanel.qml" }

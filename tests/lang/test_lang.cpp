@@ -86,7 +86,10 @@ protected:
         settle();
     }
     // The text on screen under a language key: the app's group first, then the framework's.
+    // Every panel is made first, as if each had been opened: those made before a change of language
+    // and those made after it show the same.
     std::string shown(const std::string& key) {
+        make_every_panel();
         const auto& g = lang().app_texts;
         for (size_t i = 0; i < g.key.size(); ++i)
             if (g.key[i] == key) return g.emp[i].text();
