@@ -17,12 +17,12 @@ Item {
     }
 
     // Login and lost password; under the message box, which answers them.
-    LoginPanel {}
-    LostPasswordPanel {}
+    LazyPanel { objectName: "panel_account_login"; source: "LoginPanel.qml" }
+    LazyPanel { objectName: "panel_account_lost_password"; source: "LostPasswordPanel.qml" }
 
     // Rating: the store page, and the feedback form for a logged-in user. Below the message box, which
     // tells the thanks or the server's refusal over it.
-    RatePanel {}
+    LazyPanel { objectName: "panel_rate"; source: "RatePanel.qml" }
 
     // Message box, over the camera and the photo library too.
     LazyPanel { objectName: "panel_msg"; z: 12; source: "MessagePanel.qml" }
