@@ -8,6 +8,7 @@ import "framework"
 // as the list scrolls: `area_body` is as tall as the whole list and C++ places each row in it.
 Item {
     id: screen
+    anchors.fill: parent
 
     Rectangle {
         anchors.fill: parent

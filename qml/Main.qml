@@ -54,10 +54,11 @@ Item {
             wide: landscapeLayout.visible && !portraitLayout.visible
         }
 
-        // Made the first time each is shown; the holder carries the screen's name and hides it.
-        LazyPanel { objectName: "panel_setting"; panel: Component { SettingsScreen { anchors.fill: parent } } }
-        LazyPanel { objectName: "panel_km"; panel: Component { TierScreen { anchors.fill: parent } } }
-        LazyPanel { objectName: "panel_history"; panel: Component { HistoryScreen { anchors.fill: parent } } }
+        // Made the first time each is shown (their files are read then); the holder carries the
+        // screen's name and hides it.
+        LazyPanel { objectName: "panel_setting"; source: "SettingsScreen.qml" }
+        LazyPanel { objectName: "panel_km"; source: "TierScreen.qml" }
+        LazyPanel { objectName: "panel_history"; source: "HistoryScreen.qml" }
 
         // The framework's boxes: messages, lists, loading, search and the exit prompt, over everything.
         Overlay {

@@ -7,6 +7,7 @@ import "framework"
 // Settings: covers the meter with its own header; C++ reads the price when editing finishes.
 Item {
     id: screen
+    anchors.fill: parent
 
     Rectangle {
         anchors.fill: parent

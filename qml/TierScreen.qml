@@ -9,6 +9,7 @@ import "framework"
 // shows the parts.
 Item {
     id: screen
+    anchors.fill: parent
 
     Rectangle {
         anchors.fill: parent

@@ -4,10 +4,9 @@ import QtQuick.Layouts
 import Taximeter 1.0
 
 // Cross-promotion: one of the maker's apps with its animated icon and a download button. The close
-// button shows once the timer bar has filled. One panel of the framework's overlay (Overlay.qml).
+// button shows once the timer bar has filled. One panel of the framework's overlay (Overlay.qml), made
+// when first shown.
 Card {
-    objectName: "panel_ads"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 32, 440)
     height: adsColumn.implicitHeight + 40

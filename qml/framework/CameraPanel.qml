@@ -5,10 +5,8 @@ import Taximeter 1.0
 
 // Camera: the live preview (or the photo being edited) over the whole overlay, the shutter bar below
 // it, and, while a photo is edited, the tool bar with its slider strip. One panel of the framework's
-// overlay (Overlay.qml); C++ shows one bar or the other.
+// overlay (Overlay.qml), made when first shown; C++ shows one bar or the other.
 Rectangle {
-    objectName: "panel_camera"
-    visible: false
     anchors.fill: parent
     color: Theme.body
 

@@ -5,8 +5,6 @@ import Taximeter 1.0
 
 // Exit prompt, with room for other apps to offer. One panel of the framework's overlay (Overlay.qml).
 Card {
-    objectName: "panel_exit"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 40, 440)
     height: exitColumn.implicitHeight + 48

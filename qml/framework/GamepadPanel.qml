@@ -7,8 +7,6 @@ import Taximeter 1.0
 // the commands to assign every slot in turn or to put the defaults back. Tapping a slot opens the
 // prompt that waits for its key. C++ (Bramik_game) fills the texts and paints the buttons.
 Card {
-    objectName: "panel_gamepad"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 24, 560)
     height: Math.min(parent.height - 24, gamepadColumn.implicitHeight + 32)

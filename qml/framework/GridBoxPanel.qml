@@ -4,10 +4,8 @@ import QtQuick.Layouts
 import Taximeter 1.0
 
 // Grid box: a titled grid of picture tiles (the photo library's) that C++ creates. One panel of the
-// framework's overlay (Overlay.qml), above the camera it may be opened from.
+// framework's overlay (Overlay.qml), made when first shown, above the camera it may be opened from.
 Card {
-    objectName: "panel_box_grid"
-    visible: false
     anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 36; bottomMargin: 36 }
     clip: true
 

@@ -5,8 +5,6 @@ import Taximeter 1.0
 
 // List box: a titled, scrollable list whose rows C++ creates for the part in view and moves as it scrolls. One panel of the framework's overlay (Overlay.qml).
 Card {
-    objectName: "panel_box"
-    visible: false
     anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 36; bottomMargin: 36 }
     clip: true
 

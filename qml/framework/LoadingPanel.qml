@@ -5,8 +5,6 @@ import Taximeter 1.0
 
 // Loading: a spinner and the progress of the current job. One panel of the framework's overlay (Overlay.qml).
 Card {
-    objectName: "panel_loading"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 80, 340)
     height: loadingColumn.implicitHeight + 56

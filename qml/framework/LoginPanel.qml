@@ -4,10 +4,9 @@ import QtQuick.Layouts
 import Taximeter 1.0
 
 // Login: the user name and the password, the login button, and the ways to a new account, a lost
-// password and another language. One panel of the framework's overlay (Overlay.qml).
+// password and another language. One panel of the framework's overlay (Overlay.qml), made when first
+// shown.
 Card {
-    objectName: "panel_account_login"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 32, 520)
     height: loginColumn.implicitHeight + 40

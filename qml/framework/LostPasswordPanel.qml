@@ -4,10 +4,9 @@ import QtQuick.Layouts
 import Taximeter 1.0
 
 // Lost password: the account's user name or e-mail address, the request, and the temporary password
-// the server gives, masked until the person asks to see it. One panel of the framework's overlay.
+// the server gives, masked until the person asks to see it. One panel of the framework's overlay, made
+// when first shown.
 Card {
-    objectName: "panel_account_lost_password"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 32, 520)
     height: lostColumn.implicitHeight + 40

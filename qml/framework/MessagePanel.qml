@@ -5,8 +5,6 @@ import Taximeter 1.0
 
 // Message box. One panel of the framework's overlay (Overlay.qml).
 Card {
-    objectName: "panel_msg"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 40, 440)
     height: msgColumn.implicitHeight + 48

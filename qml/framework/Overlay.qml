@@ -17,40 +17,40 @@ Item {
     }
 
     // Login and lost password; under the message box, which answers them.
-    LoginPanel {}
-    LostPasswordPanel {}
+    LazyPanel { objectName: "panel_account_login"; source: "LoginPanel.qml" }
+    LazyPanel { objectName: "panel_account_lost_password"; source: "LostPasswordPanel.qml" }
 
     // Rating: the store page, and the feedback form for a logged-in user. Below the message box, which
     // tells the thanks or the server's refusal over it.
-    RatePanel {}
+    LazyPanel { objectName: "panel_rate"; source: "RatePanel.qml" }
 
     // Message box, over the camera and the photo library too.
-    MessagePanel { z: 12 }
+    LazyPanel { objectName: "panel_msg"; z: 12; source: "MessagePanel.qml" }
 
     // List box: a titled, scrollable list whose rows C++ creates.
-    ListBoxPanel {}
+    LazyPanel { objectName: "panel_box"; source: "ListBoxPanel.qml" }
 
     // Loading: a spinner and the progress of the current job.
-    LoadingPanel { z: 12 }
+    LazyPanel { objectName: "panel_loading"; z: 12; source: "LoadingPanel.qml" }
 
     // Search: a query field at the top, over the list box.
-    SearchPanel {}
+    LazyPanel { objectName: "panel_search"; source: "SearchPanel.qml" }
 
     // Exit prompt, with room for other apps to offer.
-    ExitPanel {}
+    LazyPanel { objectName: "panel_exit"; source: "ExitPanel.qml" }
 
     // Share: the link and the server's share targets.
-    LazyPanel { objectName: "panel_share"; panel: Component { SharePanel {} } }
+    LazyPanel { objectName: "panel_share"; source: "SharePanel.qml" }
 
     // Cross-promotion: one of the maker's apps, closable once its timer has run.
-    AdsPanel {}
+    LazyPanel { objectName: "panel_ads"; source: "AdsPanel.qml" }
 
     // Gamepad settings (games only): the ten slots, their keys and the key test.
-    GamepadPanel {}
+    LazyPanel { objectName: "panel_gamepad"; source: "GamepadPanel.qml" }
     // Camera and its photo editor, over the other panels (a form may open it), and the photo
     // library's grid box over the camera it may be opened from.
-    CameraPanel { z: 10 }
-    GridBoxPanel { z: 11 }
+    LazyPanel { objectName: "panel_camera"; source: "CameraPanel.qml"; z: 10 }
+    LazyPanel { objectName: "panel_box_grid"; source: "GridBoxPanel.qml"; z: 11 }
 
     // The framework's templates; the app's own are in Main.qml. They refer to no id outside themselves:
     // C++ creates them in the context of their parent.

@@ -5,10 +5,8 @@ import Taximeter 1.0
 
 // Rating: a first page that opens the app's store page, and, for a logged-in user, a feedback form of
 // stars and a review. C++ shows one page at a time and paints the stars. One panel of the framework's
-// overlay (Overlay.qml).
+// overlay (Overlay.qml), made when first shown.
 Card {
-    objectName: "panel_rate"
-    visible: false
     anchors.centerIn: parent
     width: Math.min(parent.width - 32, 520)
     height: rateColumn.implicitHeight + 40

@@ -5,8 +5,6 @@ import Taximeter 1.0
 
 // Search: a query field at the top, over the list box. One panel of the framework's overlay (Overlay.qml).
 Card {
-    objectName: "panel_search"
-    visible: false
     anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16; topMargin: 36 }
     height: searchColumn.implicitHeight + 36
 

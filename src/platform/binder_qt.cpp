@@ -5,6 +5,9 @@
 #include <cxxabi.h>
 
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUrl>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <cctype>
@@ -159,6 +162,20 @@ void make_lazy_panel(QQuickItem* item) {
     state->made = true;
     const std::string name = item->objectName().toStdString();
     auto* component = item->property("panel").value<QQmlComponent*>();
+    if (!component) {
+        // A name relative to the scene file that declares the holder.
+        QQmlContext* context = qmlContext(item);
+        const QUrl named = item->property("source").toUrl();
+        const QUrl source = context && !named.isEmpty() ? context->resolvedUrl(named) : named;
+        QQmlEngine* engine = qmlEngine(item);
+        if (!engine || source.isEmpty()) {
+            log_line("Scene: the panel " + name + " names no file to make it from");
+            return;
+        }
+        // Kept by the holder: what the panel's items were made from lives as long as they do.
+        component = new QQmlComponent(engine, source, QQmlComponent::PreferSynchronous, item);
+        for (const QQmlError& e : component->errors()) log_line("Scene: " + e.toString().toStdString());
+    }
     const Element content = template_of(component).create(element_of(item));
     if (!content) {
         log_line("Scene: the panel " + name + " makes no item");

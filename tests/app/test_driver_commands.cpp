@@ -37,6 +37,9 @@ TEST_F(DriverTest, ATapReachesOnlyAButtonAUserCouldPress) {
     EXPECT_EQ(run("tap close\ntap btn_obj_play\n"), Lines{});
     EXPECT_EQ(app().status_play, 1);
 
+    // The message box's button, once the box has been shown and closed.
+    host().show_msg("Saved");
+    host().hide_msg();
     EXPECT_EQ(run("tap hide_msg\n"), Lines{"error: tap: button hide_msg is hidden"});
     app().btn_obj_stop.set_interactable(false);
     EXPECT_EQ(run("tap btn_obj_stop\n"), Lines{"error: tap: button btn_obj_stop is disabled"});

@@ -77,6 +77,7 @@ class RtlScene : public SceneTest {
 protected:
     void SetUp() override {
         start();
+        make_every_panel();  // each panel is looked at as it shows once made
         root_ = rt().view().rootObject();
         ASSERT_TRUE(root_);
         host_ = new QQuickItem(root_);

@@ -80,8 +80,12 @@ TEST_F(ContractTest, TheShippedSceneBindsWithoutAProblemOrWarning) {
     for (const auto& l : log.lines) EXPECT_NE(l.rfind("Scene:", 0), 0u) << l;
     // Bound for real, not merely quiet: the handles reach the scene's items.
     EXPECT_EQ(app().btn_obj_stop.name(), "btn_obj_stop");
-    EXPECT_EQ(host().msg_txt.name(), "msg_txt");
     EXPECT_EQ(app().digit_control[3].area_digit.name(), "area_digit");
+    // The message box is made when first shown, and bound then.
+    EXPECT_FALSE(host().msg_txt.valid());
+    host().show_msg("Hello");
+    EXPECT_EQ(host().msg_txt.name(), "msg_txt");
+    EXPECT_EQ(host().msg_txt.text(), "Hello");
 }
 
 // Panels made on their first showing are checked when made: every one the scene holds makes its item and
@@ -133,10 +137,12 @@ TEST_F(ContractTest, APanelMadeLaterFollowsTheLanguageInForce) {
     EXPECT_EQ(keyed(), "Share");
     // A binder that reaches into it as if it were made at start is told.
     Binder b = binder();
-    auto fresh = b.lazy(host(), "panel_msg", [](Binder&) {});
+    auto fresh = b.lazy(host(), "panel_main", [](Binder&) {});
     EXPECT_FALSE(fresh.valid());
+    b.in("panel_search");
     EXPECT_EQ(b.problems(), (std::vector<std::string>{
-                                "Scene: panel_msg is a panel made when first shown in the app but a MessagePanel in the scene"}));
+                                "Scene: panel_main is a panel made when first shown in the app but a MeterScreen in the scene",
+                                "Scene: panel_search is made when first shown; the app must bind it when it is made"}));
 }
 
 TEST_F(ContractTest, AnEditedSceneThatStillHasEveryElementStarts) {
@@ -146,26 +152,45 @@ TEST_F(ContractTest, AnEditedSceneThatStillHasEveryElementStarts) {
 
 TEST_F(ContractTest, EveryRenamedOrRetypedElementIsNamedAndTheAppDoesNotStart) {
     const std::string error = start_error(edited_scene({
-        {"framework/MessagePanel.qml", quoted("hide_msg"), quoted("hide_message")},
         {"MeterScreen.qml", quoted("btn_obj_stop"), quoted("btn_stop")},
         // A text where a picture belongs and back.
-        {"framework/MessagePanel.qml", quoted("msg_txt"), quoted("swap_a")},
-        {"framework/MessagePanel.qml", quoted("icon_msg_img"), quoted("msg_txt")},
-        {"framework/MessagePanel.qml", quoted("swap_a"), quoted("icon_msg_img")},
-        // A row where a button belongs.
-        {"framework/SearchPanel.qml", quoted("hide_search"), quoted("hide_search_x")},
-        {"framework/SearchPanel.qml", quoted("txt_search_tip"), quoted("hide_search")},
+        {"MeterScreen.qml", "iconObjectName: \"img_btn_play\"", "iconObjectName: \"txt_btn_play\""},
+        {"MeterScreen.qml", "labelObjectName: \"txt_btn_play\"", "labelObjectName: \"img_btn_play\""},
     }));
     for (const char* expected : {
-             "Scene: no element named panel_msg/hide_msg",
              "Scene: no element named btn_obj_stop",
-             "Scene: panel_msg/msg_txt is a text item in the app but a Picture in the scene",
-             "Scene: panel_msg/icon_msg_img is a picture in the app but a Text in the scene",
-             "Scene: panel_search/hide_search is a button in the app but a Text in the scene",
-             "Scene: no element named panel_search/txt_search_tip",
+             "Scene: img_btn_play is a picture in the app but a Text in the scene",
+             "Scene: txt_btn_play is a text item in the app but a Picture in the scene",
          })
         EXPECT_NE(error.find(expected), std::string::npos) << expected << "\nin: " << error;
     EXPECT_EQ(rt_, nullptr);
+}
+
+// A panel made on its first showing is bound then: what is renamed or retyped in it is named in the log
+// as it is made (and the contract test above makes every panel, so a shipped scene cannot carry one).
+TEST_F(ContractTest, ARenamedOrRetypedElementInAPanelMadeLaterIsNamedWhenItIsMade) {
+    ASSERT_EQ(start_error(edited_scene({
+                  {"framework/MessagePanel.qml", quoted("hide_msg"), quoted("hide_message")},
+                  {"framework/MessagePanel.qml", quoted("msg_txt"), quoted("swap_a")},
+                  {"framework/MessagePanel.qml", quoted("icon_msg_img"), quoted("msg_txt")},
+                  {"framework/MessagePanel.qml", quoted("swap_a"), quoted("icon_msg_img")},
+                  // A text where a button belongs.
+                  {"framework/SearchPanel.qml", quoted("hide_search"), quoted("hide_search_x")},
+                  {"framework/SearchPanel.qml", quoted("txt_search_tip"), quoted("hide_search")},
+              })),
+              "");
+    LogCapture log;
+    host().show_msg("Hello");
+    host().panel_search.make();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Scene: panel_msg/icon_msg_img is a picture in the app but a Text in the scene",
+                             "Scene: panel_msg/msg_txt is a text item in the app but a Picture in the scene",
+                             "Scene: no element named panel_msg/hide_msg",
+                             "Scene: no element named panel_search/txt_search_tip",
+                             "Scene: panel_search/hide_search is a button in the app but a Text in the scene",
+                         }));
+    // What did bind works: the box still shows.
+    EXPECT_TRUE(host().panel_msg.shown());
 }
 
 // Rows bind through the binder too: each row template is made and bound once at start, so an element
@@ -203,6 +228,8 @@ TEST_F(ContractTest, AComponentThatIsNotThereRefusesStartNamingWhoNeedsIt) {
 
 TEST_F(ContractTest, LookupsScopedToAPanelAndTheIthOfRepeatedElements) {
     start();
+    host().panel_exit.make();
+    host().panel_msg.make();
     Binder b = binder();
     // Only the exit prompt has a `close`; a scope without one does not find another panel's.
     EXPECT_EQ(b.in("panel_exit").get<Button>("close").name(), "close");
@@ -225,6 +252,7 @@ TEST_F(ContractTest, LookupsScopedToAPanelAndTheIthOfRepeatedElements) {
 
 TEST_F(ContractTest, AnActionThatCannotConnectIsLogged) {
     start();
+    host().panel_msg.make();
     LogCapture log;
     Button(host().msg_txt).on_click(host(), [] {});
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Scene: msg_txt has no signal clicked(); its action is not connected"}));
@@ -263,6 +291,10 @@ TEST_F(ContractTest, OneThemeForTheWholeSceneSizesTheGlyphs) {
 // screen and panel and in the rows the lists are made of, says what it is and what it does.
 TEST_F(ContractTest, EveryNamedButtonHasAnAccessibleNameAndTheButtonRole) {
     start();
+    // The panels made on their first showing too.
+    each_item(rt().view().rootObject(), [](QQuickItem* i) {
+        if (i->property("lazyPanel").toBool()) element_of(i).make();
+    });
     // Rows too: the tier screen's, a history row, the framework's list row and message button.
     app().btn_play();
     frames(0.5f, 4);
@@ -272,10 +304,6 @@ TEST_F(ContractTest, EveryNamedButtonHasAnAccessibleNameAndTheButtonRole) {
     Bramik& b = host();
     Text(b.area_body_box.add(binder().tmpl("item_app")).find("txt_name")).set_text("Fuel log");  // as a list fills it
     b.show_ask("Question", "Sure?", "Yes", owned([] {}), "No");
-    // Every screen and panel made when first shown is made too.
-    each_item(rt().view().rootObject(), [](QQuickItem* i) {
-        if (i->property("lazyPanel").toBool()) element_of(i).make();
-    });
     frames(1.0f / 60);
 
     int buttons = 0;

@@ -123,9 +123,11 @@ TEST_F(AdsTest, TheDownloadButtonOpensTheShownAppsLinkBeforeItsIconArrivesAndALa
     });
     start([&](Options& o) { o.server = server.base_url(); });
     Bramik_ads& a = ads();
-    const PictureRef placeholder = a.pic_img_ads.picture();
     a.show_ads();
     step_until([&] { return a.panel_ads.active(); });
+    // The panel's own picture, while the first icon is on its way.
+    const PictureRef placeholder = a.pic_img_ads.picture();
+    ASSERT_NE(placeholder, nullptr);
     Button(a.panel_ads.find("btn_ads_download_app")).click();
     EXPECT_EQ(links(), std::vector<std::string>{"market://details?id=First"});
     // A second promotion while the first icon is still on its way.

@@ -437,7 +437,10 @@ TEST_F(HostTest, StoredLanguagePackTextsReplaceSceneTexts) {
     };
     EXPECT_EQ(text_with_key("caption_fare"), "CƯỚC");
     EXPECT_EQ(text_with_key("caption_time"), "TIME");
-    EXPECT_EQ(text_with_key("exit"), "Thoát");  // a framework text on the overlay
+    // A framework text on the exit prompt, made when the back key first shows it.
+    EXPECT_EQ(text_with_key("exit"), "");
+    host().act_Escape();
+    EXPECT_EQ(text_with_key("exit"), "Thoát");
     EXPECT_EQ((*SceneObject::find_component<Bramik_lang>("Bramik")).get_name_lang(), "Tiếng Việt");
 }
 

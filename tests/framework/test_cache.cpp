@@ -97,7 +97,12 @@ TEST(ImageDecode, PngAndJpegDecodeAndBadDataIsRefusedWithAReason) {
 namespace {
 class CacheTest : public SceneTest {
 protected:
-    void SetUp() override { start(); }
+    void SetUp() override {
+        start();
+        // The pictures land in the list box's icon, made with its box.
+        host().panel_box.make();
+        ASSERT_TRUE(host().img_box_icon.valid());
+    }
     std::filesystem::path file(const std::string& name) const { return std::filesystem::path(data_dir()) / name; }
     ImageElement element() { return host().img_box_icon; }
 };
@@ -227,6 +232,9 @@ class DownloadTest : public SceneTest {
 protected:
     void SetUp() override {
         start([this](Options& o) { o.server = server_.base_url(); });
+        // The pictures land in the list box's icon, made with its box.
+        host().panel_box.make();
+        ASSERT_TRUE(host().img_box_icon.valid());
     }
     void TearDown() override {
         server_.open_gate();

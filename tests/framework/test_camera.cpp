@@ -112,10 +112,11 @@ TEST_F(CameraTest, PhotosAreNumberedOnADeletedNumberStaysEmptyAndTheLibraryButto
     tap("hide_grid_box");
     EXPECT_TRUE(cam().btn_photo_libary.shown());
 
-    // At the next start the count is read back.
+    // At the next start the count is read back, and the camera opened then offers the library.
     start_camera();
     EXPECT_EQ(cam().leng_img_photo, 4);
-    EXPECT_TRUE(cam().btn_photo_libary.active());
+    open_camera();
+    EXPECT_TRUE(cam().btn_photo_libary.shown());
 }
 
 TEST_F(CameraTest, NoPhotoOverwritesAFileThatIsStillThereAndTheEraseTakesThePhotos) {

@@ -40,8 +40,8 @@ TEST_F(RateTest, StarsLightUpToTheChosenOneInTheirTwoColoursAndOpeningAgainUnlig
     Bramik_rate& r = rate();
     EXPECT_EQ(Bramik_rate::kStarLit, (Color{1.0f, 150.0f / 255.0f, 0.0f, 1.0f}));
     EXPECT_EQ(Bramik_rate::kStarUnlit, (Color{0.0f, 0.0f, 0.0f, 1.0f}));
+    r.show_rate();  // the panel is made on its first showing
     ASSERT_EQ(r.img_star_feedback.size(), 5u);
-    r.show_rate();
     EXPECT_EQ(lit(), std::vector<bool>(5, false));
     Binder in_panel = binder().in("panel_rate");
     in_panel.get<Button>("btn_sel_rate", 2).click();  // the third star

@@ -135,6 +135,27 @@ TEST_F(GamepadTest, TheKeyTestMarksTheSlotsOfTheKeysPressed) {
         EXPECT_EQ(game().btn_gamepad[static_cast<std::size_t>(i)].color(), i == 0 || i == 6 ? highlight() : plain) << i;
 }
 
+// The settings panel is made on its first showing; the key test runs before that, on slots not there yet.
+TEST_F(GamepadTest, KeysPressedBeforeTheSettingsFirstOpenLeaveTheStoredKeysShownAndNoSlotMarked) {
+    start_game();
+    ASSERT_TRUE(rt().prefs().set_string("gamepad_0", "Q"));
+    start_game();  // a restart reads the stored slot
+    ASSERT_FALSE(game().panel_gamepad.made());
+    rt().loop().keys().press(Key::W);
+    press(Key::Q);
+    open_settings();
+    std::vector<std::string> expected = kDefaults;
+    expected[0] = "Q";
+    const Color plain = Color::from_bytes(game().color_no_set_gamepad);
+    for (int i = 0; i < Bramik_game::kSlots; ++i) {
+        EXPECT_EQ(shown_key(i), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(game().btn_gamepad[static_cast<std::size_t>(i)].color(), plain) << i;
+    }
+    // Made now, the key test marks the slots.
+    press(Key::Q);
+    EXPECT_EQ(game().btn_gamepad[0].color(), highlight());
+}
+
 TEST_F(GamepadTest, ClosingTheSettingsAnyWayGivesTheGameItsKeysBack) {
     start_game();
     int selects = 0;

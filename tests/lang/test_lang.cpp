@@ -16,6 +16,7 @@
 
 #include "framework/services/bramik_item_app.h"
 #include "framework/services/bramik_lang.h"
+#include "framework/services/bramik_login.h"
 #include "support/log_capture.h"
 #include "support/media_support.h"
 #include "support/row_walk.h"
@@ -85,7 +86,10 @@ protected:
         settle();
     }
     // The text on screen under a language key: the app's group first, then the framework's.
+    // Every panel is made first, as if each had been opened: those made before a change of language
+    // and those made after it show the same.
     std::string shown(const std::string& key) {
+        make_every_panel();
         const auto& g = lang().app_texts;
         for (size_t i = 0; i < g.key.size(); ++i)
             if (g.key[i] == key) return g.emp[i].text();
@@ -203,6 +207,27 @@ TEST_F(LangTest, ChoosingALanguageTurnsTheMeterAndTheFrameworkIntoIt) {
     EXPECT_EQ(app().txt_btn_play.text(), "Bắt đầu");
     EXPECT_EQ(lang().get_name_lang(), "Tiếng Việt");
     EXPECT_EQ(lang_button_icon().picture()->image().pixels(), kFlagVi.pixels());
+}
+
+// The login panel is made on its first showing, after the start applied the stored language: its
+// language button shows that language's icon then, and the scene's own once all data is erased.
+TEST_F(LangTest, TheLoginPanelMadeAfterTheStartShowsTheStoredLanguagesIconUntilAllDataIsErased) {
+    open_list();
+    choose(1);
+    start_app();
+    Bramik_login& login = *SceneObject::find_component<Bramik_login>("Bramik");
+    ASSERT_FALSE(login.panel_account_login.made());
+    login.show_login();
+    ASSERT_TRUE(login.panel_account_login.shown());
+    const ImageElement icon = lang().img_icon_lang_login;
+    ASSERT_EQ(icon.name(), "img_icon_lang_login");
+    ASSERT_TRUE(icon.picture());
+    EXPECT_EQ(icon.picture()->image().pixels(), kFlagVi.pixels());
+    EXPECT_EQ(icon.color(), (Color{1, 1, 1, 1}));
+
+    host().delete_all_data();
+    EXPECT_EQ(icon.picture(), asset_picture("icon_lang"));
+    EXPECT_NE(icon.color(), (Color{1, 1, 1, 1}));  // the scene's tint again
 }
 
 TEST_F(LangTest, AListOpenedWithACallbackCallsItOnceAfterTheBoxCloses) {

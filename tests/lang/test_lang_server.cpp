@@ -46,7 +46,9 @@ protected:
         }
         FAIL() << "no row for " << key;
     }
+    // Every panel made first, as if each had been opened.
     std::string shown(const std::string& key) {
+        make_every_panel();
         const auto& g = lang().app_texts;
         for (size_t i = 0; i < g.key.size(); ++i)
             if (g.key[i] == key) return g.emp[i].text();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -48,6 +49,23 @@ protected:
     // The running scene's root, and a binder of its own on it (its problems are the test's).
     Element scene() { return element_of(rt_->view().rootObject()); }
     Binder binder() { return Binder(scene()); }
+    // Makes every panel the scene makes on its first showing, as if each had been shown once, for a
+    // test that looks at every text or button of every panel. Returns how many it made.
+    int make_every_panel() {
+        int made = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (QQuickItem* c : item->childItems()) {
+                const Element e = element_of(c);
+                if (!e.made()) {
+                    e.make();
+                    ++made;
+                }
+                walk(c);
+            }
+        };
+        walk(rt_->view().rootObject());
+        return made;
+    }
     // Actions a test hands to the host, tied to the test (a test outlives every run it starts).
     template <class F>
     Action owned(F f) {

@@ -66,53 +66,50 @@ void Bramik::bind(Binder& b) {
             emp_change_color.push_back(e);
         }
     });
-    panel_box = b.get<Panel>("panel_box");
-    panel_msg = b.get<Panel>("panel_msg");
-    panel_loading = b.get<Panel>("panel_loading");
-    panel_exit = b.get<Panel>("panel_exit");
-    panel_search = b.get<Panel>("panel_search");
+    // Made on their first showing; what is in each is bound then.
+    panel_msg = b.lazy(*this, "panel_msg", [this](Binder& msg) {
+        icon_msg_img = msg.get<ImageElement>("icon_msg_img");
+        msg_title = msg.get<Text>("msg_title");
+        msg_txt = msg.get<Text>("msg_txt");
+        panel_msg_btn = msg.get<Container>("panel_msg_btn");
+        button_msg_ok = msg.get<Button>("hide_msg");
+        button_msg_ok.on_click(*this, [this] { hide_msg(); });
+    });
+    panel_box = b.lazy(*this, "panel_box", [this](Binder& box) {
+        txt_box_title = box.get<Text>("txt_box_title");
+        img_box_icon = box.get<ImageElement>("img_box_icon");
+        button_box_close = box.get<Button>("button_box_close");
+        button_box_search = box.get<Button>("button_box_search");
+        area_body_box = box.get<Container>("area_body_box");
+        scroll_box = box.get<ScrollView>("scroll_box");
+        box_rows_.bind(scroll_box, area_body_box);
+        button_box_close.on_click(*this, [this] { hide_box(); });
+        button_box_search.on_click(*this, [this] { btn_list_box_search(); });
+    });
+    panel_loading = b.lazy(*this, "panel_loading",
+                           [this](Binder& loading) { slider_loading = loading.get<ProgressBar>("slider_loading"); });
+    panel_search = b.lazy(*this, "panel_search", [this](Binder& search) {
+        inp_search = search.get<InputField>("inp_search");
+        txt_search_tip = search.get<Text>("txt_search_tip");
+        search.get<Button>("hide_search").on_click(*this, [this] { hide_search(); });
+        inp_search.on_done(*this, [this] { inp_done_search(); });
+    });
+    panel_exit = b.lazy(*this, "panel_exit", [this](Binder& exit) {
+        panel_exit_app_other = exit.get<Panel>("panel_exit_app_other");
+        area_app_other_exit = exit.get<Container>("area_app_other_exit");
+        exit.get<Button>("app_exit").on_click(*this, [this] { app_exit(); });
+        exit.get<Button>("close").on_click(*this, [this] { close(); });
+    });
     // The host's own panels, first on the registry; the list box is one the user works in.
     register_panel(panel_exit);
     register_panel(panel_box, {.user_works_in = true, .gives_way_to_list_box = false, .on_close = nullptr});
     register_panel(panel_msg);
     register_panel(panel_loading);
     register_panel(panel_search);
-
-    Binder msg = b.in("panel_msg");
-    icon_msg_img = msg.get<ImageElement>("icon_msg_img");
-    msg_title = msg.get<Text>("msg_title");
-    msg_txt = msg.get<Text>("msg_txt");
-    panel_msg_btn = msg.get<Container>("panel_msg_btn");
     msg_btn_template = b.tmpl("btn_msg");
     icon_msg_alert = asset_picture("icon_msg_alert");
     icon_msg_error = asset_picture("icon_msg_error");
     icon_msg_success = asset_picture("icon_msg_success");
-
-    Binder box = b.in("panel_box");
-    txt_box_title = box.get<Text>("txt_box_title");
-    img_box_icon = box.get<ImageElement>("img_box_icon");
-    button_box_close = box.get<Button>("button_box_close");
-    button_box_search = box.get<Button>("button_box_search");
-    area_body_box = box.get<Container>("area_body_box");
-    scroll_box = box.get<ScrollView>("scroll_box");
-    box_rows_.bind(scroll_box, area_body_box);
-
-    slider_loading = b.in("panel_loading").get<ProgressBar>("slider_loading");
-    Binder search = b.in("panel_search");
-    inp_search = search.get<InputField>("inp_search");
-    txt_search_tip = search.get<Text>("txt_search_tip");
-    Binder exit = b.in("panel_exit");
-    panel_exit_app_other = exit.get<Panel>("panel_exit_app_other");
-    area_app_other_exit = exit.get<Container>("area_app_other_exit");
-
-    button_box_close.on_click(*this, [this] { hide_box(); });
-    button_box_search.on_click(*this, [this] { btn_list_box_search(); });
-    button_msg_ok = msg.get<Button>("hide_msg");
-    button_msg_ok.on_click(*this, [this] { hide_msg(); });
-    search.get<Button>("hide_search").on_click(*this, [this] { hide_search(); });
-    exit.get<Button>("app_exit").on_click(*this, [this] { app_exit(); });
-    exit.get<Button>("close").on_click(*this, [this] { close(); });
-    inp_search.on_done(*this, [this] { inp_done_search(); });
 
     item_app = b.tmpl("item_app");
 }
@@ -234,6 +231,7 @@ void Bramik::set_color(Rgba c) {
 }
 
 void Bramik::show_msg(const std::string& text) {
+    panel_msg.make();
     panel_loading.set_active(false);
     icon_msg_img.set_picture(icon_msg_alert);
     Canvas_bramik.set_active(true);
@@ -258,6 +256,7 @@ void Bramik::show_msg(const std::string& title, const std::string& text, Msg_Ico
 }
 
 void Bramik::add_btn_msg(const std::string& label, Action action) {
+    panel_msg.make();
     panel_msg_btn.set_active(true);
     const Element row = panel_msg_btn.add(msg_btn_template);
     if (!row) return;
@@ -406,6 +405,7 @@ void Bramik::hide_camera() {
 }
 
 void Bramik::show_search(Form form, ActionText action) {
+    panel_search.make();
     inp_search.set_text("");
     txt_search_tip.set_text("");
     frm_search_temp = std::move(form);
@@ -465,6 +465,7 @@ void Bramik::act_Escape() {
 void Bramik::set_no_check_exit_app() { is_next_check_exit = false; }
 
 void Bramik::show_exit() {
+    panel_exit.make();
     panel_exit_app_other.set_active(false);
     Canvas_bramik.set_active(true);
     panel_exit.set_active(true);

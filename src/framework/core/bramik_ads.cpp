@@ -58,18 +58,19 @@ Bramik_ads::Bramik_ads(Services& services, SceneObject& /*self*/) : Component(&s
 
 void Bramik_ads::bind(Binder& b) {
     host_ = b.component<Bramik>("Bramik", "Bramik_ads");
-    panel_ads = b.get<Panel>("panel_ads");
-    Binder panel = b.in("panel_ads");
-    txt_ads_product_title = panel.get<Text>("txt_ads_product_title");
-    txt_ads_product_tip = panel.get<Text>("txt_ads_product_tip");
-    pic_img_ads = panel.get<ImageElement>("pic_img_ads");
-    anim_img_ads = panel.animation("anim_img_ads");
-    slider_timer_ads = panel.get<ProgressBar>("slider_timer_ads");
-    button_close_ads = panel.get<Button>("hide_ads");
-    button_close_ads.on_click(*this, [this] { hide_ads(); });
-    panel.get<Button>("btn_ads_download_app").on_click(*this, [this] { btn_ads_download_app(); });
-    icon_template_ = pic_img_ads.picture();
-    icon_template_color_ = pic_img_ads.color();
+    // Made on its first showing (a promotion the server answered).
+    panel_ads = b.lazy(*this, "panel_ads", [this](Binder& panel) {
+        txt_ads_product_title = panel.get<Text>("txt_ads_product_title");
+        txt_ads_product_tip = panel.get<Text>("txt_ads_product_tip");
+        pic_img_ads = panel.get<ImageElement>("pic_img_ads");
+        anim_img_ads = panel.animation("anim_img_ads");
+        slider_timer_ads = panel.get<ProgressBar>("slider_timer_ads");
+        button_close_ads = panel.get<Button>("hide_ads");
+        button_close_ads.on_click(*this, [this] { hide_ads(); });
+        panel.get<Button>("btn_ads_download_app").on_click(*this, [this] { btn_ads_download_app(); });
+        icon_template_ = pic_img_ads.picture();
+        icon_template_color_ = pic_img_ads.color();
+    });
     if (!host_) return;
     // Whatever closes the panel stops its timer with it, so the back key is held only while the panel
     // holds the person.
@@ -91,6 +92,7 @@ void Bramik_ads::act_show_ads(const std::string& data) {
         return;
     }
     Bramik& b = *host_;
+    panel_ads.make();  // filled before it shows
     ++shown_;
     b.Canvas_bramik.set_active(true);
     anim_img_ads.set_running(true);

@@ -43,44 +43,18 @@ Bramik_camera::~Bramik_camera() = default;
 
 void Bramik_camera::bind(Binder& b) {
     host_ = b.component<Bramik>("Bramik", "Bramik_camera");
-    panel_camera = b.get<Panel>("panel_camera");
-    _rawImage_photo = b.get<RawImage>("_rawImage_photo");
-    // The flip is a scale in the scene, applied after the item's own rotation, as the photo's flip
-    // comes after its turn.
-    if (_rawImage_photo && !_rawImage_photo.has_property("localScale"))
-        b.problem("Bramik_camera: the preview _rawImage_photo has no localScale to flip it by");
-    panel_camera_capture = b.get<Panel>("panel_camera_capture");
-    txt_camera_state = b.get<Text>("txt_camera_state");
-    btn_take_photo = b.get<Button>("btn_take_photo");
-    btn_photo_libary = b.get<Button>("btn_photo_libary");
-    panel_box_grid = b.get<Panel>("panel_box_grid");
-    img_icon_box_grid = b.get<ImageElement>("img_icon_box_grid");
-    area_body_grid = b.get<Container>("area_body_grid");
-    panel_edit_photo_tool = b.get<Panel>("panel_edit_photo_tool");
-    panel_edit_photo_tool_val = b.get<Panel>("panel_edit_photo_tool_val");
-    slider_edit_photo = b.get<Slider>("slider_edit_photo");
-    img_icon_tool_photo = b.get<ImageElement>("img_icon_tool_photo");
+    // Both panels are made on their first showing.
+    panel_camera = b.lazy(*this, "panel_camera", [this](Binder& panel) { bind_camera_panel(panel); });
+    panel_box_grid = b.lazy(*this, "panel_box_grid", [this](Binder& panel) {
+        img_icon_box_grid = panel.get<ImageElement>("img_icon_box_grid");
+        area_body_grid = panel.get<Container>("area_body_grid");
+        panel.get<Button>("hide_grid_box").on_click(*this, [this] {
+            if (host_) host_->hide_grid_box();
+        });
+    });
     tiles_ = b.rows<Bramik_item_photo>("item_photo");
     icon_func_photo_tool.clear();
     for (const char* name : kToolIcons) icon_func_photo_tool.push_back(asset_picture(name));
-
-    btn_take_photo.on_click(*this, [this] { take_photo_camera(); });
-    btn_photo_libary.on_click(*this, [this] { show_list_photo_in_camera(); });
-    b.get<Button>("btn_rotate_camera_photo").on_click(*this, [this] { btn_rotate_camera_photo(); });
-    b.get<Button>("btn_rotation_camera_photo").on_click(*this, [this] { btn_rotation_camera_photo(); });
-    b.get<Button>("btn_mirror_camera_photo").on_click(*this, [this] { btn_mirror_camera_photo(); });
-    b.get<Button>("hide_camera").on_click(*this, [this] {
-        if (host_) host_->hide_camera();
-    });
-    b.get<Button>("hide_grid_box").on_click(*this, [this] {
-        if (host_) host_->hide_grid_box();
-    });
-    tool_buttons_ = b.all<Button>("btn_sel_tool_photo", kTools);
-    for (std::size_t i = 0; i < tool_buttons_.size(); ++i)
-        tool_buttons_[i].on_click(*this, [this, i] { btn_sel_tool_photo(static_cast<std::int32_t>(i)); });
-    b.get<Button>("btn_save_tool_photo").on_click(*this, [this] { btn_save_tool_photo(); });
-    b.get<Button>("btn_cancel_tool_photo").on_click(*this, [this] { btn_cancel_tool_photo(); });
-    slider_edit_photo.on_change(*this, [this] { change_val_tool_edit(); });
 
     b.own_keys(services_.prefs.owners(), "Bramik_camera", {{"leng_img_photo"}, numbered_key("name_photo_")});
     if (!host_) return;
@@ -91,6 +65,42 @@ void Bramik_camera::bind(Binder& b) {
     host_->register_panel(panel_box_grid);
     host_->register_start(Start_stage::panels_closed, Action(*this, [this] { load_camera(); }));
     host_->event_after_delete_all_data.add(*this, [this] { forget_photos(); });
+}
+
+void Bramik_camera::bind_camera_panel(Binder& b) {
+    _rawImage_photo = b.get<RawImage>("_rawImage_photo");
+    // The flip is a scale in the scene, applied after the item's own rotation, as the photo's flip
+    // comes after its turn.
+    if (_rawImage_photo && !_rawImage_photo.has_property("localScale"))
+        b.problem("Scene: the camera preview _rawImage_photo has no localScale to flip it by");
+    panel_camera_capture = b.get<Panel>("panel_camera_capture");
+    txt_camera_state = b.get<Text>("txt_camera_state");
+    btn_take_photo = b.get<Button>("btn_take_photo");
+    btn_photo_libary = b.get<Button>("btn_photo_libary");
+    panel_edit_photo_tool = b.get<Panel>("panel_edit_photo_tool");
+    panel_edit_photo_tool_val = b.get<Panel>("panel_edit_photo_tool_val");
+    slider_edit_photo = b.get<Slider>("slider_edit_photo");
+    img_icon_tool_photo = b.get<ImageElement>("img_icon_tool_photo");
+
+    btn_take_photo.on_click(*this, [this] { take_photo_camera(); });
+    btn_photo_libary.on_click(*this, [this] { show_list_photo_in_camera(); });
+    b.get<Button>("btn_rotate_camera_photo").on_click(*this, [this] { btn_rotate_camera_photo(); });
+    b.get<Button>("btn_rotation_camera_photo").on_click(*this, [this] { btn_rotation_camera_photo(); });
+    b.get<Button>("btn_mirror_camera_photo").on_click(*this, [this] { btn_mirror_camera_photo(); });
+    b.get<Button>("hide_camera").on_click(*this, [this] {
+        if (host_) host_->hide_camera();
+    });
+    tool_buttons_ = b.all<Button>("btn_sel_tool_photo", kTools);
+    for (std::size_t i = 0; i < tool_buttons_.size(); ++i)
+        tool_buttons_[i].on_click(*this, [this, i] { btn_sel_tool_photo(static_cast<std::int32_t>(i)); });
+    b.get<Button>("btn_save_tool_photo").on_click(*this, [this] { btn_save_tool_photo(); });
+    b.get<Button>("btn_cancel_tool_photo").on_click(*this, [this] { btn_cancel_tool_photo(); });
+    slider_edit_photo.on_change(*this, [this] { change_val_tool_edit(); });
+    // Made late, it shows what the state says, as one made at start would: the library button only
+    // with photos to list, the preview's turn and flip as chosen.
+    btn_photo_libary.set_active(leng_img_photo > 0);
+    _rawImage_photo.set_rotation(isCameraRotation ? kPreviewQuarterTurn : 0);
+    _rawImage_photo.set_local_scale(1, isCameraMirror ? -1 : 1, 1);
 }
 
 // ---- The camera ----
@@ -123,6 +133,7 @@ void Bramik_camera::check_show_btn_libary() {
 }
 
 void Bramik_camera::show_camera(ActionPhoto done_camera) {
+    panel_camera.make();  // its bars are set before it shows
     panel_edit_photo_tool.set_active(false);
     panel_edit_photo_tool_val.set_active(false);
     panel_camera_capture.set_active(true);
@@ -265,6 +276,7 @@ void Bramik_camera::forget_photos() {
 // ---- The library ----
 
 void Bramik_camera::show_grid(PictureRef icon) {
+    panel_box_grid.make();
     if (host_) host_->clear_contain(area_body_grid);
     panel_box_grid.set_active(true);
     if (icon) img_icon_box_grid.set_picture(std::move(icon));
@@ -340,6 +352,7 @@ void Bramik_camera::view_photo_libary(const Image& tex_photo, std::int32_t index
         tex->stop();
         tex.reset();
     }
+    panel_camera.make();
     show_state("");
     panel_camera_capture.set_active(false);
     panel_edit_photo_tool.set_active(true);

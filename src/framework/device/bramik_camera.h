@@ -111,6 +111,7 @@ public:
     static constexpr int kTools = 5;
 
 private:
+    void bind_camera_panel(Binder& panel);
     void check_show_btn_libary();
     Routine TakePhoto();
     void show_list_img();

@@ -109,6 +109,7 @@ public:
     const std::shared_ptr<MusicPlayer>& own_player() const { return own_player_; }
 
 private:
+    void bind_settings_panel(Binder& panel);
     void on_start();
     void load_gamepad_data();
     static Key get_key_code_by_name(const std::string& s_name_key);

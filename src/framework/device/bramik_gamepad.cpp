@@ -36,38 +36,17 @@ Bramik_game::~Bramik_game() {
 void Bramik_game::bind(Binder& b) {
     b.own_keys(services_.prefs.owners(), "Bramik_game", {numbered_key("gamepad_")});
     bramik = b.component<Bramik>("Bramik", "Bramik_game");
-    panel_gamepad = b.get<Panel>("panel_gamepad");
-    Binder panel = b.in("panel_gamepad");
-    panel_setup_button_gamepad = panel.get<Panel>("panel_setup_button_gamepad");
-    obj_btn_edit_all = panel.get<Button>("obj_btn_edit_all");
-    obj_btn_edit_all_done = panel.get<Button>("obj_btn_edit_all_done");
-    obj_btn_set_default = panel.get<Button>("obj_btn_set_default");
-    txt_gamepad_name = panel.get<Text>("txt_gamepad_name");
-    btn_gamepad = panel.all<Button>("btn_gamepad", kSlots);
-    Binder prompt = panel.in("panel_setup_button_gamepad");
-    txt_gamepad_name_func_game = prompt.get<Text>("txt_gamepad_name_func_game");
-    txt_gamepad_name_func_menu = prompt.get<Text>("txt_gamepad_name_func_menu");
-    img_icon_func_gamepad = prompt.get<ImageElement>("img_icon_func_gamepad");
-    Text_set_gamepad_name = prompt.get<Text>("Text_set_gamepad_name");
     color_no_set_gamepad = services_.config.color("framework.color_no_set_gamepad", color_no_set_gamepad);
     for (int i = 0; i < kSlots; ++i) {
         s_tip_gamepad_func_game.emplace_back(kTipGame[static_cast<std::size_t>(i)]);
         s_tip_gamepad_func_menu.emplace_back(kTipMenu[static_cast<std::size_t>(i)]);
         sp_icon_func_gamepad.push_back(asset_picture("icon_gamepad"));
-        btn_gamepad[static_cast<std::size_t>(i)].on_click(*this, [this, i] { setup_button_gamepad(i); });
     }
-    obj_btn_edit_all.on_click(*this, [this] { btn_edit_all_gamepad(); });
-    obj_btn_set_default.on_click(*this, [this] { btn_set_default_gamepad(); });
-    // The assign-all run ends by itself after slot 9; its button stops it at the slot reached.
-    obj_btn_edit_all_done.on_click(*this, [this] {
-        index_button_setup_gamepad = kSlots - 1;
-        is_edit_all_gamepad = true;
-        act_done_edit_gamepad();
-    });
-    panel.get<Button>("hide_gamepad").on_click(*this, [this] {
-        if (bramik) bramik->hide_gamepad();
-    });
-
+    // One handle a slot from the start: the key test paints the slots a key stands for while the panel
+    // is not made yet (and shows nothing).
+    btn_gamepad.assign(kSlots, Button());
+    // Made on its first showing.
+    panel_gamepad = b.lazy(*this, "panel_gamepad", [this](Binder& panel) { bind_settings_panel(panel); });
     icon_list_music_game = asset_picture("icon_music");
     icon_free_music_game = asset_picture("icon_select");
     icon_pause_music_game = asset_picture("sp_taxi_pause");
@@ -93,6 +72,37 @@ void Bramik_game::bind(Binder& b) {
                                     load_bk_music(std::move(p));
                                 })});
     bramik->register_start(Start_stage::services, Action(*this, [this] { on_start(); }));
+}
+
+void Bramik_game::bind_settings_panel(Binder& panel) {
+    panel_setup_button_gamepad = panel.get<Panel>("panel_setup_button_gamepad");
+    obj_btn_edit_all = panel.get<Button>("obj_btn_edit_all");
+    obj_btn_edit_all_done = panel.get<Button>("obj_btn_edit_all_done");
+    obj_btn_set_default = panel.get<Button>("obj_btn_set_default");
+    txt_gamepad_name = panel.get<Text>("txt_gamepad_name");
+    btn_gamepad = panel.all<Button>("btn_gamepad", kSlots);
+    btn_gamepad.resize(kSlots);  // a scene short of slots is told above; the missing ones do nothing
+    Binder prompt = panel.in("panel_setup_button_gamepad");
+    txt_gamepad_name_func_game = prompt.get<Text>("txt_gamepad_name_func_game");
+    txt_gamepad_name_func_menu = prompt.get<Text>("txt_gamepad_name_func_menu");
+    img_icon_func_gamepad = prompt.get<ImageElement>("img_icon_func_gamepad");
+    Text_set_gamepad_name = prompt.get<Text>("Text_set_gamepad_name");
+    for (int i = 0; i < kSlots; ++i) {
+        btn_gamepad[static_cast<std::size_t>(i)].on_click(*this, [this, i] { setup_button_gamepad(i); });
+        // Each slot shows its key, whenever the panel is made.
+        show_key_name(i, key_name(key_code_gamepad[static_cast<std::size_t>(i)]));
+    }
+    obj_btn_edit_all.on_click(*this, [this] { btn_edit_all_gamepad(); });
+    obj_btn_set_default.on_click(*this, [this] { btn_set_default_gamepad(); });
+    // The assign-all run ends by itself after slot 9; its button stops it at the slot reached.
+    obj_btn_edit_all_done.on_click(*this, [this] {
+        index_button_setup_gamepad = kSlots - 1;
+        is_edit_all_gamepad = true;
+        act_done_edit_gamepad();
+    });
+    panel.get<Button>("hide_gamepad").on_click(*this, [this] {
+        if (bramik) bramik->hide_gamepad();
+    });
 }
 
 void Bramik_game::on_start() {

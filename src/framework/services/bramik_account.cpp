@@ -43,7 +43,10 @@ void Bramik_account::bind(Binder& b) {
     color_logout = c.color("framework.color_logout", color_logout);
     map_url = c.text("meter.map_url", "https://www.google.com");
     while (!map_url.empty() && map_url.back() == '/') map_url.pop_back();
-    b.in("panel_account_login").get<Button>("show_user_register").on_click(*this, [this] { show_user_register(); });
+    // The login panel is made on its first showing.
+    b.lazy(*this, "panel_account_login", [this](Binder& login) {
+        login.get<Button>("show_user_register").on_click(*this, [this] { show_user_register(); });
+    });
 }
 
 std::optional<json::Value> Bramik_account::object_of(const std::string& data, const char* what) {

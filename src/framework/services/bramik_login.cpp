@@ -32,31 +32,32 @@ void Bramik_login::bind(Binder& b) {
     lang_ = b.component<Bramik_lang>("Bramik", "Bramik_login");
     account_ = b.component<Bramik_account>("Bramik", "Bramik_login");
 
-    panel_account_login = b.get<Panel>("panel_account_login");
-    Binder login = b.in("panel_account_login");
-    inp_login_username = login.get<InputField>("inp_login_username");
-    inp_login_password = login.get<InputField>("inp_login_password");
-    login.get<Button>("user_login").on_click(*this, [this] { user_login(); });
-    login.get<Button>("show_lost_password").on_click(*this, [this] { show_lost_password(); });
-    login.get<Button>("show_list_lang_in_login").on_click(*this, [this] { show_list_lang_in_login(); });
-    login.get<Button>("close").on_click(*this, [this] {
-        if (host_) host_->close();
+    // Both panels are made on their first showing.
+    panel_account_login = b.lazy(*this, "panel_account_login", [this](Binder& login) {
+        inp_login_username = login.get<InputField>("inp_login_username");
+        inp_login_password = login.get<InputField>("inp_login_password");
+        login.get<Button>("user_login").on_click(*this, [this] { user_login(); });
+        login.get<Button>("show_lost_password").on_click(*this, [this] { show_lost_password(); });
+        login.get<Button>("show_list_lang_in_login").on_click(*this, [this] { show_list_lang_in_login(); });
+        login.get<Button>("close").on_click(*this, [this] {
+            if (host_) host_->close();
+        });
+        inp_login_password.set_content_kind(InputKind::Password);
     });
-    inp_login_password.set_content_kind(InputKind::Password);
 
-    panel_account_lost_password = b.get<Panel>("panel_account_lost_password");
-    Binder lost = b.in("panel_account_lost_password");
-    inp_lost_password = lost.get<InputField>("inp_lost_password");
-    panel_temp_password = lost.get<Panel>("panel_temp_password");
-    inp_temp_password = lost.get<InputField>("inp_temp_password");
-    inp_temp_password.set_content_kind(InputKind::Password);
-    img_view_temp_pass_ = lost.get<ImageElement>("img_view_temp_pass");
-    lost.get<Button>("btn_view_temp_pass").on_click(*this, [this] { btn_view_temp_pass(); });
-    lost.get<Button>("get_passowrd").on_click(*this, [this] { get_passowrd(); });
-    lost.get<Button>("login_with_temp_password").on_click(*this, [this] { login_with_temp_password(); });
-    lost.get<Button>("show_login").on_click(*this, [this] { show_login(); });
-    lost.get<Button>("close").on_click(*this, [this] {
-        if (host_) host_->close();
+    panel_account_lost_password = b.lazy(*this, "panel_account_lost_password", [this](Binder& lost) {
+        inp_lost_password = lost.get<InputField>("inp_lost_password");
+        panel_temp_password = lost.get<Panel>("panel_temp_password");
+        inp_temp_password = lost.get<InputField>("inp_temp_password");
+        inp_temp_password.set_content_kind(InputKind::Password);
+        img_view_temp_pass_ = lost.get<ImageElement>("img_view_temp_pass");
+        lost.get<Button>("btn_view_temp_pass").on_click(*this, [this] { btn_view_temp_pass(); });
+        lost.get<Button>("get_passowrd").on_click(*this, [this] { get_passowrd(); });
+        lost.get<Button>("login_with_temp_password").on_click(*this, [this] { login_with_temp_password(); });
+        lost.get<Button>("show_login").on_click(*this, [this] { show_login(); });
+        lost.get<Button>("close").on_click(*this, [this] {
+            if (host_) host_->close();
+        });
     });
 
     // The app's way to the login (the meter's settings), where its scene has one; in a panel made when
@@ -295,6 +296,7 @@ void Bramik_login::show_lost_password() {
     if (!host_) return;
     host_->hide_all_panel();
     host_->Canvas_bramik.set_active(true);
+    panel_account_lost_password.make();  // emptied before it shows
     panel_temp_password.set_active(false);
     inp_temp_password.set_text("");
     panel_account_lost_password.set_active(true);

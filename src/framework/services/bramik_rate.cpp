@@ -29,23 +29,24 @@ Bramik_rate::Bramik_rate(Services& services, SceneObject& /*self*/) : Component(
 void Bramik_rate::bind(Binder& b) {
     host_ = b.component<Bramik>("Bramik", "Bramik_rate");
     login_ = b.component<Bramik_login>("Bramik", "Bramik_rate");
-    panel_rate = b.get<Panel>("panel_rate");
-    Binder panel = b.in("panel_rate");
-    panel_rate_rating = panel.get<Panel>("panel_rate_rating");
-    panel_rate_feedback = panel.get<Panel>("panel_rate_feedback");
-    button_rate_feeedback = panel.get<Button>("button_rate_feeedback");
-    inp_review_feedback = panel.get<InputField>("inp_review_feedback");
-    img_star_feedback = panel.all<ImageElement>("img_star_feedback");
-    const std::vector<Button> stars = panel.all<Button>("btn_sel_rate", static_cast<int>(img_star_feedback.size()));
-    if (img_star_feedback.empty()) b.problem("Bramik_rate: panel_rate has no img_star_feedback (the feedback form's stars)");
-    for (std::size_t i = 0; i < stars.size(); ++i)
-        stars[i].on_click(*this, [this, i] { btn_sel_rate(static_cast<int>(i)); });
-    panel.get<Button>("app_rate").on_click(*this, [this] { app_rate(); });
-    button_rate_feeedback.on_click(*this, [this] { btn_show_rate_feedback(); });
-    panel.get<Button>("btn_close_rate_feedback").on_click(*this, [this] { btn_close_rate_feedback(); });
-    panel.get<Button>("btn_submit_rate_feedback").on_click(*this, [this] { btn_submit_rate_feedback(); });
-    panel.get<Button>("close").on_click(*this, [this] {
-        if (host_) host_->close();
+    // Made on its first showing.
+    panel_rate = b.lazy(*this, "panel_rate", [this](Binder& panel) {
+        panel_rate_rating = panel.get<Panel>("panel_rate_rating");
+        panel_rate_feedback = panel.get<Panel>("panel_rate_feedback");
+        button_rate_feeedback = panel.get<Button>("button_rate_feeedback");
+        inp_review_feedback = panel.get<InputField>("inp_review_feedback");
+        img_star_feedback = panel.all<ImageElement>("img_star_feedback");
+        const std::vector<Button> stars = panel.all<Button>("btn_sel_rate", static_cast<int>(img_star_feedback.size()));
+        if (img_star_feedback.empty()) panel.problem("Bramik_rate: panel_rate has no img_star_feedback (the feedback form's stars)");
+        for (std::size_t i = 0; i < stars.size(); ++i)
+            stars[i].on_click(*this, [this, i] { btn_sel_rate(static_cast<int>(i)); });
+        panel.get<Button>("app_rate").on_click(*this, [this] { app_rate(); });
+        button_rate_feeedback.on_click(*this, [this] { btn_show_rate_feedback(); });
+        panel.get<Button>("btn_close_rate_feedback").on_click(*this, [this] { btn_close_rate_feedback(); });
+        panel.get<Button>("btn_submit_rate_feedback").on_click(*this, [this] { btn_submit_rate_feedback(); });
+        panel.get<Button>("close").on_click(*this, [this] {
+            if (host_) host_->close();
+        });
     });
     if (!host_) return;
     // One the person works in: the thanks or the server's refusal closes over the form and leaves it
@@ -54,7 +55,7 @@ void Bramik_rate::bind(Binder& b) {
 }
 
 void Bramik_rate::add_driver_rows(DriverTable& table) {
-    // The stars as the screen paints them.
+    // The stars as the screen paints them (none before the panel is first made).
     table.add_member(*this, "stars", [this] {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
         for (const ImageElement& star : img_star_feedback) {
@@ -69,6 +70,7 @@ std::string Bramik_rate::logged_in_user_id() const { return login_ ? login_->get
 
 void Bramik_rate::show_rate() {
     if (!host_) return;
+    panel_rate.make();  // its stars and pages are set before it shows
     btn_sel_rate(-1);
     panel_rate_rating.set_active(true);
     panel_rate_feedback.set_active(false);
