@@ -12,7 +12,8 @@ const char* usage_text() {
            "  --data DIR     the persistent data folder (preferences, log)\n"
            "  --server URL   the development server's base URL, used instead of the configured server\n"
            "  --locale NAME  the phone's culture, e.g. en_US or vi_VN\n"
-           "  --develop      development mode: framework log lines and the meter's test positions\n"
+           "  --develop      development mode: framework log lines, the meter's test positions and every\n"
+           "                 row template checked at start\n"
            "  --offline      headless: start with no network, as `online no` would\n"
            "  --keychain     headless: keep passwords in the platform's secret store, as the window does\n"
            "  --game         run as an app of kind Game: the gamepad runs the meter, background music\n"
@@ -38,6 +39,7 @@ bool usable_server(const std::string& text) {
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
     Options o;
+    o.check_rows = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&](std::string& out) {
@@ -54,6 +56,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             o.headless = true;
         } else if (a == "--develop") {
             o.develop = true;
+            o.check_rows = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--keychain") {

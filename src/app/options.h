@@ -19,6 +19,10 @@ struct Options {
     std::string script = "-";  // headless: script file, "-" for standard input
     std::string config;        // another configuration file instead of the shipped one
     std::string scene;         // another scene (a Main.qml file) instead of the shipped one; for tests
+    // Each row template is made once at start and bound, so a renamed element in one stops the start.
+    // The app started from the command line skips it (a few milliseconds of every start) unless in
+    // development mode; a row made from a faulty template then names its problems in the log.
+    bool check_rows = true;
     // The position source: system, gpsd, gpsd://HOST:PORT or nmea:FILE. Empty: the system source, and in
     // the headless driver its scripted stand-in.
     std::string location;

@@ -119,6 +119,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         std::vector<Component*> made;
         for (const ComponentEntry& e : components) made.push_back(&e.make(*services_, object_for(e.object)));
         Binder binder{element_of(view_->rootObject())};
+        binder.set_check_rows(options.check_rows);
         for (Component* c : made) c->bind(binder);
         if (!binder.ok()) {
             std::string msg = "the scene does not have what the app binds:";

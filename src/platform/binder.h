@@ -129,6 +129,10 @@ public:
         for (std::string& clash : owners.declare(owner, keys)) problem(std::move(clash));
     }
 
+    // Whether rows() makes and binds one row of each template now (true unless turned off): off, a
+    // template is first bound when its first row is made, and what is wrong in it is logged then.
+    void set_check_rows(bool on) { *check_rows_ = on; }
+
     // A problem the component found itself (a value it cannot use, a component it needs and lacks).
     void problem(std::string what);
     const std::vector<std::string>& problems() const { return *problems_; }
@@ -154,6 +158,7 @@ private:
     Element root_;
     std::string path_;  // "panel_box/" inside a scoped binder
     std::shared_ptr<std::vector<std::string>> problems_;
+    std::shared_ptr<bool> check_rows_ = std::make_shared<bool>(true);  // shared by the binders made from this one
 };
 
 // Rows made from one template, each tied to its C++ row object R (made as R(), then bound with a binder on
@@ -171,7 +176,8 @@ public:
         auto row = std::make_unique<R>();
         Binder b(item, path_, std::make_shared<std::vector<std::string>>());
         row->bind(b);
-        // The start-up check saw the same template; a problem now means the scene changed under the app.
+        // Checked at start, a problem now means the scene changed under the app; not checked at start
+        // (the command line's run), it is a fault of the template itself.
         for (const std::string& p : b.problems()) log_line(p);
         R* made = row.get();
         attach_row<As>(item, std::move(row));
@@ -190,6 +196,7 @@ Rows<R, As> Binder::rows(std::string_view name) {
     out.tmpl_ = tmpl(name);
     out.path_ = "template " + std::string(name) + "/";
     if (!out.tmpl_.valid() || !root_) return out;  // the missing template is on the list already
+    if (!*check_rows_) return out;
     const Element probe = out.tmpl_.create(root_);
     if (!probe) {
         problem("Scene: the template " + std::string(name) + " makes no item");

@@ -112,7 +112,9 @@ Binder Binder::in(std::string_view name, int index) {
         problem("Scene: " + where(name, index) + " is made when first shown; the app must bind it when it is made");
         scope = Element();
     }
-    return Binder(scope, where(name, index) + "/", problems_);
+    Binder out(scope, where(name, index) + "/", problems_);
+    out.check_rows_ = check_rows_;
+    return out;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // app does not start and names each one; lookups scoped to a panel and the I-th of repeated elements;
 // the host alone, or the host and one component, on the real scene.
 #include <QAccessible>
+#include <algorithm>
 #include <QDir>
 #include <array>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/options.h"
 #include "framework/core/bramik_lost_internet.h"
 #include "framework/services/bramik_lang.h"
 #include "framework/services/bramik_share.h"
@@ -209,6 +211,33 @@ TEST_F(ContractTest, ARowTemplateWithoutItsElementsRefusesStart) {
          })
         EXPECT_NE(error.find(expected), std::string::npos) << expected << "\nin: " << error;
     EXPECT_EQ(rt_, nullptr);
+}
+
+// Started from the command line the app does not make a row of each template at start (development mode
+// does): a faulty template is named when its first row is made, and the rest of the list still works.
+TEST_F(ContractTest, WithoutTheRowCheckAtStartAFaultyTemplateIsNamedWhenItsFirstRowIsMade) {
+    std::string error;
+    char name[] = "taximeter", develop[] = "--develop";
+    char* plain_args[] = {name};
+    char* develop_args[] = {name, develop};
+    EXPECT_FALSE(parse_options(1, plain_args, error)->check_rows);
+    EXPECT_TRUE(parse_options(2, develop_args, error)->check_rows);
+
+    const std::string scene = edited_scene({{"TierRows.qml", quoted("btn_delete"), quoted("btn_remove")}});
+    try {
+        start([&](Options& o) {
+            o.scene = scene;
+            o.check_rows = false;
+        });
+    } catch (const std::runtime_error& e) {
+        FAIL() << e.what();
+    }
+    LogCapture log;
+    auto& km = *SceneObject::find("App")->get<Km_list>();
+    km.btn_show_list_km();
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Scene: no element named template obj_item_km/btn_delete"),
+              log.lines.end());
+    EXPECT_TRUE(km.panel_km.shown());
 }
 
 TEST_F(ContractTest, AComponentThatIsNotThereRefusesStartNamingWhoNeedsIt) {
