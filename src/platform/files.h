@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     bool remove(std::string_view name) const;  // true when no such file is left
     bool exists(std::string_view name) const;
     std::optional<std::vector<std::uint8_t>> read(std::string_view name) const;
+    // The names of the files there now that start with `prefix` and would be accepted, in no order:
+    // what is on the disk, however many numbers a stored count claims.
+    std::vector<std::string> names_starting(std::string_view prefix) const;
 
     const std::filesystem::path& folder() const { return folder_; }
 

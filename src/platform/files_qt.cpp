@@ -93,3 +93,19 @@ std::optional<std::vector<std::uint8_t>> Files::read(std::string_view name) cons
     const QByteArray data = f.readAll();
     return std::vector<std::uint8_t>(data.begin(), data.end());
 }
+
+std::vector<std::string> Files::names_starting(std::string_view prefix) const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // A link is listed as itself (removing it leaves what it points at); a folder is no file.
+        std::error_code kind;
+        const auto type = it->symlink_status(kind).type();
+        if (name.starts_with(prefix) && valid_name(name) &&
+            (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink))
+            out.push_back(name);
+    }
+    if (ec) log_line("File cache: cannot list " + folder_.string() + ": " + ec.message());
+    return out;
+}

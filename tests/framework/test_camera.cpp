@@ -437,3 +437,85 @@ TEST_F(CameraTest, ADamagedPhotoCountInTheStoreIsSurvived) {
         handed.clear();
     }
 }
+
+// A stored photo whose file cannot be read (cut short, not a picture, empty) is neither opened in the
+// edit view nor handed to the caller: the person is told, and the file stays as it was, byte for byte.
+TEST_F(CameraTest, APhotoThatCannotBeReadIsToldAndItsFileIsKept) {
+    start_camera();
+    feed().set_picture(stand_in_pattern(40, 30));
+    open_camera();
+    shoot();
+    shoot();
+    ASSERT_EQ(handed.size(), 2u);
+    const auto path = std::filesystem::path(data_dir()) / "img_photo_1";
+    const auto bytes_of = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string png = bytes_of();
+    host().hide_camera();
+    for (const std::string& damaged : {png.substr(0, png.size() / 2), std::string("not a picture"), std::string()}) {
+        SCOPED_TRACE(damaged.size());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        open_camera();
+        tap("btn_photo_libary");
+        ASSERT_EQ(tiles(), (std::vector<int>{0, 1}));
+        tile_button(1, "btn_view").click();
+        EXPECT_TRUE(host().panel_msg.shown());
+        EXPECT_EQ(host().msg_txt.text(), "This photo cannot be read");
+        EXPECT_FALSE(cam().panel_edit_photo_tool.shown());
+        EXPECT_FALSE(Button(named("btn_save_tool_photo")).shown());
+        tap("hide_msg");  // closes the overlay, as every message does
+        // The pick is refused the same way: the caller gets no placeholder for a photo.
+        open_camera();
+        tap("btn_photo_libary");
+        tile_button(1, "click").click();
+        EXPECT_TRUE(host().panel_msg.shown());
+        EXPECT_EQ(host().msg_txt.text(), "This photo cannot be read");
+        EXPECT_EQ(handed.size(), 2u);
+        tap("hide_msg");
+        EXPECT_EQ(bytes_of(), damaged);
+    }
+    // A photo that reads still opens, and its save touches its own file only.
+    open_camera();
+    tap("btn_photo_libary");
+    tile_button(0, "btn_view").click();
+    ASSERT_TRUE(cam().panel_edit_photo_tool.shown());
+    EXPECT_FALSE(host().panel_msg.shown());
+    tap("btn_sel_tool_photo", 0);
+    cam().slider_edit_photo.set_value(60);
+    tap("btn_save_tool_photo");
+    EXPECT_TRUE(photo_file(0)->pixels() == AdjustBrightness("60", stand_in_pattern(40, 30)).pixels());
+    EXPECT_EQ(bytes_of(), "");
+}
+
+// The erase goes by the photo files in the folder and the entries in the store, not by the stored
+// count: with a damaged count near 2^31 it still ends, and leaves no photo behind.
+TEST_F(CameraTest, TheEraseTakesEveryPhotoWhateverTheStoredCountSays) {
+    start_camera();
+    feed().set_picture(stand_in_pattern(8, 8));
+    open_camera();
+    shoot();
+    shoot();
+    shoot();
+    host().hide_camera();
+    std::ofstream(std::filesystem::path(data_dir()) / "img_photo_7") << "a photo past the count";
+    std::ofstream(std::filesystem::path(data_dir()) / "img_photo_x") << "no photo of the app's";
+    ASSERT_TRUE(prefs().set_int("leng_img_photo", std::numeric_limits<std::int32_t>::max() - 1));
+    start_camera();
+    ASSERT_EQ(cam().leng_img_photo, std::numeric_limits<std::int32_t>::max() - 1);
+    host().delete_all_data();
+    EXPECT_EQ(host().msg_txt.text(), "Erase all settings settings and app data successfully!");
+    std::vector<std::string> left;
+    for (const auto& f : std::filesystem::directory_iterator(data_dir()))
+        if (f.path().filename().string().rfind("img_photo_", 0) == 0) left.push_back(f.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"img_photo_x"}) << "only the name the app never makes stays";
+    EXPECT_TRUE(prefs().numbered_values("name_photo_").empty());
+    EXPECT_EQ(prefs().get_int("leng_img_photo", -1), -1) << "the count is gone with the store";
+    EXPECT_EQ(cam().leng_img_photo, 0);
+    // Numbering starts again at 0.
+    open_camera();
+    shoot();
+    EXPECT_TRUE(file_there(0));
+    EXPECT_EQ(prefs().get_int("leng_img_photo"), 1);
+}

@@ -267,9 +267,10 @@ void Bramik_camera::close() {
 Image Bramik_camera::FlipTexture(const Image& image) const { return flip_texture(image); }
 
 void Bramik_camera::forget_photos() {
-    // The erase takes the photos with their entries: a file left behind would be unlisted for good.
-    for (std::int32_t n = 0; n < leng_img_photo; ++n)
-        if (host_) host_->delete_file(photo_file(n));
+    // The erase takes the photos with their entries: a file left behind would be unlisted for good. The
+    // files are those in the folder, not the numbers up to the count (damaged, it may be near 2^31).
+    if (host_)
+        for (const std::string& name : services_.files.names_starting("img_photo_")) host_->delete_file(name);
     check_show_btn_libary();
 }
 
@@ -308,13 +309,22 @@ std::optional<Image> Bramik_camera::read_photo(std::int32_t index, int fit) cons
     return img;
 }
 
-// A tile whose file is gone or damaged has nothing to pick or edit.
+// A tile whose file is gone or damaged has nothing to pick or edit, and says so: the tile's placeholder
+// picture is never handed on as the photo, nor saved over the file it stands for.
 void Bramik_camera::pick_photo(std::int32_t index) {
     if (auto photo = read_photo(index)) select_photo_libary(*photo);
+    else tell_unreadable();
 }
 
 void Bramik_camera::edit_photo(std::int32_t index) {
     if (auto photo = read_photo(index)) view_photo_libary(*photo, index);
+    else tell_unreadable();
+}
+
+void Bramik_camera::tell_unreadable() {
+    if (host_)
+        host_->show_msg(tr_text(services_.prefs, "camera_photo", "Camera"),
+                        tr_text(services_.prefs, "camera_photo_unreadable", "This photo cannot be read"), Msg_Icon::Error);
 }
 
 void Bramik_camera::show_list_img(ActionPhoto func_done_sel_photo) {

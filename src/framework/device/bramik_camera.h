@@ -126,6 +126,7 @@ private:
     // that is still on the device.
     std::int32_t next_free_number() const;
     std::optional<Image> read_photo(std::int32_t index, int fit = 0) const;
+    void tell_unreadable();
     // After the store was wiped: the photos go with it, so no later photo meets an old file.
     void forget_photos();
     void show_state(const std::string& text);
