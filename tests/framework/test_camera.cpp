@@ -499,7 +499,7 @@ TEST_F(CameraTest, TheEraseTakesEveryPhotoWhateverTheStoredCountSays) {
     shoot();
     shoot();
     host().hide_camera();
-    std::ofstream(std::filesystem::path(data_dir()) / "img_photo_7") << "a photo past the count";
+    std::ofstream(std::filesystem::path(data_dir()) / "img_photo_7") << "a photo with no entry";
     std::ofstream(std::filesystem::path(data_dir()) / "img_photo_x") << "no photo of the app's";
     ASSERT_TRUE(prefs().set_int("leng_img_photo", std::numeric_limits<std::int32_t>::max() - 1));
     start_camera();

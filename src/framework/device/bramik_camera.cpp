@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -267,10 +269,13 @@ void Bramik_camera::close() {
 Image Bramik_camera::FlipTexture(const Image& image) const { return flip_texture(image); }
 
 void Bramik_camera::forget_photos() {
-    // The erase takes the photos with their entries: a file left behind would be unlisted for good. The
-    // files are those in the folder, not the numbers up to the count (damaged, it may be near 2^31).
+    // The erase takes the photos with their entries: a file left behind would be unlisted for good. It
+    // goes by the photo files in the folder, not by every number up to the count (damaged, the count may
+    // be near 2^31); those numbered from the count on were never the app's and stay, as they did.
+    constexpr std::string_view prefix = "img_photo_";
     if (host_)
-        for (const std::string& name : services_.files.names_starting("img_photo_")) host_->delete_file(name);
+        for (const std::string& name : services_.files.names_starting(prefix))
+            if (std::stoll(name.substr(prefix.size())) < leng_img_photo) host_->delete_file(name);
     check_show_btn_libary();
 }
 
