@@ -154,8 +154,10 @@ Item {
             Button {
                 id: exitEntry
                 objectName: "click"
+                // The app's name, set by C++: the entry shows only its icon.
+                property string accessibleName: "App"
                 Accessible.role: Accessible.Button
-                Accessible.name: "App"
+                Accessible.name: accessibleName
                 width: 66
                 height: 66
                 focusPolicy: Qt.NoFocus

@@ -1,6 +1,7 @@
 // The maker's app list against a scripted loopback server, reached as a person reaches it (the meter's
 // apps button, the back key): the list box's rows and their buttons, the exit prompt's strip, the
 // failures, and the back key giving the list's request up.
+#include <QAccessible>
 #include <fstream>
 #include <iterator>
 
@@ -133,6 +134,13 @@ TEST_F(AppListTest, TheExitPromptsStripShowsTheAppsIconsOnlyAndAnEntryOpensItsLi
         EXPECT_FALSE(e.find("txt_name"));
         EXPECT_NE(ImageElement(e.find("img_icon")).picture(), asset_picture("icon_apps"));
     }
+    // An entry shows only its icon: a screen reader says the app's name.
+    std::vector<std::string> spoken;
+    for (const Element& e : entries) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item_of(e));
+        spoken.push_back(a ? a->text(QAccessible::Name).toStdString() : "(none)");
+    }
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Fuel Log", "QR Scan"}));
     Button(entries[1]).click();
     EXPECT_EQ(links(), std::vector<std::string>{"https://store.example/qr"});
     // Opened again, the strip is built anew, not added to.

@@ -174,6 +174,9 @@ void Bramik_app_list::fill_strip(const json::Value& list) {
         entry->type = Bramik_item_app::kApp;
         entry->link = json::member_text_or_empty(app, "url");
         Button(item).on_click(*this, [entry] { entry->click(); });
+        // Only the icon shows: a screen reader says the app's name (the template's "App" without one).
+        if (const std::string name = json::member_text_or_empty(app, "name"); !name.empty())
+            Button(item).set_accessible_name(name);
         b.add_button_framework_gamepad(Button(item));  // games: the pad moves through the entries
         // An entry whose icon cannot be had keeps the template's picture.
         const std::string icon = json::member_text_or_empty(app, "icon");

@@ -64,6 +64,9 @@ public:
     // Shown by buttons that declare a `paint` colour; kept and read back by every button.
     void set_color(const Color& c) const;
     Color color() const;
+    // What screen readers and UI automation call a button that shows no text of its own (an icon-only
+    // entry): set on buttons that declare an `accessibleName`; the others say their label.
+    void set_accessible_name(std::string_view name) const;
 };
 
 // A picture shown by our PictureItem, with its tint colour.

@@ -113,6 +113,11 @@ bool Button::interactable() const { return get() && get()->isEnabled(); }
 void Button::focus() const {
     if (get()) get()->forceActiveFocus();
 }
+void Button::set_accessible_name(std::string_view name) const {
+    QQuickItem* item = get();
+    if (!item || item->metaObject()->indexOfProperty("accessibleName") < 0) return;
+    item->setProperty("accessibleName", QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
 void Button::set_color(const Color& c) const {
     if (get()) get()->setProperty("paint", qcolor(c));
 }
