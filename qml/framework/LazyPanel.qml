@@ -7,8 +7,6 @@ import QtQuick
 Item {
     readonly property bool lazyPanel: true
     property url source
-    // Or the panel given in place; its file is then read with the file that declares it.
-    property Component panel
     anchors.fill: parent
     visible: false
 }

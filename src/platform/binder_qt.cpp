@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
+#include <QPointer>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <cctype>
@@ -120,18 +121,20 @@ Binder Binder::in(std::string_view name, int index) {
 namespace {
 using LazyBind = Owned<Binder&>;
 
-// What a lazy panel holds for C++: the binders waiting for it and whether it is made.
+// What a lazy panel holds for C++: the binders waiting for it, whether it is made and what it made.
 class LazyState : public QObject {
 public:
     explicit LazyState(QObject* holder) : QObject(holder) {}
     std::vector<LazyBind> binds;
     bool made = false;
+    QPointer<QQuickItem> content;  // null until made, or when making it failed
 };
-// The binders run on every lazy panel, kept on the scene's top item.
+// Kept on the scene's top item: the binders run on every lazy panel, and the panels made so far.
 class LazyHooks : public QObject {
 public:
     explicit LazyHooks(QObject* top) : QObject(top) {}
     std::vector<LazyBind> each;
+    std::vector<QPointer<QQuickItem>> made;  // the holders, in the order they were made
 };
 
 template <class T>
@@ -163,35 +166,33 @@ void make_lazy_panel(QQuickItem* item) {
     // Marked first: a binder that shows its panel must not make it again.
     state->made = true;
     const std::string name = item->objectName().toStdString();
-    auto* component = item->property("panel").value<QQmlComponent*>();
-    if (!component) {
-        // A name relative to the scene file that declares the holder.
-        QQmlContext* context = qmlContext(item);
-        const QUrl named = item->property("source").toUrl();
-        const QUrl source = context && !named.isEmpty() ? context->resolvedUrl(named) : named;
-        QQmlEngine* engine = qmlEngine(item);
-        if (!engine || source.isEmpty()) {
-            log_line("Scene: the panel " + name + " names no file to make it from");
-            return;
-        }
-        // Kept by the holder: what the panel's items were made from lives as long as they do.
-        component = new QQmlComponent(engine, source, QQmlComponent::PreferSynchronous, item);
-        for (const QQmlError& e : component->errors()) log_line("Scene: " + e.toString().toStdString());
+    // A name relative to the scene file that declares the holder.
+    QQmlContext* context = qmlContext(item);
+    const QUrl named = item->property("source").toUrl();
+    const QUrl source = context && !named.isEmpty() ? context->resolvedUrl(named) : named;
+    QQmlEngine* engine = qmlEngine(item);
+    if (!engine || source.isEmpty()) {
+        log_line("Scene: the panel " + name + " names no file to make it from");
+        return;
     }
+    // Kept by the holder: what the panel's items were made from lives as long as they do.
+    auto* component = new QQmlComponent(engine, source, QQmlComponent::PreferSynchronous, item);
+    for (const QQmlError& e : component->errors()) log_line("Scene: " + e.toString().toStdString());
     const Element content = template_of(component).create(element_of(item));
     if (!content) {
         log_line("Scene: the panel " + name + " makes no item");
         return;
     }
+    state->content = item_of(content);
     // The holder shows and hides the panel as a whole.
-    item_of(content)->setVisible(true);
+    state->content->setVisible(true);
+    LazyHooks* hooks = attached<LazyHooks>(top_of(item), true);
+    hooks->made.emplace_back(item);
     Binder b(content, name + "/", std::make_shared<std::vector<std::string>>());
     const std::vector<LazyBind> binds = state->binds;  // a binder may add another
     for (const LazyBind& bind : binds) bind(b);
-    if (LazyHooks* hooks = attached<LazyHooks>(top_of(item), false)) {
-        const std::vector<LazyBind> each = hooks->each;
-        for (const LazyBind& bind : each) bind(b);
-    }
+    const std::vector<LazyBind> each = hooks->each;
+    for (const LazyBind& bind : each) bind(b);
     // The start-up check cannot see inside a panel not made: what is wrong there is told now.
     for (const std::string& p : b.problems()) log_line(p);
 }
@@ -208,8 +209,7 @@ Panel Binder::lazy(const Lifetime& owner, std::string_view name, std::function<v
     LazyState* state = attached<LazyState>(item, true);
     if (state->made) {
         // Made already (another binder showed it): bound at once, its problems on this binder's list.
-        QQuickItem* content = item->childItems().isEmpty() ? nullptr : item->childItems().constLast();
-        Binder b(element_of(content), where(name, 0) + "/", problems_);
+        Binder b(element_of(state->content), where(name, 0) + "/", problems_);
         bind(b);
     } else {
         state->binds.emplace_back(owner, std::move(bind));
@@ -220,12 +220,16 @@ Panel Binder::lazy(const Lifetime& owner, std::string_view name, std::function<v
 void Binder::each_lazy(const Lifetime& owner, std::function<void(Binder&)> bind) {
     QQuickItem* top = top_of(item_of(root_));
     if (!top) return;
-    attached<LazyHooks>(top, true)->each.emplace_back(owner, bind);
-    walk(top, [&](QQuickItem* i) {
-        if (!is_lazy_panel(i) || !lazy_panel_made(i) || i->childItems().isEmpty()) return;
-        Binder b(element_of(i->childItems().constLast()), i->objectName().toStdString() + "/", problems_);
+    LazyHooks* hooks = attached<LazyHooks>(top, true);
+    hooks->each.emplace_back(owner, bind);
+    // Those made already (none at start) take it now.
+    const std::vector<QPointer<QQuickItem>> made = hooks->made;
+    for (const QPointer<QQuickItem>& holder : made) {
+        const LazyState* state = holder ? attached<LazyState>(holder, false) : nullptr;
+        if (!state || !state->content) continue;
+        Binder b(element_of(state->content), holder->objectName().toStdString() + "/", problems_);
         bind(b);
-    });
+    }
 }
 
 Template Binder::tmpl(std::string_view name) {
