@@ -64,7 +64,8 @@ void Bramik_lang::take_texts(Binder& b, bool later) {
     }
     for (const ImageElement& i : b.all<ImageElement>("img_change_icon_lang")) app_texts.List_img_change_icon_lang.push_back(i);
     // On the login panel, when it is made.
-    if (const auto login = b.opt<ImageElement>("img_icon_lang_login")) img_icon_lang_login = login;
+    const auto login = b.opt<ImageElement>("img_icon_lang_login");
+    if (login) img_icon_lang_login = login;
     if (!later || !defaults_taken_) return;
     // A panel made after the language was loaded: its English texts are its defaults, and it shows the
     // language in force now.
@@ -75,7 +76,7 @@ void Bramik_lang::take_texts(Binder& b, bool later) {
         default_icons_.emplace_back(img.picture(), img.color());
         if (cr && has_lang_icon_) cr->load_file_img("lang_icon", img);
     }
-    if (b.opt<ImageElement>("img_icon_lang_login")) {
+    if (login) {
         default_login_icon_ = {img_icon_lang_login.picture(), img_icon_lang_login.color()};
         if (cr && has_lang_icon_) cr->load_file_img("lang_icon", img_icon_lang_login);
     }
