@@ -24,14 +24,17 @@ work="$(mktemp -d)"
 . "$here/scripts/xvfb-display.sh"
 start_xvfb 90 1024x1024
 
-tick="$(getconf CLK_TCK)"
-# User plus system time of the process, every thread, in clock ticks.
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# Time on a CPU of the process's threads, in microseconds: the scheduler's nanosecond counts, as a trip's
+# frames add up to a few hundred milliseconds in a phase, where the 10 ms clock ticks would count in
+# steps of several percent of it.
+cpu_ticks() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s / 1000 }'; }
 now() { date +%s.%N; }
 # Frames the window rendered so far (the threaded OpenGL render loop logs each; the software one none).
 renders() { grep -c 'frame rendered' "$1" || true; }
 # Percent of one core between two readings: ticks t0 t1 at times s0 s1.
-percent() { awk -v t0="$1" -v t1="$2" -v s0="$3" -v s1="$4" -v hz="$tick" 'BEGIN { printf "%.2f", 100 * (t1 - t0) / hz / (s1 - s0) }'; }
+percent() { awk -v t0="$1" -v t1="$2" -v s0="$3" -v s1="$4" 'BEGIN { printf "%.2f", 100 * (t1 - t0) / 1e6 / (s1 - s0) }'; }
+# Milliseconds of CPU per frame rendered between two readings: ticks t0 t1, frames f0 f1; "-" without frames.
+per_frame() { awk -v t0="$1" -v t1="$2" -v f0="$3" -v f1="$4" 'BEGIN { if (f1 > f0) printf "%.1f", (t1 - t0) / 1e3 / (f1 - f0); else print "-" }'; }
 # Frames per second between two readings, "-" when the render loop logs none.
 rate() { awk -v a="$1" -v b="$2" -v s0="$3" -v s1="$4" -v any="$5" 'BEGIN { if (any > 0) printf "%.1f", (b - a) / (s1 - s0); else print "-" }'; }
 
@@ -75,15 +78,15 @@ run_backend() {  # $1: label, $2: QT_QUICK_BACKEND value ("" = unset)
     if [ "$backend" = software ]; then renderer="software rasterizer"; else renderer="?"; fi
   fi
   took="$(awk -v a="$t_begin" -v b="$t_stop" 'BEGIN { printf "%.1f", b - a }')"
-  printf '%-9s %-34s %7s %% %7s/s %8s %% %7s/s   %s s in %s s (at most %d)\n' "$label" "${renderer:0:34}" \
+  printf '%-9s %-34s %7s %% %7s/s %8s %% %7s/s %7s ms   %s s in %s s (at most %d)\n' "$label" "${renderer:0:34}" \
     "$(percent "$c0" "$c1" "$s0" "$s1")" "$(rate "$f0" "$f1" "$s0" "$s1" "$f3")" \
-    "$(percent "$c2" "$c3" "$s2" "$s3")" "$(rate "$f2" "$f3" "$s2" "$s3" "$f3")" \
+    "$(percent "$c2" "$c3" "$s2" "$s3")" "$(rate "$f2" "$f3" "$s2" "$s3" "$f3")" "$(per_frame "$c2" "$c3" "$f2" "$f3")" \
     "${counted:-none}" "$took" "$(awk -v t="$took" 'BEGIN { print int(t / 1.4) }')"
 }
 
 echo "$app, ${secs} s per phase; CPU in % of one core, frames rendered per second:"
-printf '%-9s %-34s %9s %9s %10s %9s   %s\n' backend renderer "idle CPU" frames "trip CPU" frames \
-  "the trip's counted time"
+printf '%-9s %-34s %9s %9s %10s %9s %10s   %s\n' backend renderer "idle CPU" frames "trip CPU" frames \
+  "per frame" "the trip's counted time"
 run_backend opengl ""
 run_backend software software
 
@@ -102,9 +105,9 @@ run_peer() {  # $1: label, $2: QT_QUICK_BACKEND value ("" = unset)
   c1="$(cpu_ticks "$idle_pid")"; c3="$(cpu_ticks "$tick_pid")"; s1="$(now)"; f1="$(renders "$log")"; f3="$(renders "$log.tick")"
   kill "$idle_pid" "$tick_pid"
   wait "$idle_pid" "$tick_pid" 2>/dev/null || true
-  printf '%-9s %-34s %7s %% %7s/s %8s %% %7s/s   (trip: its text changed once a second)\n' "$label" "minimal Qt Quick app" \
+  printf '%-9s %-34s %7s %% %7s/s %8s %% %7s/s %7s ms   (trip: its text changed once a second)\n' "$label" "minimal Qt Quick app" \
     "$(percent "$c0" "$c1" "$s0" "$s1")" "$(rate "$f0" "$f1" "$s0" "$s1" "$f3")" \
-    "$(percent "$c2" "$c3" "$s0" "$s1")" "$(rate "$f2" "$f3" "$s0" "$s1" "$f3")"
+    "$(percent "$c2" "$c3" "$s0" "$s1")" "$(rate "$f2" "$f3" "$s0" "$s1" "$f3")" "$(per_frame "$c2" "$c3" "$f2" "$f3")"
 }
 if [ -x "$peer" ]; then
   run_peer opengl ""

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlEngine>
+#include <QQuickGraphicsConfiguration>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <cmath>
@@ -83,6 +84,12 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         view_->resize(static_cast<int>(config_.number("window.width", 480)), static_cast<int>(config_.number("window.height", 854)));
         view_->setTitle(QString::fromStdString(config_.text("window.title", "Taxi Meter")));
         view_->setColor(Qt::black);
+        // Nearly everything the screens draw is blended (rounded boxes, texts, pictures), which a depth
+        // buffer spares nothing; without it no pixel is depth-tested and no depth buffer is cleared,
+        // which a software rasterizer (llvmpipe) pays for on every pixel of every frame.
+        QQuickGraphicsConfiguration graphics = view_->graphicsConfiguration();
+        graphics.setDepthBufferFor2D(false);
+        view_->setGraphicsConfiguration(graphics);
         window_keys_ = std::make_unique<WindowKeys>(loop_.keys());
         view_->installEventFilter(window_keys_.get());
         // The scene's warnings (a broken binding, a missing property) belong in the app's log.

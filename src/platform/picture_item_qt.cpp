@@ -2,8 +2,15 @@
 
 #include "platform/image_qt.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
+#include <map>
+#include <memory>
+#include <mutex>
 
 PictureItem::PictureItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
@@ -81,4 +88,89 @@ void PictureItem::paint(QPainter* painter) {
                         s.height());
     }
     painter->drawImage(target, tinted_);
+}
+
+namespace {
+// What a texture is painted from: two items with the same key paint the same pixels.
+struct TextureKey {
+    const Picture* picture;
+    QRgba64 tint;
+    QSize texture;
+    QSizeF size;
+    bool preserve_aspect;
+    bool operator==(const TextureKey&) const = default;
+};
+size_t qHash(const TextureKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.picture, quint64(k.tint), k.texture.width(), k.texture.height(), k.size.width(),
+                      k.size.height(), k.preserve_aspect);
+}
+
+// A texture and the picture it shows, which it keeps alive so that the key's picture stays that picture.
+struct SharedTexture {
+    PictureRef picture;
+    std::unique_ptr<QSGTexture> texture;
+};
+
+// The textures in use, per window, as the nodes that draw them hold them: the last node to let one go
+// (on the render thread, where nodes are deleted) deletes it. Only render threads look here.
+std::mutex textures_lock;
+std::map<const QQuickWindow*, QHash<TextureKey, std::weak_ptr<SharedTexture>>> textures_in_use;
+
+class PictureNode : public QSGSimpleTextureNode {
+public:
+    std::shared_ptr<SharedTexture> shown;
+    TextureKey key{};
+};
+}  // namespace
+
+// Runs on the render thread while the GUI thread waits, as a painted item's paint() does.
+QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+    QQuickWindow* win = window();
+    if (!win || win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        return QQuickPaintedItem::updatePaintNode(old, data);
+    // The painted item's own sizes: its node spans the item's rounded size, its texture that times the
+    // device pixel ratio.
+    const QSize size(qRound(width()), qRound(height()));
+    const QSize texture_size = size * win->effectiveDevicePixelRatio();
+    if (!picture_ || size.isEmpty() || texture_size.isEmpty()) {
+        delete old;  // nothing to draw: a blank painted texture changes no pixel either
+        return nullptr;
+    }
+    auto* node = static_cast<PictureNode*>(old);
+    if (!node) node = new PictureNode;
+    const TextureKey key{picture_.get(), tint_.rgba64(), texture_size, boundingRect().size(), preserve_aspect_};
+    if (!node->shown || !(node->key == key)) {
+        std::shared_ptr<SharedTexture> shared;
+        {
+            std::lock_guard lock(textures_lock);
+            auto& in_use = textures_in_use[win];
+            for (auto it = in_use.begin(); it != in_use.end();) it = it->expired() ? in_use.erase(it) : std::next(it);
+            shared = in_use.value(key).lock();
+            if (!shared) {
+                // Painted as a painted item paints its texture: cleared, scaled to the texture, smooth.
+                QImage image(texture_size, QImage::Format_RGBA8888_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter painter(&image);
+                    if (antialiasing())
+                        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                               QPainter::SmoothPixmapTransform);
+                    painter.scale(qreal(texture_size.width()) / size.width(), qreal(texture_size.height()) / size.height());
+                    paint(&painter);
+                }
+                // The tinted copy is needed again only for another texture.
+                tinted_ = QImage();
+                stale_ = true;
+                shared = std::make_shared<SharedTexture>(
+                    SharedTexture{picture_, std::unique_ptr<QSGTexture>(win->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas))});
+                in_use.insert(key, shared);
+            }
+        }
+        node->shown = std::move(shared);
+        node->key = key;
+        node->setTexture(node->shown->texture.get());
+    }
+    node->setRect(QRectF(0, 0, size.width(), size.height()));
+    node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    return node;
 }
