@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QResource>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "platform/log.h"
@@ -137,12 +140,56 @@ Picture::Picture(Image image, std::string name) : image_(std::move(image)), name
 
 Picture::Picture(std::function<Image()> decode, std::string name) : decode_(std::move(decode)), lazy_(true), name_(std::move(name)) {}
 
+Picture::Picture(std::function<Image()> decode, std::function<std::shared_ptr<const void>()> drawing, std::string name)
+    : decode_(std::move(decode)), lazy_(true), name_(std::move(name)), drawing_(std::move(drawing)) {}
+
 const QImage& qimage_of(const Picture& picture) {
     // Built on first draw; a Picture is shared and never changes, so the cache never goes stale.
     auto& cache = picture.drawing_cache();
+    if (!cache) cache = picture.make_drawing();
     if (!cache) cache = std::make_shared<const QImage>(to_qimage(picture.image()));
     return *static_cast<const QImage*>(cache.get());
 }
+
+namespace {
+// A shipped picture as the build packed it (tools/pack_assets.cpp): "TXRGBA01", the width and height,
+// then the rows as RGBA bytes. Drawn from the resource's own bytes, which stay mapped for the program's
+// life; nothing is read until the picture is first drawn (a panel's icons referenced at start cost no
+// page of memory), and its Image (for the pixel tools) is made from the same bytes if asked.
+QImage raw_pixels(const QResource& raw) {
+    constexpr qint64 kHead = 16;
+    if (raw.size() < kHead) return {};
+    const uchar* d = raw.data();
+    if (std::memcmp(d, "TXRGBA01", 8) != 0) return {};
+    auto u32 = [d](int at) {
+        return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
+               static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+    };
+    const std::uint32_t w = u32(8), h = u32(12);
+    if (w == 0 || h == 0 || w > Image::kMaxSide || h > Image::kMaxSide ||
+        raw.size() != kHead + static_cast<qint64>(w) * h * 4)
+        return {};
+    return QImage(d + kHead, static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(w) * 4,
+                  QImage::Format_RGBA8888);
+}
+
+PictureRef raw_asset_picture(const std::string& name) {
+    const QString path = QString::fromStdString(":/assets/raw/" + name + ".rgba");
+    const QResource raw(path);
+    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression) return nullptr;
+    auto pixels = [path, name] {
+        QImage img = raw_pixels(QResource(path));
+        if (img.isNull()) {
+            // A damaged pack still shows the picture, from its PNG.
+            log_line("Picture: " + path.toStdString() + " is not a packed picture; its PNG is decoded");
+            img = QImage(QString::fromStdString(":/assets/" + name + ".png")).convertToFormat(QImage::Format_RGBA8888);
+        }
+        return img;
+    };
+    return std::make_shared<Picture>([pixels] { return image_from_qimage(pixels()); },
+                                     [pixels] { return std::make_shared<const QImage>(pixels()); }, name);
+}
+}  // namespace
 
 PictureRef asset_picture(const std::string& name) {
     static std::map<std::string, PictureRef, std::less<>> cache;
@@ -150,6 +197,10 @@ PictureRef asset_picture(const std::string& name) {
     // Decoded when first drawn or read; an asset that is not there is no picture, as before.
     const std::string path = ":/assets/" + name + ".png";
     PictureRef pic;
+    if ((pic = raw_asset_picture(name))) {
+        cache.emplace(name, pic);
+        return pic;
+    }
     if (QFile::exists(QString::fromStdString(path)))
         pic = std::make_shared<Picture>(
             [path] {
