@@ -84,11 +84,6 @@ Item {
                 Layout.preferredHeight: control.iconSize
                 Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
             }
-            FontMetrics {
-                id: wordMetrics
-                font.pixelSize: control.labelSize
-                font.bold: true
-            }
             Text {
                 id: labelText
                 objectName: control.labelObjectName
@@ -98,14 +93,7 @@ Item {
                 visible: control.label !== ""
                 color: control.labelColor
                 // The longest word sets the size: a word is never broken, so it must fit on its line.
-                font.pixelSize: {
-                    let widest = 0
-                    for (const word of text.split(/\s+/))
-                        widest = Math.max(widest, wordMetrics.advanceWidth(word))
-                    const room = Layout.maximumWidth
-                    const scale = widest > room && room > 0 ? room / widest : 1
-                    return Math.max(minimumPixelSize, Math.floor(control.labelSize * scale))
-                }
+                font.pixelSize: TextFit.wordFit(text, control.labelSize, true, Layout.maximumWidth, minimumPixelSize)
                 font.bold: true
                 // Narrow buttons wrap a two-word label rather than cut it, and shrink one that two lines
                 // cannot hold (a long word, a long translation) down to a size still read at a glance.
