@@ -152,42 +152,79 @@ const QImage& qimage_of(const Picture& picture) {
 }
 
 namespace {
-// A shipped picture as the build packed it (tools/pack_assets.cpp): "TXRGBA01", the width and height,
-// then the rows as RGBA bytes. Drawn from the resource's own bytes, which stay mapped for the program's
-// life; nothing is read until the picture is first drawn (a panel's icons referenced at start cost no
-// page of memory), and its Image (for the pixel tools) is made from the same bytes if asked.
-QImage raw_pixels(const QResource& raw) {
-    constexpr qint64 kHead = 16;
-    if (raw.size() < kHead) return {};
-    const uchar* d = raw.data();
-    if (std::memcmp(d, "TXRGBA01", 8) != 0) return {};
-    auto u32 = [d](int at) {
-        return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
-               static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
-    };
-    const std::uint32_t w = u32(8), h = u32(12);
-    if (w == 0 || h == 0 || w > Image::kMaxSide || h > Image::kMaxSide ||
-        raw.size() != kHead + static_cast<qint64>(w) * h * 4)
-        return {};
-    return QImage(d + kHead, static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(w) * 4,
-                  QImage::Format_RGBA8888);
-}
+// The shipped pictures as the build packed them (tools/pack_assets.cpp): one uncompressed resource of
+// raw RGBA rows, its index read once. A picture is drawn from the resource's own bytes, which stay
+// mapped for the program's life; nothing of it is touched until it is first drawn (a panel's icons
+// referenced at start cost no page of memory), and its Image (for the pixel tools) is made from the
+// same bytes if asked.
+struct PackedPicture {
+    std::uint32_t width = 0, height = 0, offset = 0;
+};
+class PicturePack {
+public:
+    static const PicturePack& instance() {
+        static const PicturePack pack;
+        return pack;
+    }
+    const PackedPicture* find(const std::string& name) const {
+        const auto it = index_.find(name);
+        return it == index_.end() ? nullptr : &it->second;
+    }
+    QImage pixels(const PackedPicture& p) const {
+        return QImage(data_ + p.offset, static_cast<int>(p.width), static_cast<int>(p.height),
+                      static_cast<qsizetype>(p.width) * 4, QImage::Format_RGBA8888);
+    }
 
-PictureRef raw_asset_picture(const std::string& name) {
-    const QString path = QString::fromStdString(":/assets/raw/" + name + ".rgba");
-    const QResource raw(path);
-    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression) return nullptr;
-    auto pixels = [path, name] {
-        QImage img = raw_pixels(QResource(path));
-        if (img.isNull()) {
-            // A damaged pack still shows the picture, from its PNG.
-            log_line("Picture: " + path.toStdString() + " is not a packed picture; its PNG is decoded");
-            img = QImage(QString::fromStdString(":/assets/" + name + ".png")).convertToFormat(QImage::Format_RGBA8888);
+private:
+    PicturePack() {
+        const QResource pack(QStringLiteral(":/assets/pictures.pack"));
+        if (!pack.isValid() || pack.compressionAlgorithm() != QResource::NoCompression) return;
+        const uchar* d = pack.data();
+        const auto size = static_cast<std::uint64_t>(pack.size());
+        std::uint64_t at = 8;
+        auto u32 = [&](std::uint32_t& v) {
+            if (at + 4 > size) return false;
+            v = static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
+                static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+            at += 4;
+            return true;
+        };
+        std::uint32_t count = 0;
+        if (size < 12 || std::memcmp(d, "TXPACK01", 8) != 0 || !u32(count)) {
+            log_line("Picture: the packed pictures are damaged; the PNGs are decoded instead");
+            return;
         }
-        return img;
-    };
-    return std::make_shared<Picture>([pixels] { return image_from_qimage(pixels()); },
-                                     [pixels] { return std::make_shared<const QImage>(pixels()); }, name);
+        std::map<std::string, PackedPicture, std::less<>> index;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t len = 0;
+            PackedPicture p;
+            if (!u32(len) || at + len > size) break;
+            std::string name(reinterpret_cast<const char*>(d + at), len);
+            at += len;
+            if (!u32(p.width) || !u32(p.height) || !u32(p.offset)) break;
+            if (p.width == 0 || p.height == 0 || p.width > Image::kMaxSide || p.height > Image::kMaxSide ||
+                p.offset + static_cast<std::uint64_t>(p.width) * p.height * 4 > size)
+                break;
+            index.emplace(std::move(name), p);
+        }
+        if (index.size() != count) {
+            log_line("Picture: the packed pictures are damaged; the PNGs are decoded instead");
+            return;
+        }
+        data_ = d;
+        index_ = std::move(index);
+    }
+    const uchar* data_ = nullptr;
+    std::map<std::string, PackedPicture, std::less<>> index_;
+};
+
+PictureRef packed_asset_picture(const std::string& name) {
+    const PicturePack& pack = PicturePack::instance();
+    const PackedPicture* p = pack.find(name);
+    if (!p) return nullptr;
+    const QImage pixels = pack.pixels(*p);
+    return std::make_shared<Picture>([pixels] { return image_from_qimage(pixels); },
+                                     [pixels] { return std::make_shared<const QImage>(pixels); }, name);
 }
 }  // namespace
 
@@ -197,7 +234,7 @@ PictureRef asset_picture(const std::string& name) {
     // Decoded when first drawn or read; an asset that is not there is no picture, as before.
     const std::string path = ":/assets/" + name + ".png";
     PictureRef pic;
-    if ((pic = raw_asset_picture(name))) {
+    if ((pic = packed_asset_picture(name))) {
         cache.emplace(name, pic);
         return pic;
     }

@@ -67,6 +67,8 @@ TEST(Picture, ALazyPictureIsDecodedOnceWhenFirstReadFromAnyThread) {
 TEST(Picture, EveryShippedPictureDrawsAndReadsAsItsPng) {
     const QStringList pngs = QDir(QStringLiteral(":/assets")).entryList({QStringLiteral("*.png")});
     ASSERT_GT(pngs.size(), 20);
+    const QResource pack(QStringLiteral(":/assets/pictures.pack"));
+    ASSERT_TRUE(pack.isValid());
     for (const QString& file : pngs) {
         const std::string name = file.chopped(4).toStdString();
         const PictureRef pic = asset_picture(name);
@@ -76,9 +78,8 @@ TEST(Picture, EveryShippedPictureDrawsAndReadsAsItsPng) {
         EXPECT_EQ(drawn.format(), QImage::Format_RGBA8888) << name;
         EXPECT_TRUE(drawn == png) << name;
         // Drawn from the packed bytes themselves, not from a decoded copy.
-        const QResource raw(QStringLiteral(":/assets/raw/") + file.chopped(4) + QStringLiteral(".rgba"));
-        ASSERT_TRUE(raw.isValid()) << name;
-        EXPECT_EQ(drawn.constBits(), raw.data() + 16) << name;
+        EXPECT_GE(drawn.constBits(), pack.data()) << name;
+        EXPECT_LT(drawn.constBits(), pack.data() + pack.size()) << name;
         const std::optional<Image> decoded = Image::load(":/assets/" + file.toStdString());
         ASSERT_TRUE(decoded) << name;
         EXPECT_EQ(pic->image().pixels(), decoded->pixels()) << name;
