@@ -1,7 +1,9 @@
 // Our image type keeps rows from the bottom up; files and Qt keep them from the top down.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
+#include <QResource>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -58,4 +60,30 @@ TEST(Picture, ALazyPictureIsDecodedOnceWhenFirstReadFromAnyThread) {
     EXPECT_EQ(right, 4);
     EXPECT_EQ(pic.image().height(), 2);
     EXPECT_EQ(decodes, 1);
+}
+
+// The shipped pictures are drawn from the raw pixels the build packs: every one must draw and read
+// exactly as its PNG decodes.
+TEST(Picture, EveryShippedPictureDrawsAndReadsAsItsPng) {
+    const QStringList pngs = QDir(QStringLiteral(":/assets")).entryList({QStringLiteral("*.png")});
+    ASSERT_GT(pngs.size(), 20);
+    const QResource pack(QStringLiteral(":/assets/pictures.pack"));
+    ASSERT_TRUE(pack.isValid());
+    for (const QString& file : pngs) {
+        const std::string name = file.chopped(4).toStdString();
+        const PictureRef pic = asset_picture(name);
+        ASSERT_TRUE(pic) << name;
+        const QImage png = QImage(QStringLiteral(":/assets/") + file).convertToFormat(QImage::Format_RGBA8888);
+        const QImage& drawn = qimage_of(*pic);
+        EXPECT_EQ(drawn.format(), QImage::Format_RGBA8888) << name;
+        EXPECT_TRUE(drawn == png) << name;
+        // Drawn from the packed bytes themselves, not from a decoded copy.
+        EXPECT_GE(drawn.constBits(), pack.data()) << name;
+        EXPECT_LT(drawn.constBits(), pack.data() + pack.size()) << name;
+        const std::optional<Image> decoded = Image::load(":/assets/" + file.toStdString());
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(pic->image().pixels(), decoded->pixels()) << name;
+        EXPECT_EQ(pic->image().width(), decoded->width()) << name;
+    }
+    EXPECT_EQ(asset_picture("no_such_picture"), nullptr);
 }
