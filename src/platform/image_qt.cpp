@@ -150,12 +150,26 @@ Picture::Picture(Image image, std::string name) : image_(std::move(image)), name
 
 Picture::Picture(std::function<Image()> decode, std::string name) : decode_(std::move(decode)), lazy_(true), name_(std::move(name)) {}
 
+Picture::Picture(std::function<Image()> decode, std::function<std::shared_ptr<const void>()> decode_drawn, std::string name)
+    : decode_(std::move(decode)), decode_drawn_(std::move(decode_drawn)), lazy_(true), name_(std::move(name)) {}
+
 const QImage& qimage_of(const Picture& picture) {
     // Built on first draw; a Picture is shared and never changes, so the cache never goes stale.
     auto& cache = picture.drawing_cache();
+    if (!cache) cache = picture.decode_drawn();
     if (!cache) cache = std::make_shared<const QImage>(to_qimage(picture.image()));
     return *static_cast<const QImage*>(cache.get());
 }
+
+namespace {
+// The form to_qimage(Image::load(path)) gives, made without the Image between: RGBA8888, top-down.
+std::shared_ptr<const void> drawn_from_file(const QString& path) {
+    QImage img = read_image_file(path).convertToFormat(QImage::Format_RGBA8888);
+    if (img.isNull()) return nullptr;  // drawn from the Image then, which logs why
+    img.setDevicePixelRatio(1.0);
+    return std::make_shared<const QImage>(std::move(img));
+}
+}  // namespace
 
 PictureRef asset_picture(const std::string& name) {
     static std::map<std::string, PictureRef, std::less<>> cache;
@@ -170,7 +184,7 @@ PictureRef asset_picture(const std::string& name) {
                 log_line("Picture: " + path + " cannot be decoded");
                 return Image();
             },
-            name);
+            [path] { return drawn_from_file(QString::fromStdString(path)); }, name);
     cache.emplace(name, pic);
     return pic;
 }

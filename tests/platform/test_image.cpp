@@ -114,3 +114,39 @@ TEST(ImageFile, APngIsReadWithoutQtsImageFormatPluginsAndOtherFormatsStillRead) 
     EXPECT_FALSE(Image::load((dir / "missing.png").string()));
     std::filesystem::remove_all(dir);
 }
+
+TEST(Picture, OneGivenItsDrawnFormIsHeldOnceWhenOnlyDrawnAndReadsAsBefore) {
+    Image img(2, 2);
+    img.set_pixel(0, 0, {10, 20, 30, 255});  // the bottom-left, Qt's row 1
+    struct Case {
+        const char* what;
+        bool read_first;
+        int decodes, drawn_decodes;  // how often each decoder ran by the end
+    };
+    for (const Case c : {Case{"drawn, then read", false, 1, 1}, Case{"read, then drawn", true, 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        int decodes = 0, drawn_decodes = 0;
+        const Picture pic(
+            [&] {
+                ++decodes;
+                return img;
+            },
+            [&]() -> std::shared_ptr<const void> {
+                ++drawn_decodes;
+                return std::make_shared<const QImage>(to_qimage(img));
+            },
+            "p");
+        if (c.read_first) {
+            EXPECT_EQ(pic.image().pixels(), img.pixels());
+        }
+        const QImage& drawn = qimage_of(pic);
+        EXPECT_EQ(&qimage_of(pic), &drawn) << "made once";
+        EXPECT_EQ(drawn.pixelColor(0, 1), QColor(10, 20, 30));
+        if (!c.read_first) {
+            EXPECT_EQ(decodes, 0) << "only drawn: no Image made";
+        }
+        EXPECT_EQ(pic.image().pixels(), img.pixels());
+        EXPECT_EQ(decodes, c.decodes);
+        EXPECT_EQ(drawn_decodes, c.drawn_decodes);
+    }
+}
