@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Taximeter 1.0
 import "framework"
@@ -215,21 +214,35 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
 
-                    // The currency beside the fare; a tap opens the list to choose another.
-                    Button {
+                    // The currency beside the fare; a tap opens the list to choose another. Qt Quick's
+                    // own items, like IconButton, so the meter screen needs no Controls.
+                    Item {
                         id: currencyButton
                         objectName: "btn_show_list_currency"
+                        signal clicked()
+                        readonly property bool down: currencyTap.containsPress
                         Accessible.role: Accessible.Button
                         Accessible.name: currencyName.text + " " + currencySymbol.text
+                        Accessible.onPressAction: currencyButton.clicked()
                         anchors.verticalCenter: parent.verticalCenter
                         x: -8
-                        padding: 8
                         implicitWidth: Math.max(Theme.touch, currencyText.implicitWidth + 16)
                         implicitHeight: Math.max(Theme.touch, currencyText.implicitHeight + 16)
-                        focusPolicy: Qt.NoFocus
-                        contentItem: Item {
-                            implicitWidth: currencyText.implicitWidth
-                            implicitHeight: currencyText.implicitHeight
+                        width: implicitWidth
+                        height: implicitHeight
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 10
+                            color: currencyButton.down ? Theme.surfacePressed : "transparent"
+                            border.color: Theme.glassEdge
+                            border.width: 1
+                        }
+                        // A Controls button's content box: 8 px above and below, 10 at the sides.
+                        Item {
+                            x: 10
+                            y: 8
+                            width: Math.max(0, parent.width - 20)
+                            height: Math.max(0, parent.height - 16)
                             Column {
                                 id: currencyText
                                 anchors.centerIn: parent
@@ -267,11 +280,10 @@ Item {
                                 }
                             }
                         }
-                        background: Rectangle {
-                            radius: 10
-                            color: currencyButton.down ? Theme.surfacePressed : "transparent"
-                            border.color: Theme.glassEdge
-                            border.width: 1
+                        MouseArea {
+                            id: currencyTap
+                            anchors.fill: parent
+                            onClicked: currencyButton.clicked()
                         }
                     }
                 }

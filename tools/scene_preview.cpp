@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "platform/picture_item_qt.h"
+#include "platform/ui/element_qt.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ QObject* find(QObject* root, const QString& name) {
 QQmlComponent* template_component(QObject* root, const char* property) {
     QObject* templates = root->findChild<QObject*>("templates");
     if (!templates) return nullptr;
-    return templates->property(property).value<QQmlComponent*>();
+    return component_in(templates, property);
 }
 
 // Creates an item from a component under a parent item; the parent is set before bindings run, so

@@ -1,11 +1,25 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Taximeter 1.0
 
 // A touch button: a picture and a label, side by side or stacked. Behaviour is wired from C++.
-Button {
+// Made of Qt Quick's own items, not a Controls button: the meter screen is all such buttons, and this
+// way the Controls plugins are loaded with the first panel that uses them, not at start. It keeps a
+// Controls button's geometry (padding, its sides 2 px wider) and what C++ and screen readers use of
+// one: `clicked()`, `down`, the Button role and its press action.
+Item {
     id: control
+
+    signal clicked()
+    readonly property bool down: tap.containsPress
+    property real padding: 10
+    property real horizontalPadding: padding + 2
+    readonly property real leftPadding: horizontalPadding
+    readonly property real rightPadding: horizontalPadding
+    readonly property real topPadding: padding
+    readonly property real bottomPadding: padding
+    readonly property real availableWidth: Math.max(0, width - leftPadding - rightPadding)
+    readonly property real availableHeight: Math.max(0, height - topPadding - bottomPadding)
 
     property string iconSource
     property color iconTint: Theme.text
@@ -29,15 +43,27 @@ Button {
 
     Accessible.role: Accessible.Button
     Accessible.name: labelText.text !== "" ? labelText.text : accessibleName
+    Accessible.onPressAction: control.clicked()
 
-    implicitWidth: Math.max(Theme.touch, contentItem.implicitWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(Theme.touch, contentItem.implicitHeight + topPadding + bottomPadding)
-    padding: 10
-    focusPolicy: Qt.NoFocus
+    implicitWidth: Math.max(Theme.touch, content.implicitWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(Theme.touch, content.implicitHeight + topPadding + bottomPadding)
     // A button C++ has disabled fades back rather than vanishing.
     opacity: enabled ? 1.0 : 0.4
 
-    contentItem: Item {
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.radius
+        color: control.down ? control.fillDown : control.fill
+        border.color: control.marked ? control.paint : control.edge
+        border.width: control.marked ? 3 : 1
+    }
+
+    Item {
+        id: content
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.availableWidth
+        height: control.availableHeight
         implicitWidth: grid.implicitWidth
         implicitHeight: grid.implicitHeight
 
@@ -58,11 +84,6 @@ Button {
                 Layout.preferredHeight: control.iconSize
                 Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
             }
-            FontMetrics {
-                id: wordMetrics
-                font.pixelSize: control.labelSize
-                font.bold: true
-            }
             Text {
                 id: labelText
                 objectName: control.labelObjectName
@@ -72,14 +93,7 @@ Button {
                 visible: control.label !== ""
                 color: control.labelColor
                 // The longest word sets the size: a word is never broken, so it must fit on its line.
-                font.pixelSize: {
-                    let widest = 0
-                    for (const word of text.split(/\s+/))
-                        widest = Math.max(widest, wordMetrics.advanceWidth(word))
-                    const room = Layout.maximumWidth
-                    const scale = widest > room && room > 0 ? room / widest : 1
-                    return Math.max(minimumPixelSize, Math.floor(control.labelSize * scale))
-                }
+                font.pixelSize: TextFit.wordFit(text, control.labelSize, true, Layout.maximumWidth, minimumPixelSize)
                 font.bold: true
                 // Narrow buttons wrap a two-word label rather than cut it, and shrink one that two lines
                 // cannot hold (a long word, a long translation) down to a size still read at a glance.
@@ -96,10 +110,10 @@ Button {
         }
     }
 
-    background: Rectangle {
-        radius: Theme.radius
-        color: control.down ? control.fillDown : control.fill
-        border.color: control.marked ? control.paint : control.edge
-        border.width: control.marked ? 3 : 1
+    // A tap: pressed and let go on the button. It takes no focus from a field being edited.
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        onClicked: control.clicked()
     }
 }

@@ -235,16 +235,16 @@ void Binder::each_lazy(const Lifetime& owner, std::function<void(Binder&)> bind)
 Template Binder::tmpl(std::string_view name) {
     // Every screen file may carry its own holder named "templates"; the first that has the name wins.
     QQuickItem* root = item_of(root_);
-    QQmlComponent* c = nullptr;
+    Template t;
     if (root) {
         const std::string prop(name);
         for (QObject* holder : root->findChildren<QObject*>(QStringLiteral("templates"))) {
-            c = holder->property(prop.c_str()).value<QQmlComponent*>();
-            if (c) break;
+            t = template_in(holder, prop.c_str());
+            if (t.valid()) break;
         }
     }
-    if (!c) problem("Scene: no template named " + std::string(name));
-    return template_of(c);
+    if (!t.valid()) problem("Scene: no template named " + std::string(name));
+    return t;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 // Our image type: a pixel grid of RGBA bytes whose rows run from the bottom row up, as the framework's
 // pixel tools expect. The Qt backend (image_qt.cpp) decodes and encodes files and draws pictures.
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -64,37 +63,31 @@ public:
     // A picture whose pixels are made by `decode` when first asked for: one that is never drawn or read
     // (an icon on a panel not yet opened) costs nothing at start.
     Picture(std::function<Image()> decode, std::string name);
-    // As above, and `decode_drawn` makes the drawing backend's form straight from the source: a picture
-    // that is only drawn (an icon) is then held once, in that form, never as an Image too.
-    Picture(std::function<Image()> decode, std::function<std::shared_ptr<const void>()> decode_drawn, std::string name);
+    // The same, for pixels the drawing backend can draw as they are: `drawing` makes its form of them
+    // on first draw (see drawing_cache), so a drawn picture need not be decoded at all.
+    Picture(std::function<Image()> decode, std::function<std::shared_ptr<const void>()> drawing, std::string name);
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
     const Image& image() const {
         if (lazy_) std::call_once(decoded_, [this] {
             image_ = decode_();
             decode_ = nullptr;
-            image_made_ = true;
         });
         return image_;
     }
     const std::string& name() const { return name_; }
     // The drawing backend's form of the picture, made on first draw and kept with it.
     std::shared_ptr<const void>& drawing_cache() const { return cache_; }
-    // The drawing form made from the source, or null: none was given, or image() has been made already
-    // (converting that is cheaper than decoding again).
-    std::shared_ptr<const void> decode_drawn() const {
-        if (!decode_drawn_ || image_made_) return nullptr;
-        return decode_drawn_();
-    }
+    // The backend's form made from the source pixels directly; null when the picture has no such source.
+    std::shared_ptr<const void> make_drawing() const { return drawing_ ? drawing_() : nullptr; }
 
 private:
     mutable Image image_;
     mutable std::function<Image()> decode_;  // read and dropped only inside the once
     mutable std::once_flag decoded_;
-    mutable std::atomic<bool> image_made_ = false;
-    std::function<std::shared_ptr<const void>()> decode_drawn_;  // never changes: callable from any thread
     bool lazy_ = false;
     std::string name_;
+    std::function<std::shared_ptr<const void>()> drawing_;
     mutable std::shared_ptr<const void> cache_;
 };
 using PictureRef = std::shared_ptr<const Picture>;

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QResource>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "platform/log.h"
@@ -150,24 +153,91 @@ Picture::Picture(Image image, std::string name) : image_(std::move(image)), name
 
 Picture::Picture(std::function<Image()> decode, std::string name) : decode_(std::move(decode)), lazy_(true), name_(std::move(name)) {}
 
-Picture::Picture(std::function<Image()> decode, std::function<std::shared_ptr<const void>()> decode_drawn, std::string name)
-    : decode_(std::move(decode)), decode_drawn_(std::move(decode_drawn)), lazy_(true), name_(std::move(name)) {}
+Picture::Picture(std::function<Image()> decode, std::function<std::shared_ptr<const void>()> drawing, std::string name)
+    : decode_(std::move(decode)), lazy_(true), name_(std::move(name)), drawing_(std::move(drawing)) {}
 
 const QImage& qimage_of(const Picture& picture) {
     // Built on first draw; a Picture is shared and never changes, so the cache never goes stale.
     auto& cache = picture.drawing_cache();
-    if (!cache) cache = picture.decode_drawn();
+    if (!cache) cache = picture.make_drawing();
     if (!cache) cache = std::make_shared<const QImage>(to_qimage(picture.image()));
     return *static_cast<const QImage*>(cache.get());
 }
 
 namespace {
-// The form to_qimage(Image::load(path)) gives, made without the Image between: RGBA8888, top-down.
-std::shared_ptr<const void> drawn_from_file(const QString& path) {
-    QImage img = read_image_file(path).convertToFormat(QImage::Format_RGBA8888);
-    if (img.isNull()) return nullptr;  // drawn from the Image then, which logs why
-    img.setDevicePixelRatio(1.0);
-    return std::make_shared<const QImage>(std::move(img));
+// The shipped pictures as the build packed them (tools/pack_assets.cpp): one uncompressed resource of
+// raw RGBA rows, its index read once. A picture is drawn from the resource's own bytes, which stay
+// mapped for the program's life; nothing of it is touched until it is first drawn (a panel's icons
+// referenced at start cost no page of memory), and its Image (for the pixel tools) is made from the
+// same bytes if asked.
+struct PackedPicture {
+    std::uint32_t width = 0, height = 0, offset = 0;
+};
+class PicturePack {
+public:
+    static const PicturePack& instance() {
+        static const PicturePack pack;
+        return pack;
+    }
+    const PackedPicture* find(const std::string& name) const {
+        const auto it = index_.find(name);
+        return it == index_.end() ? nullptr : &it->second;
+    }
+    QImage pixels(const PackedPicture& p) const {
+        return QImage(data_ + p.offset, static_cast<int>(p.width), static_cast<int>(p.height),
+                      static_cast<qsizetype>(p.width) * 4, QImage::Format_RGBA8888);
+    }
+
+private:
+    PicturePack() {
+        const QResource pack(QStringLiteral(":/assets/pictures.pack"));
+        if (!pack.isValid() || pack.compressionAlgorithm() != QResource::NoCompression) return;
+        const uchar* d = pack.data();
+        const auto size = static_cast<std::uint64_t>(pack.size());
+        std::uint64_t at = 8;
+        auto u32 = [&](std::uint32_t& v) {
+            if (at + 4 > size) return false;
+            v = static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
+                static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+            at += 4;
+            return true;
+        };
+        std::uint32_t count = 0;
+        if (size < 12 || std::memcmp(d, "TXPACK01", 8) != 0 || !u32(count)) {
+            log_line("Picture: the packed pictures are damaged; the PNGs are decoded instead");
+            return;
+        }
+        std::map<std::string, PackedPicture, std::less<>> index;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t len = 0;
+            PackedPicture p;
+            if (!u32(len) || at + len > size) break;
+            std::string name(reinterpret_cast<const char*>(d + at), len);
+            at += len;
+            if (!u32(p.width) || !u32(p.height) || !u32(p.offset)) break;
+            if (p.width == 0 || p.height == 0 || p.width > Image::kMaxSide || p.height > Image::kMaxSide ||
+                p.offset + static_cast<std::uint64_t>(p.width) * p.height * 4 > size)
+                break;
+            index.emplace(std::move(name), p);
+        }
+        if (index.size() != count) {
+            log_line("Picture: the packed pictures are damaged; the PNGs are decoded instead");
+            return;
+        }
+        data_ = d;
+        index_ = std::move(index);
+    }
+    const uchar* data_ = nullptr;
+    std::map<std::string, PackedPicture, std::less<>> index_;
+};
+
+PictureRef packed_asset_picture(const std::string& name) {
+    const PicturePack& pack = PicturePack::instance();
+    const PackedPicture* p = pack.find(name);
+    if (!p) return nullptr;
+    const QImage pixels = pack.pixels(*p);
+    return std::make_shared<Picture>([pixels] { return image_from_qimage(pixels); },
+                                     [pixels] { return std::make_shared<const QImage>(pixels); }, name);
 }
 }  // namespace
 
@@ -177,6 +247,10 @@ PictureRef asset_picture(const std::string& name) {
     // Decoded when first drawn or read; an asset that is not there is no picture, as before.
     const std::string path = ":/assets/" + name + ".png";
     PictureRef pic;
+    if ((pic = packed_asset_picture(name))) {
+        cache.emplace(name, pic);
+        return pic;
+    }
     if (QFile::exists(QString::fromStdString(path)))
         pic = std::make_shared<Picture>(
             [path] {
@@ -184,7 +258,7 @@ PictureRef asset_picture(const std::string& name) {
                 log_line("Picture: " + path + " cannot be decoded");
                 return Image();
             },
-            [path] { return drawn_from_file(QString::fromStdString(path)); }, name);
+            name);
     cache.emplace(name, pic);
     return pic;
 }

@@ -1,5 +1,7 @@
 #include "platform/picture_item_qt.h"
 
+#include "platform/text_fit_qt.h"
+
 #include "platform/image_qt.h"
 
 #include <QPainter>
@@ -11,6 +13,7 @@ void register_scene_types() {
     qmlRegisterType<PictureItem>("Taximeter", 1, 0, "Picture");
     // One Theme for the whole scene, so a template (the glyph) reads the same sizes as the screens.
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Taximeter", 1, 0, "Theme");
+    register_text_fit();
 }
 
 void PictureItem::set_source(const QString& s) {

@@ -15,6 +15,7 @@
 #include "meter/km_list.h"
 #include "meter/price_rule.h"
 #include "platform/culture.h"
+#include "platform/ui/element_qt.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -86,7 +87,7 @@ protected:
         for (QObject* templates : root_->findChildren<QObject*>("templates")) {
             const QMetaObject* mo = templates->metaObject();
             for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
-                auto* component = qvariant_cast<QQmlComponent*>(mo->property(i).read(templates));
+                QQmlComponent* component = component_in(templates, mo->property(i).name());
                 if (!component) continue;
                 QObject* obj = component->beginCreate(qmlContext(templates));
                 auto* item = qobject_cast<QQuickItem*>(obj);

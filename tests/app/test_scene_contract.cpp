@@ -199,10 +199,10 @@ TEST_F(ContractTest, ARenamedOrRetypedElementInAPanelMadeLaterIsNamedWhenItIsMad
 // renamed or retyped inside a template stops the start, named by its template.
 TEST_F(ContractTest, ARowTemplateWithoutItsElementsRefusesStart) {
     const std::string error = start_error(edited_scene({
-        {"HistoryRows.qml", quoted("quick_view"), quoted("quick_look")},
-        {"framework/Overlay.qml", quoted("txt_name"), quoted("swap_a")},
-        {"framework/Overlay.qml", quoted("img_icon"), quoted("txt_name")},
-        {"framework/Overlay.qml", quoted("swap_a"), quoted("img_icon")},
+        {"ObjItemHistory.qml", quoted("quick_view"), quoted("quick_look")},
+        {"framework/ItemApp.qml", quoted("txt_name"), quoted("swap_a")},
+        {"framework/ItemApp.qml", quoted("img_icon"), quoted("txt_name")},
+        {"framework/ItemApp.qml", quoted("swap_a"), quoted("img_icon")},
     }));
     for (const char* expected : {
              "Scene: no element named template obj_item_history/quick_view",
@@ -223,7 +223,7 @@ TEST_F(ContractTest, WithoutTheRowCheckAtStartAFaultyTemplateIsNamedWhenItsFirst
     EXPECT_FALSE(parse_options(1, plain_args, error)->check_rows);
     EXPECT_TRUE(parse_options(2, develop_args, error)->check_rows);
 
-    const std::string scene = edited_scene({{"TierRows.qml", quoted("btn_delete"), quoted("btn_remove")}});
+    const std::string scene = edited_scene({{"ObjItemKm.qml", quoted("btn_delete"), quoted("btn_remove")}});
     try {
         start([&](Options& o) {
             o.scene = scene;

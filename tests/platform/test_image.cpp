@@ -1,7 +1,9 @@
 // Our image type keeps rows from the bottom up; files and Qt keep them from the top down.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
+#include <QResource>
 #include <unistd.h>
 
 #include <atomic>
@@ -115,38 +117,28 @@ TEST(ImageFile, APngIsReadWithoutQtsImageFormatPluginsAndOtherFormatsStillRead) 
     std::filesystem::remove_all(dir);
 }
 
-TEST(Picture, OneGivenItsDrawnFormIsHeldOnceWhenOnlyDrawnAndReadsAsBefore) {
-    Image img(2, 2);
-    img.set_pixel(0, 0, {10, 20, 30, 255});  // the bottom-left, Qt's row 1
-    struct Case {
-        const char* what;
-        bool read_first;
-        int decodes, drawn_decodes;  // how often each decoder ran by the end
-    };
-    for (const Case c : {Case{"drawn, then read", false, 1, 1}, Case{"read, then drawn", true, 1, 0}}) {
-        SCOPED_TRACE(c.what);
-        int decodes = 0, drawn_decodes = 0;
-        const Picture pic(
-            [&] {
-                ++decodes;
-                return img;
-            },
-            [&]() -> std::shared_ptr<const void> {
-                ++drawn_decodes;
-                return std::make_shared<const QImage>(to_qimage(img));
-            },
-            "p");
-        if (c.read_first) {
-            EXPECT_EQ(pic.image().pixels(), img.pixels());
-        }
-        const QImage& drawn = qimage_of(pic);
-        EXPECT_EQ(&qimage_of(pic), &drawn) << "made once";
-        EXPECT_EQ(drawn.pixelColor(0, 1), QColor(10, 20, 30));
-        if (!c.read_first) {
-            EXPECT_EQ(decodes, 0) << "only drawn: no Image made";
-        }
-        EXPECT_EQ(pic.image().pixels(), img.pixels());
-        EXPECT_EQ(decodes, c.decodes);
-        EXPECT_EQ(drawn_decodes, c.drawn_decodes);
+// The shipped pictures are drawn from the raw pixels the build packs: every one must draw and read
+// exactly as its PNG decodes.
+TEST(Picture, EveryShippedPictureDrawsAndReadsAsItsPng) {
+    const QStringList pngs = QDir(QStringLiteral(":/assets")).entryList({QStringLiteral("*.png")});
+    ASSERT_GT(pngs.size(), 20);
+    const QResource pack(QStringLiteral(":/assets/pictures.pack"));
+    ASSERT_TRUE(pack.isValid());
+    for (const QString& file : pngs) {
+        const std::string name = file.chopped(4).toStdString();
+        const PictureRef pic = asset_picture(name);
+        ASSERT_TRUE(pic) << name;
+        const QImage png = QImage(QStringLiteral(":/assets/") + file).convertToFormat(QImage::Format_RGBA8888);
+        const QImage& drawn = qimage_of(*pic);
+        EXPECT_EQ(drawn.format(), QImage::Format_RGBA8888) << name;
+        EXPECT_TRUE(drawn == png) << name;
+        // Drawn from the packed bytes themselves, not from a decoded copy.
+        EXPECT_GE(drawn.constBits(), pack.data()) << name;
+        EXPECT_LT(drawn.constBits(), pack.data() + pack.size()) << name;
+        const std::optional<Image> decoded = Image::load(":/assets/" + file.toStdString());
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(pic->image().pixels(), decoded->pixels()) << name;
+        EXPECT_EQ(pic->image().width(), decoded->width()) << name;
     }
+    EXPECT_EQ(asset_picture("no_such_picture"), nullptr);
 }

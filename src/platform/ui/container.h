@@ -8,21 +8,29 @@
 
 #include "platform/ui/element.h"
 
+class QObject;
 class QQmlComponent;
 
-// A scene template (declared in the scene's `templates`), instantiated under a container.
+// A scene template (declared in the scene's `templates`, inline or as the file it is made from),
+// instantiated under a container.
 class Template {
 public:
     Template() = default;
     bool valid() const;
-    // A new element under `parent`, last among its children, at scale 1. Empty when there is no template.
+    // A new element under `parent`, last among its children, at scale 1. Empty when there is no template
+    // (or its file cannot be made).
     Element create(const Element& parent) const;
     // The same template of the scene (not a copy of its text).
-    bool operator==(const Template& o) const { return component_ == o.component_; }
+    bool operator==(const Template& o) const { return source_ == o.source_; }
 
 private:
     friend Template template_of(QQmlComponent* c);
-    QQmlComponent* component_ = nullptr;
+    friend Template template_of_file(QObject* file_template);
+    friend QQmlComponent* component_in(QObject* holder, const char* name);
+    QQmlComponent* component() const;
+    // The template's component, or for a file the object that makes it when the first item is made.
+    QObject* source_ = nullptr;
+    bool from_file_ = false;
     std::shared_ptr<const ItemLife> life_;
 };
 

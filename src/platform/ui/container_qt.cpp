@@ -3,23 +3,86 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QUrl>
+
+#include "platform/log.h"
 
 #include "platform/ui/element_qt.h"
+
+namespace {
+// A template named by its file: compiled the first time an item is made from it, then kept (a child of
+// the holder, so it lives as long as the scene that names it).
+class FileTemplate : public QObject {
+public:
+    FileTemplate(QObject* holder, const QString& name, const QUrl& file) : QObject(holder), file_(file) {
+        setObjectName(QStringLiteral("template:") + name);
+    }
+    QQmlComponent* component() {
+        if (tried_) return component_;
+        tried_ = true;
+        QQmlEngine* engine = qmlEngine(parent());
+        if (!engine) {
+            log_line("Scene: the template " + objectName().mid(9).toStdString() + " is in no scene");
+            return nullptr;
+        }
+        component_ = new QQmlComponent(engine, file_, QQmlComponent::PreferSynchronous, this);
+        for (const QQmlError& e : component_->errors()) log_line("Scene: " + e.toString().toStdString());
+        return component_;
+    }
+
+private:
+    QUrl file_;
+    bool tried_ = false;
+    QQmlComponent* component_ = nullptr;
+};
+}  // namespace
 
 Template template_of(QQmlComponent* c) {
     Template t;
     if (!c) return t;
-    t.component_ = c;
+    t.source_ = c;
     t.life_ = life_of(c);
     return t;
 }
 
+Template template_of_file(QObject* file_template) {
+    Template t;
+    t.source_ = file_template;
+    t.from_file_ = true;
+    t.life_ = life_of(file_template);
+    return t;
+}
+
+Template template_in(QObject* holder, const char* name) {
+    if (!holder) return {};
+    const QVariant v = holder->property(name);
+    if (auto* c = v.value<QQmlComponent*>()) return template_of(c);
+    if (v.metaType().id() != QMetaType::QUrl) return {};
+    const QString key = QString::fromUtf8(name);
+    // One maker a name, so every lookup gives the same template.
+    if (auto* made = holder->findChild<FileTemplate*>(QStringLiteral("template:") + key, Qt::FindDirectChildrenOnly))
+        return template_of_file(made);
+    const QUrl named = v.toUrl();
+    if (named.isEmpty()) return {};
+    const QQmlContext* context = qmlContext(holder);
+    return template_of_file(new FileTemplate(holder, key, context ? context->resolvedUrl(named) : named));
+}
+
+QQmlComponent* component_in(QObject* holder, const char* name) { return template_in(holder, name).component(); }
+
 bool Template::valid() const { return alive(life_); }
+
+QQmlComponent* Template::component() const {
+    if (!valid()) return nullptr;
+    if (!from_file_) return static_cast<QQmlComponent*>(source_);
+    return static_cast<FileTemplate*>(source_)->component();
+}
 
 Element Template::create(const Element& parent_element) const {
     QQuickItem* parent = item_of(parent_element);
     if (!valid() || !parent) return {};
-    QQmlComponent* component = component_;
+    QQmlComponent* component = this->component();
+    if (!component || !component->isReady()) return {};
     QQmlContext* ctx = qmlContext(parent);
     if (!ctx) ctx = component->creationContext();
     QObject* obj = component->beginCreate(ctx);

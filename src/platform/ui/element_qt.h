@@ -16,6 +16,12 @@ W wrap(QQuickItem* item) {
 }
 // A handle on a scene template (empty for null).
 Template template_of(QQmlComponent* c);
+// The template `name` of a `templates` holder (empty when it has none). A template given as a file name
+// (`property url NAME: "File.qml"`, relative to the holder's file) is read and compiled when its first
+// item is made, so what only its rows use costs nothing at start.
+Template template_in(QObject* holder, const char* name);
+// The same template's component, compiled now (null when there is none or it does not compile).
+QQmlComponent* component_in(QObject* holder, const char* name);
 // The item behind a handle; null when it is empty or the item is gone.
 QQuickItem* item_of(const Element& e);
 
