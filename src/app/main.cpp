@@ -1,6 +1,7 @@
 // The taxi meter: the GUI app, or with --headless the scripted driver.
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "app/runtime.h"
 #include "platform/log.h"
 #include "platform/audio.h"
+#include "platform/image_qt.h"
 
 namespace {
 // Until the window system is reached, Qt's own lines about the platform plugin are held back: without a
@@ -102,7 +104,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setOrganizationName(QStringLiteral("bramik"));
     // The window belongs to the installed desktop entry (its app id on Wayland) and wears its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.bramik.taximeter"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.png")));
+    // Read as a PNG by name: a QIcon made from the path would load every image-format plugin to ask each.
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(read_image_file(QStringLiteral(":/assets/app_icon.png")))));
 
     std::unique_ptr<Runtime> rt;
     try {

@@ -28,11 +28,11 @@ public:
         changed();
     }
     void stop() override { running_ = false; }
-    int width() const override { return delivering() ? camera_->picture_.width() : 0; }
-    int height() const override { return delivering() ? camera_->picture_.height() : 0; }
+    int width() const override { return delivering() ? camera_->picture().width() : 0; }
+    int height() const override { return delivering() ? camera_->picture().height() : 0; }
     std::optional<Image> read() const override {
         if (!delivering()) return std::nullopt;
-        return camera_->picture_;
+        return camera_->picture();
     }
     void show_on(const RawImage& preview) override {
         preview_ = preview;
@@ -49,7 +49,7 @@ public:
 
 private:
     bool delivering() const {
-        return camera_ && has_device_ && running_ && camera_->delivers_ && !camera_->picture_.empty();
+        return camera_ && has_device_ && running_ && camera_->delivers_ && !camera_->picture().empty();
     }
     ScriptedCamera* camera_;
     bool has_device_;
@@ -57,7 +57,19 @@ private:
     RawImage preview_;
 };
 
-ScriptedCamera::ScriptedCamera() { set_picture(stand_in_pattern(640, 480)); }
+ScriptedCamera::ScriptedCamera() = default;
+
+const Image& ScriptedCamera::picture() const {
+    ensure_picture();
+    return picture_;
+}
+
+void ScriptedCamera::ensure_picture() const {
+    if (!pattern_pending_) return;
+    pattern_pending_ = false;
+    picture_ = stand_in_pattern(640, 480);
+    shown_ = std::make_shared<const Picture>(picture_);
+}
 
 ScriptedCamera::~ScriptedCamera() {
     for (Feed* f : feeds_) f->detach();
@@ -73,6 +85,7 @@ std::unique_ptr<CameraFeed> ScriptedCamera::open(const std::string& name) {
 }
 
 void ScriptedCamera::set_picture(Image picture) {
+    pattern_pending_ = false;
     picture_ = std::move(picture);
     shown_ = std::make_shared<const Picture>(picture_);
     changed();

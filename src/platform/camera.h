@@ -66,7 +66,7 @@ public:
     // What every running feed delivers from now on; `delivers` false: nothing (yet).
     void set_picture(Image picture);
     void set_delivers(bool on);
-    const Image& picture() const { return picture_; }
+    const Image& picture() const;
     bool delivers() const { return delivers_; }
 
     std::vector<CameraDevice> device_list;
@@ -78,8 +78,11 @@ public:
 
 private:
     void changed();
-    Image picture_;
-    PictureRef shown_;  // the picture as the previews draw it, made once per picture
+    // The default pattern is made when first read or shown, not with the camera: most runs never look.
+    void ensure_picture() const;
+    mutable Image picture_;
+    mutable PictureRef shown_;  // the picture as the previews draw it, made once per picture
+    mutable bool pattern_pending_ = true;
     bool delivers_ = true;
     std::vector<Feed*> feeds_;
 };

@@ -122,9 +122,22 @@ std::optional<Image> Image::decode_fitted(const std::vector<std::uint8_t>& bytes
                          std::min(max_pixels, kMaxPixels));
 }
 
+QImage read_image_file(const QString& path) {
+    // A PNG (every asset) goes to Qt's own handler by name. Left to guess from the content, the reader
+    // first loads every image-format plugin (GIF, ICO, JPEG with its library) to ask each of them.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.peek(8) == QByteArrayView("\x89PNG\r\n\x1a\n", 8)) {
+        QImageReader reader(&file, "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
+    }
+    file.close();
+    return QImage(path);
+}
+
 std::optional<Image> Image::load(const std::string& path) {
-    QImage img;
-    if (!img.load(QString::fromStdString(path))) return std::nullopt;
+    const QImage img = read_image_file(QString::fromStdString(path));
+    if (img.isNull()) return std::nullopt;
     return image_from_qimage(img);
 }
 

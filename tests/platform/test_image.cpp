@@ -4,7 +4,13 @@
 #include <QDir>
 #include <QImage>
 #include <QResource>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +66,55 @@ TEST(Picture, ALazyPictureIsDecodedOnceWhenFirstReadFromAnyThread) {
     EXPECT_EQ(right, 4);
     EXPECT_EQ(pic.image().height(), 2);
     EXPECT_EQ(decodes, 1);
+}
+
+namespace {
+bool image_format_plugin_loaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/imageformats/") != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
+TEST(ImageFile, APngIsReadWithoutQtsImageFormatPluginsAndOtherFormatsStillRead) {
+    const std::string png = std::string(TAXI_SOURCE_DIR) + "/assets/app_icon.png";
+    // In a fresh process (gtest runs the statement in the binary started again), nothing loaded before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto img = Image::load(png);
+            std::exit(img && img->width() > 0 && !image_format_plugin_loaded() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+
+    // The same pixels as Qt's own guess from the content.
+    const auto mine = Image::load(png);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->pixels(), image_from_qimage(QImage(QString::fromStdString(png))).pixels());
+
+    const auto dir = std::filesystem::temp_directory_path() / ("taxi_image_file_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A JPEG goes through its plugin as before, which the check above would have seen.
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const std::string jpeg = (dir / "red.jpg").string();
+    ASSERT_TRUE(red.save(QString::fromStdString(jpeg), "JPEG"));
+    const auto j = Image::load(jpeg);
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->width(), 4);
+    EXPECT_GT(j->pixel(1, 1).r, 200);
+    EXPECT_TRUE(image_format_plugin_loaded());
+    // A PNG cut off is no picture, as before.
+    {
+        std::ifstream in(png, std::ios::binary);
+        std::string head(200, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(dir / "cut.png", std::ios::binary) << head;
+    }
+    EXPECT_FALSE(Image::load((dir / "cut.png").string()));
+    EXPECT_FALSE(Image::load((dir / "missing.png").string()));
+    std::filesystem::remove_all(dir);
 }
 
 // The shipped pictures are drawn from the raw pixels the build packs: every one must draw and read
