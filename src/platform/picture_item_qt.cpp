@@ -114,10 +114,11 @@ struct SharedTexture {
     std::unique_ptr<QSGTexture> texture;
 };
 
-// The textures in use, per window, as the nodes that draw them hold them: the last node to let one go
-// (on the render thread, where nodes are deleted) deletes it. Only render threads look here.
+// The textures in use, per graphics device (a window's, or another a grab of it renders with), as the
+// nodes that draw them hold them: the last node to let one go (on the render thread, where nodes are
+// deleted) deletes it. Only render threads look here.
 std::mutex textures_lock;
-std::map<const QQuickWindow*, QHash<TextureKey, std::weak_ptr<SharedTexture>>> textures_in_use;
+std::map<const void*, QHash<TextureKey, std::weak_ptr<SharedTexture>>> textures_in_use;
 
 class PictureNode : public QSGSimpleTextureNode {
 public:
@@ -146,7 +147,7 @@ QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         std::shared_ptr<SharedTexture> shared;
         {
             std::lock_guard lock(textures_lock);
-            auto& in_use = textures_in_use[win];
+            auto& in_use = textures_in_use[win->rendererInterface()->getResource(win, QSGRendererInterface::RhiResource)];
             for (auto it = in_use.begin(); it != in_use.end();) it = it->expired() ? in_use.erase(it) : std::next(it);
             shared = in_use.value(key).lock();
             if (!shared) {

@@ -55,8 +55,11 @@ int main(int argc, char** argv) {
     window.setColor(QColor("#0d0e11"));
     window.show();
     int failed = 0;
-    // Every case stays in the window, each on its own strip.
+    // Every case on its own strip of one frame, so that items of different tints and sizes showing one
+    // picture are drawn together, as the meter draws them.
     std::vector<std::unique_ptr<QQuickItem>> rows;
+    std::vector<QRect> areas;
+    const qreal gap = 200;  // whole pixels at every case's scale
     int top = 0;
     for (const Case& c : cases) {
         auto& row = rows.emplace_back(std::make_unique<QQuickItem>(window.contentItem()));
@@ -70,7 +73,6 @@ int main(int argc, char** argv) {
         picture->setSize(c.size);
         auto* reference = new PaintedReference(*picture, row.get());
         reference->setSize(c.size);
-        const qreal gap = 200;  // whole pixels at every case's scale
         reference->setX(gap);
         // Another item with the same picture, tint and size shares the texture: it must draw the same.
         auto* twin = new PictureItem(row.get());
@@ -79,9 +81,13 @@ int main(int argc, char** argv) {
         twin->set_preserve_aspect(c.preserve_aspect);
         twin->setSize(c.size);
         twin->setX(2 * gap);
-        const QImage shot = window.grabWindow();
-        const QRect area(0, top, qCeil(c.size.width() * c.scale) + 2, qCeil(c.size.height() * c.scale) + 2);
-        top += area.height() + 4;
+        areas.emplace_back(0, top, qCeil(c.size.width() * c.scale) + 2, qCeil(c.size.height() * c.scale) + 2);
+        top += areas.back().height() + 4;
+    }
+    const QImage shot = window.grabWindow();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QRect area = areas[i];
         const QImage drawn = shot.copy(area), painted = shot.copy(area.translated(qRound(gap * c.scale), 0)),
                      shared = shot.copy(area.translated(qRound(2 * gap * c.scale), 0));
         // A blank frame would pass as well: the picture must have drawn something.
