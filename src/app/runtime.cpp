@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickGraphicsConfiguration>
 #include <QQuickItem>
@@ -135,6 +136,7 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         }
         for (Component* c : made) c->add_driver_rows(table_);
         view_->show();
+        if (options.scene.empty()) import_controls_after_first_frame();
         for (Component* c : made) c->begin();
     } catch (...) {
         // Nothing half made may keep listening to the log or writing into this data folder.
@@ -152,6 +154,22 @@ Runtime::~Runtime() {
     view_.reset();
     Log::instance().remove_listener(log_listener_);
     Log::instance().close_file();
+}
+
+void Runtime::import_controls_after_first_frame() {
+    // The start scene uses no Qt Quick Controls; most panels and rows do, and importing them costs
+    // about what the first frame does. Once that frame is drawn, the type loader's own thread imports
+    // them while the app waits for its first tap, so the first panel opens as fast as the next.
+    auto* once = new QObject(view_.get());
+    QObject::connect(
+        view_.get(), &QQuickWindow::afterRendering, once,
+        [this, once] {
+            if (once->property("done").toBool()) return;
+            once->setProperty("done", true);
+            new QQmlComponent(view_->engine(), QUrl(QStringLiteral("qrc:/qml/framework/ControlsAhead.qml")),
+                              QQmlComponent::Asynchronous, once);
+        },
+        Qt::QueuedConnection);
 }
 
 SceneObject& Runtime::object_for(std::string_view name) {

@@ -84,6 +84,7 @@ public:
 private:
     SceneObject& object_for(std::string_view name);
     void add_scene_members();
+    void import_controls_after_first_frame();
 
     bool headless_;
     std::filesystem::path data_dir_;

@@ -154,3 +154,24 @@ TEST(Start, EveryExampleRunsByTheCommandInItsHeader) {
     }
     EXPECT_EQ(seen, static_cast<int>(shows.size()));
 }
+
+// The start scene imports no Qt Quick Controls: the meter's first frame is drawn with Qt Quick's own
+// items, and the Controls the panels use are imported after it (ahead of the first panel, or by it).
+TEST(Start, TheFirstFrameImportsNoControlsAndThePanelsStillGetThem) {
+    QTemporaryDir dir;
+    const std::string script = dir.path().toStdString() + "/first.txt";
+    std::ofstream(script) << "shot " << dir.path().toStdString() << "/first.png\nsay FIRST FRAME DRAWN\n"
+                          << "frame 0.016 3\ntap btn_show_setting\ndump\n";
+    const Outcome r = run_shell("QML_IMPORT_TRACE=1 QT_MESSAGE_PATTERN='%{message}' " + std::string(TAXIMETER_BIN) +
+                                " --headless --data " + dir.path().toStdString() + "/data --script " + script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const size_t drawn = r.out.find("FIRST FRAME DRAWN");
+    ASSERT_NE(drawn, std::string::npos) << r.out;
+    const std::string before = r.out.substr(0, drawn), after = r.out.substr(drawn);
+    // The trace is there: the scene's own imports are in it.
+    EXPECT_NE(before.find("qrc:/qml/MeterScreen.qml \"QtQuick.Layouts\""), std::string::npos) << before;
+    for (const char* module : {"\"QtQuick.Controls", "\"QtQuick.Templates"})
+        EXPECT_EQ(before.find(module), std::string::npos) << module << " imported before the first frame";
+    EXPECT_NE(after.find("\"QtQuick.Controls.Basic\""), std::string::npos);
+    EXPECT_NE(after.find("\"panel_setting\":true"), std::string::npos) << "the settings screen did not open";
+}
