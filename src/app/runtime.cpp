@@ -88,7 +88,9 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         // Nearly everything the screens draw is blended (rounded boxes, texts, pictures), which a depth
         // buffer spares nothing; without it no pixel is depth-tested and no depth buffer is cleared,
         // which a software rasterizer (llvmpipe) pays for on every pixel of every frame.
-        QQuickGraphicsConfiguration graphics = view_->graphicsConfiguration();
+        // A configuration of its own, not the window's copy: Qt 6.4 leaks the private part of a copied
+        // configuration when it is changed (its copy keeps the shared count).
+        QQuickGraphicsConfiguration graphics;
         graphics.setDepthBufferFor2D(false);
         view_->setGraphicsConfiguration(graphics);
         window_keys_ = std::make_unique<WindowKeys>(loop_.keys());
