@@ -63,9 +63,6 @@ public:
     // A picture whose pixels are made by `decode` when first asked for: one that is never drawn or read
     // (an icon on a panel not yet opened) costs nothing at start.
     Picture(std::function<Image()> decode, std::string name);
-    // The same, for pixels the drawing backend can draw as they are: `drawing` makes its form of them
-    // on first draw (see drawing_cache), so a drawn picture need not be decoded at all.
-    Picture(std::function<Image()> decode, std::function<std::shared_ptr<const void>()> drawing, std::string name);
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
     const Image& image() const {
@@ -76,10 +73,9 @@ public:
         return image_;
     }
     const std::string& name() const { return name_; }
-    // The drawing backend's form of the picture, made on first draw and kept with it.
+    // The drawing backend's form of the picture, made on first draw and kept with it (or given with a
+    // picture the backend draws from its own source).
     std::shared_ptr<const void>& drawing_cache() const { return cache_; }
-    // The backend's form made from the source pixels directly; null when the picture has no such source.
-    std::shared_ptr<const void> make_drawing() const { return drawing_ ? drawing_() : nullptr; }
 
 private:
     mutable Image image_;
@@ -87,7 +83,6 @@ private:
     mutable std::once_flag decoded_;
     bool lazy_ = false;
     std::string name_;
-    std::function<std::shared_ptr<const void>()> drawing_;
     mutable std::shared_ptr<const void> cache_;
 };
 using PictureRef = std::shared_ptr<const Picture>;

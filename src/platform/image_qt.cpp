@@ -153,13 +153,9 @@ Picture::Picture(Image image, std::string name) : image_(std::move(image)), name
 
 Picture::Picture(std::function<Image()> decode, std::string name) : decode_(std::move(decode)), lazy_(true), name_(std::move(name)) {}
 
-Picture::Picture(std::function<Image()> decode, std::function<std::shared_ptr<const void>()> drawing, std::string name)
-    : decode_(std::move(decode)), lazy_(true), name_(std::move(name)), drawing_(std::move(drawing)) {}
-
 const QImage& qimage_of(const Picture& picture) {
     // Built on first draw; a Picture is shared and never changes, so the cache never goes stale.
     auto& cache = picture.drawing_cache();
-    if (!cache) cache = picture.make_drawing();
     if (!cache) cache = std::make_shared<const QImage>(to_qimage(picture.image()));
     return *static_cast<const QImage*>(cache.get());
 }
@@ -235,9 +231,11 @@ PictureRef packed_asset_picture(const std::string& name) {
     const PicturePack& pack = PicturePack::instance();
     const PackedPicture* p = pack.find(name);
     if (!p) return nullptr;
+    // Wrapping the bytes reads none of them: the drawing form is given now, the Image made if read.
     const QImage pixels = pack.pixels(*p);
-    return std::make_shared<Picture>([pixels] { return image_from_qimage(pixels); },
-                                     [pixels] { return std::make_shared<const QImage>(pixels); }, name);
+    auto pic = std::make_shared<Picture>([pixels] { return image_from_qimage(pixels); }, name);
+    pic->drawing_cache() = std::make_shared<const QImage>(pixels);
+    return pic;
 }
 }  // namespace
 

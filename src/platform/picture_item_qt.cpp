@@ -148,9 +148,10 @@ QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         {
             std::lock_guard lock(textures_lock);
             auto& in_use = textures_in_use[win->rendererInterface()->getResource(win, QSGRendererInterface::RhiResource)];
-            for (auto it = in_use.begin(); it != in_use.end();) it = it->expired() ? in_use.erase(it) : std::next(it);
             shared = in_use.value(key).lock();
             if (!shared) {
+                // The table grows only here: what no node holds any more leaves it here too.
+                for (auto it = in_use.begin(); it != in_use.end();) it = it->expired() ? in_use.erase(it) : std::next(it);
                 // Painted as a painted item paints its texture: cleared, scaled to the texture, smooth.
                 QImage image(texture_size, QImage::Format_RGBA8888_Premultiplied);
                 image.fill(Qt::transparent);

@@ -14,15 +14,14 @@ namespace {
 // the holder, so it lives as long as the scene that names it).
 class FileTemplate : public QObject {
 public:
-    FileTemplate(QObject* holder, const QString& name, const QUrl& file) : QObject(holder), file_(file) {
-        setObjectName(QStringLiteral("template:") + name);
-    }
+    FileTemplate(QObject* holder, const QString& name, const QUrl& file) : QObject(holder), name_(name), file_(file) {}
+    const QString& name() const { return name_; }
     QQmlComponent* component() {
         if (tried_) return component_;
         tried_ = true;
         QQmlEngine* engine = qmlEngine(parent());
         if (!engine) {
-            log_line("Scene: the template " + objectName().mid(9).toStdString() + " is in no scene");
+            log_line("Scene: the template " + name_.toStdString() + " is in no scene");
             return nullptr;
         }
         component_ = new QQmlComponent(engine, file_, QQmlComponent::PreferSynchronous, this);
@@ -31,6 +30,7 @@ public:
     }
 
 private:
+    QString name_;
     QUrl file_;
     bool tried_ = false;
     QQmlComponent* component_ = nullptr;
@@ -60,8 +60,8 @@ Template template_in(QObject* holder, const char* name) {
     if (v.metaType().id() != QMetaType::QUrl) return {};
     const QString key = QString::fromUtf8(name);
     // One maker a name, so every lookup gives the same template.
-    if (auto* made = holder->findChild<FileTemplate*>(QStringLiteral("template:") + key, Qt::FindDirectChildrenOnly))
-        return template_of_file(made);
+    for (QObject* c : holder->children())
+        if (auto* made = dynamic_cast<FileTemplate*>(c); made && made->name() == key) return template_of_file(made);
     const QUrl named = v.toUrl();
     if (named.isEmpty()) return {};
     const QQmlContext* context = qmlContext(holder);
