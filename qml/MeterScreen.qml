@@ -12,7 +12,8 @@ Item {
     // below them. Main.qml sets it from the orientation watcher's sets.
     property bool wide: false
 
-    Rectangle {
+    // Opaque, drawn without blending (SolidRectangle): the whole window's first layer.
+    SolidRectangle {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0.0; color: Theme.bodyEdge }
@@ -25,12 +26,12 @@ Item {
         spacing: 0
 
         // Header: the roof sign, the title and the settings gear.
-        Rectangle {
+        SolidRectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 68
             color: Theme.surface
 
-            Rectangle {
+            SolidRectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 height: 3
                 color: Theme.accent

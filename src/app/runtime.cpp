@@ -7,6 +7,7 @@
 #include <QQuickGraphicsConfiguration>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QSurfaceFormat>
 #include <cmath>
 #include <stdexcept>
 
@@ -93,6 +94,13 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
         QQuickGraphicsConfiguration graphics;
         graphics.setDepthBufferFor2D(false);
         view_->setGraphicsConfiguration(graphics);
+        // Nor does the window's surface have a depth or stencil buffer: the renderer would still clear
+        // both every frame, and with either llvmpipe cannot drop what an opaque draw covers. Stencil is
+        // only for clips that are not upright rectangles; every clip in the screens is one (a scissor).
+        QSurfaceFormat surface = view_->requestedFormat();
+        surface.setDepthBufferSize(0);
+        surface.setStencilBufferSize(0);
+        view_->setFormat(surface);
         window_keys_ = std::make_unique<WindowKeys>(loop_.keys());
         view_->installEventFilter(window_keys_.get());
         // The scene's warnings (a broken binding, a missing property) belong in the app's log.

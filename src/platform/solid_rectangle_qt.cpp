@@ -1,0 +1,93 @@
+#include "platform/solid_rectangle_qt.h"
+
+#include <QQuickWindow>
+#include <QSGGeometryNode>
+#include <QSGMaterial>
+#include <QSGMaterialShader>
+#include <cstring>
+
+namespace {
+// Qt Quick's own vertex colour shaders (what a plain Rectangle draws with), blending turned off unless
+// an opacity below 1 scales the colours.
+class OpaqueVertexColorShader : public QSGMaterialShader {
+public:
+    OpaqueVertexColorShader() {
+        setShaderFileName(VertexStage, QStringLiteral(":/qt-project.org/scenegraph/shaders_ng/vertexcolor.vert.qsb"));
+        setShaderFileName(FragmentStage, QStringLiteral(":/qt-project.org/scenegraph/shaders_ng/vertexcolor.frag.qsb"));
+        setFlag(UpdatesGraphicsPipelineState);
+    }
+    // The same uniform block as Qt's: the matrix, then the opacity.
+    bool updateUniformData(RenderState& state, QSGMaterial*, QSGMaterial*) override {
+        bool changed = false;
+        QByteArray* buf = state.uniformData();
+        if (state.isMatrixDirty()) {
+            const QMatrix4x4 m = state.combinedMatrix();
+            std::memcpy(buf->data(), m.constData(), 64);
+            changed = true;
+        }
+        if (state.isOpacityDirty()) {
+            const float opacity = state.opacity();
+            std::memcpy(buf->data() + 64, &opacity, 4);
+            changed = true;
+        }
+        return changed;
+    }
+    bool updateGraphicsPipelineState(RenderState& state, GraphicsPipelineState* ps, QSGMaterial*, QSGMaterial*) override {
+        const bool blend = state.opacity() < 1.0f;
+        if (ps->blendEnable == blend) return false;
+        ps->blendEnable = blend;
+        return true;
+    }
+};
+
+class OpaqueVertexColorMaterial : public QSGMaterial {
+public:
+    QSGMaterialType* type() const override {
+        static QSGMaterialType t;
+        return &t;
+    }
+    QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override { return new OpaqueVertexColorShader; }
+    int compare(const QSGMaterial*) const override { return 0; }
+};
+
+// llvmpipe shades a 64 px tile that one opaque draw covers whole in an 8-bit fixed-point path of its
+// own, which puts the steps of the body's gradient a pixel row off from where its per-pixel path (every
+// tile partly covered, every blended draw) puts them. Its per-pixel path everywhere keeps the pixels the
+// screens had, and costs the same here. The driver reads this when the application connects to the
+// display, before main() is past it; other drivers do not read it, and a value already set is kept.
+const bool llvmpipe_per_pixel = [] {
+    if (!qEnvironmentVariableIsSet("LP_PERF")) qputenv("LP_PERF", "no_rast_linear");
+    return true;
+}();
+
+// Holds no state: one for every node, never deleted while a scene may draw with it.
+OpaqueVertexColorMaterial& opaque_material() {
+    static auto* m = new OpaqueVertexColorMaterial;
+    return *m;
+}
+}  // namespace
+
+// Runs on the render thread while the GUI thread waits.
+QSGNode* SolidRectangle::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+    // The node gets its own material back first, so that the Rectangle keeps it as it always does
+    // (its blending follows the colours).
+    if (old && own_material_ && old->type() == QSGNode::GeometryNodeType)
+        static_cast<QSGGeometryNode*>(old)->setMaterial(own_material_);
+    own_material_ = nullptr;
+    QSGNode* node = QQuickRectangle::updatePaintNode(old, data);
+    QQuickWindow* win = window();
+    if (!node || node->type() != QSGNode::GeometryNodeType || !win ||
+        win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        return node;
+    auto* geometry = static_cast<QSGGeometryNode*>(node);
+    QSGMaterial* own = geometry->material();
+    // Only what Qt would draw opaque: its plain (not antialiased) vertex colour material, unblended.
+    // The smooth material of rounded or antialiased edges always blends.
+    if (own && !(own->flags() & QSGMaterial::Blending) &&
+        geometry->geometry()->attributeCount() == QSGGeometry::defaultAttributes_ColoredPoint2D().count &&
+        geometry->geometry()->sizeOfVertex() == QSGGeometry::defaultAttributes_ColoredPoint2D().stride) {
+        own_material_ = own;
+        geometry->setMaterial(&opaque_material());
+    }
+    return node;
+}
