@@ -74,6 +74,7 @@ QSGNode* SolidRectangle::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data
     if (old && own_material_ && old->type() == QSGNode::GeometryNodeType)
         static_cast<QSGGeometryNode*>(old)->setMaterial(own_material_);
     own_material_ = nullptr;
+    opaque_ = false;
     QSGNode* node = QQuickRectangle::updatePaintNode(old, data);
     QQuickWindow* win = window();
     if (!node || node->type() != QSGNode::GeometryNodeType || !win ||
@@ -88,6 +89,7 @@ QSGNode* SolidRectangle::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data
         geometry->geometry()->sizeOfVertex() == QSGGeometry::defaultAttributes_ColoredPoint2D().stride) {
         own_material_ = own;
         geometry->setMaterial(&opaque_material());
+        opaque_ = true;
     }
     return node;
 }

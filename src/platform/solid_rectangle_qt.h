@@ -12,10 +12,14 @@ class SolidRectangle : public QQuickRectangle {
     Q_OBJECT
 public:
     explicit SolidRectangle(QQuickItem* parent = nullptr) : QQuickRectangle(parent) {}
+    // Whether the frame last rendered drew it with the opaque material (read once that frame is done),
+    // which still blends under an opacity below 1.
+    bool drawn_opaque() const { return opaque_; }
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     QSGMaterial* own_material_ = nullptr;  // the node's own material, while it draws with the opaque one
+    bool opaque_ = false;
 };
