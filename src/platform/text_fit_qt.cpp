@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlEngine>
-#include <QRegularExpression>
 #include <cmath>
 
 int TextFit::wordFit(const QString& text, int pixel_size, bool bold, qreal room, int minimum) const {
@@ -11,9 +10,16 @@ int TextFit::wordFit(const QString& text, int pixel_size, bool bold, qreal room,
     font.setPixelSize(std::max(1, pixel_size));
     font.setBold(bold);
     const QFontMetricsF metrics(font);
-    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    // Words split at white space by hand: a regular expression here was the only one compiled (and
+    // JIT-compiled) before the first frame, and paged in most of libpcre2.
     qreal widest = 0;
-    for (const QString& word : text.split(space)) widest = std::max(widest, metrics.horizontalAdvance(word));
+    for (qsizetype at = 0, n = text.size(); at < n;) {
+        while (at < n && text.at(at).isSpace()) ++at;
+        qsizetype end = at;
+        while (end < n && !text.at(end).isSpace()) ++end;
+        if (end > at) widest = std::max(widest, metrics.horizontalAdvance(text.sliced(at, end - at)));
+        at = end;
+    }
     const qreal scale = widest > room && room > 0 ? room / widest : 1;
     return std::max(minimum, static_cast<int>(std::floor(pixel_size * scale)));
 }
