@@ -10,15 +10,14 @@ int TextFit::wordFit(const QString& text, int pixel_size, bool bold, qreal room,
     font.setPixelSize(std::max(1, pixel_size));
     font.setBold(bold);
     const QFontMetricsF metrics(font);
-    // Words split at white space by hand: a regular expression here was the only one compiled (and
-    // JIT-compiled) before the first frame, and paged in most of libpcre2.
+    // The words split at white space by hand: a regular expression would be compiled (and its matcher
+    // made) at start, for the first button's label.
     qreal widest = 0;
-    for (qsizetype at = 0, n = text.size(); at < n;) {
-        while (at < n && text.at(at).isSpace()) ++at;
-        qsizetype end = at;
-        while (end < n && !text.at(end).isSpace()) ++end;
-        if (end > at) widest = std::max(widest, metrics.horizontalAdvance(text.sliced(at, end - at)));
-        at = end;
+    for (qsizetype i = 0; i < text.size();) {
+        while (i < text.size() && text[i].isSpace()) ++i;
+        const qsizetype start = i;
+        while (i < text.size() && !text[i].isSpace()) ++i;
+        if (i > start) widest = std::max(widest, metrics.horizontalAdvance(text.sliced(start, i - start)));
     }
     const qreal scale = widest > room && room > 0 ? room / widest : 1;
     return std::max(minimum, static_cast<int>(std::floor(pixel_size * scale)));
