@@ -1,8 +1,8 @@
 // The real sound, music, camera, position, orientation and secret-store backends are not in the app:
 // they come from libtaximeter-devices.so beside the program. The window gets them from there (its real
-// gpsd source is asked for NMEA on loopback); a copy of the program with the module beside it, with none,
-// with a file that is no library or a library that is not the module runs its trip, says what is wrong
-// and falls back as without a position source.
+// gpsd source is asked for NMEA on loopback); a copy of the program with the module beside it plays a
+// recorded drive, and one with no module, a file that is no library or a library that is not the module
+// beside it runs its trip, says what is wrong and goes on as without a position source.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -132,29 +132,40 @@ TEST(DeviceModule, TheWindowGetsItsRealBackendsFromTheModuleBesideIt) {
 }
 
 TEST(DeviceModule, AMissingOrBrokenModuleIsSaidAndTheTripRunsWithoutAPositionSource) {
+    const std::string drive = std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea";
     struct Case {
         const char* name;
         std::function<void(const fs::path& module)> place;  // what lies where the module belongs
-        std::string said;                                   // the log's line about it (with the folder)
+        std::string drive;
+        std::string said;    // the log's line about the module (DIR: the program's folder); "" for none
+        std::string logged;  // the start of the position source's line in the log; "" for none
+        std::string status, shown;
     };
+    const auto module = [](const fs::path& m) { fs::copy_file(TAXI_DEVICES_MODULE, m); };
+    const std::string no_source = "Location: no position source on this system";
     const std::vector<Case> cases = {
-        {"as built", [](const fs::path& m) { fs::copy_file(TAXI_DEVICES_MODULE, m); }, ""},
-        {"missing", [](const fs::path&) {}, "Devices: the device module is missing (neither DIR/libtaximeter-devices.so nor "},
-        {"not a library", [](const fs::path& m) { std::ofstream(m) << "not a library\n"; },
-         "Devices: cannot open the device module DIR/libtaximeter-devices.so: "},
-        {"another library", [](const fs::path& m) { fs::copy_file(TAXI_MODULE_WITHOUT_ENTRY, m); },
-         "Devices: cannot open the device module DIR/libtaximeter-devices.so: it has no taximeter_devices_open" + kWithout},
+        {"as built", module, drive, "", "", "running", "GPS: fix"},
+        // The module's own line, in the app's one log.
+        {"as built, a drive that cannot be read", module, "/nonexistent/drive.nmea", "",
+         "Location: cannot read the recorded drive /nonexistent/drive.nmea: ", "failed", "GPS: failed"},
+        {"missing", [](const fs::path&) {}, drive,
+         "Devices: the device module is missing (neither DIR/libtaximeter-devices.so nor ", no_source, "failed",
+         "GPS: failed"},
+        {"not a library", [](const fs::path& m) { std::ofstream(m) << "not a library\n"; }, drive,
+         "Devices: cannot open the device module DIR/libtaximeter-devices.so: ", no_source, "failed", "GPS: failed"},
+        {"another library", [](const fs::path& m) { fs::copy_file(TAXI_MODULE_WITHOUT_ENTRY, m); }, drive,
+         "Devices: cannot open the device module DIR/libtaximeter-devices.so: it has no taximeter_devices_open" + kWithout,
+         no_source, "failed", "GPS: failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = fresh_dir(std::string("device-module-") + c.name);
+        const fs::path dir = fresh_dir(std::string("device-module-") + std::to_string(&c - cases.data()));
         const fs::path program = dir / "taximeter";
         fs::copy_file(TAXIMETER_BIN, program);
         c.place(dir / "libtaximeter-devices.so");
         std::ofstream(dir / "script.txt") << "tap btn_obj_play\nframe 0.5 10\ndump\n";
         const pid_t app = start({program.string(), "--headless", "--data", (dir / "data").string(), "--location",
-                                 "nmea:" + std::string(TAXI_SOURCE_DIR) + "/assets/city-drive.nmea", "--script",
-                                 (dir / "script.txt").string()},
+                                 "nmea:" + c.drive, "--script", (dir / "script.txt").string()},
                                 "/", dir / "out.txt", dir / "err.txt");
         ASSERT_GT(app, 0);
         ASSERT_EQ(wait_for(app), 0) << read_file(dir / "err.txt");
@@ -165,25 +176,23 @@ TEST(DeviceModule, AMissingOrBrokenModuleIsSaidAndTheTripRunsWithoutAPositionSou
         ASSERT_TRUE(dump.is_object()) << read_file(dir / "out.txt");
 
         std::string devices_line;
-        bool no_source = false;
+        bool logged = c.logged.empty();
         for (const std::string line : dump["log"]) {
             if (line.rfind("Devices:", 0) == 0) devices_line = line;
-            if (line == "Location: no position source on this system") no_source = true;
+            if (!c.logged.empty() && line.rfind(c.logged, 0) == 0) logged = true;
         }
         EXPECT_NE(dump["display"][0], "00:00:00");  // the trip runs
+        EXPECT_TRUE(logged) << dump["log"];
+        EXPECT_EQ(dump["location"]["status"], c.status);
+        EXPECT_TRUE(has_text(dump["texts"], "txt_location_state", c.shown)) << dump["texts"];
         if (c.said.empty()) {
             EXPECT_EQ(devices_line, "");
-            EXPECT_EQ(dump["location"]["status"], "running");
-            EXPECT_TRUE(has_text(dump["texts"], "txt_location_state", "GPS: fix")) << dump["texts"];
             continue;
         }
         std::string said = c.said;
         said.replace(said.find("DIR"), 3, dir.string());
         EXPECT_EQ(devices_line.rfind(said, 0), 0u) << devices_line;
         EXPECT_TRUE(devices_line.ends_with(kWithout)) << devices_line;
-        EXPECT_TRUE(no_source) << dump["log"];
-        EXPECT_EQ(dump["location"]["status"], "failed");
-        EXPECT_TRUE(has_text(dump["texts"], "txt_location_state", "GPS: failed")) << dump["texts"];
         // And in the log file, where a person looks.
         EXPECT_NE(read_file(dir / "data" / "taximeter.log").find(devices_line), std::string::npos);
     }
