@@ -29,13 +29,13 @@ QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
 {
   echo "# Written by tools/start_order.sh: the symbols the start touches, laid out first. Do not edit."
   # Callgrind names each function once per object ("fn=(id) name", later "fn=(id)"); keep those of
-  # the program itself, in the order first seen, without callgrind's "'2" marks of recursion.
+  # the program itself, without callgrind's "'2" marks of recursion.
   awk -v prog="$app" '
     /^c?ob=\(/ { id = $1; sub(/^c?ob=/, "", id); if (NF > 1) obs[id] = $2; if ($1 ~ /^ob=/) cur = obs[id] }
     /^c?fn=\(/ { id = $1; sub(/^c?fn=/, "", id); if (NF > 1) fns[id] = $2
                  if ($1 ~ /^fn=/ && cur == prog) { n = fns[id]; sub(/'"'"'[0-9]+$/, "", n); if (n ~ /^[A-Za-z_]/ && !(n in seen)) { seen[n] = 1; print n } } }
-  ' "$work/cg.out"
-  # The start scene's compiled QML (the files the pack's start pictures are read from), then the resources.
+  ' "$work/cg.out" | LC_ALL=C sort  # sorted: a list written again differs only where the start did
+  # The start scene's compiled QML, then the resources (the pack's start pictures come first inside it).
   nm "$app" | awk '{ print $NF }' |
     grep -E '^_ZN21QmlCacheGeneratedCode[0-9]+_qml_(Main|MeterScreen|DigitWindow|Glyph|Theme|framework_IconButton|framework_LazyPanel|framework_Overlay)_qml7qmlDataE$' || true
   echo "_ZL16qt_resource_data"
