@@ -38,6 +38,7 @@ QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
   # The start scene's compiled QML, then the resources (the pack's start pictures come first inside it).
   nm "$app" | awk '{ print $NF }' |
     grep -E '^_ZN21QmlCacheGeneratedCode[0-9]+_qml_(Main|MeterScreen|DigitWindow|Glyph|Theme|framework_IconButton|framework_LazyPanel|framework_Overlay)_qml7qmlDataE$' || true
-  echo "_ZL16qt_resource_data"
+  # The resources' directories, read when they are registered, ahead of their data.
+  printf '%s\n' _ZL18qt_resource_struct _ZL16qt_resource_name _ZL16qt_resource_data
 } >"$out"
 echo "$(grep -vc '^#' "$out") symbols in $out"
