@@ -19,6 +19,8 @@ PACKAGES=(
   nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # The release program is linked by lld, which lays out first what the start touches (src/CMakeLists.txt).
+  lld
   libgl1-mesa-dri
   # The app's fonts (src/app/fonts.cpp), a few MB each: Latin, Vietnamese and the currency signs; Arabic
   # with the rial sign; Chinese, Japanese and Korean.

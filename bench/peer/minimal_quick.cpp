@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/peer/Minimal.qml")));
     if (view.status() != QQuickView::Ready) return 1;
-    view.resize(480, 800);
+    // The meter's own window size (its config's 480 x 854), so both draw, grab and write as many pixels.
+    view.resize(480, 854);
     if (first_frame) {
         view.show();
         return view.grabWindow().save(QString::fromLocal8Bit(first_frame)) ? 0 : 1;

@@ -4,7 +4,7 @@
 
 #include <QQuickView>
 
-#include "platform/screen_qt.h"
+#include "app/device_module.h"
 
 namespace {
 // A store kept by the caller across runs (a test's restart), used as the run's own.
@@ -32,7 +32,7 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
         b.sounds = make_recorded_sounds(b.sounds_played, table);
     } else {
         b.device = std::make_unique<QtDevice>(data_dir);
-        b.sounds = make_qt_sounds();
+        b.sounds = real_sounds();
     }
     if (headless && options.location.empty()) {
         auto location = make_scripted_location(table);
@@ -43,7 +43,7 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
         std::string error;
         std::function<double()> clock;
         if (headless) clock = [&loop] { return loop.time(); };  // a recorded drive plays by stepped time
-        b.location = make_qt_location(options.location.empty() ? "system" : options.location, clock, error);
+        b.location = real_location(options.location.empty() ? "system" : options.location, clock, error);
         if (!b.location) throw std::runtime_error(error);
     }
     if (headless && options.camera != "system") {
@@ -52,7 +52,7 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
         b.camera = std::move(camera);
     } else {
         if (headless) add_camera_rows(table, nullptr);
-        b.camera = make_qt_camera();
+        b.camera = real_camera();
     }
     // The window keeps passwords in the platform's secret store; the driver in memory, unless told. The
     // entries belong to this data folder, like the login that they go with.
@@ -60,7 +60,7 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
         b.credentials = std::make_unique<MemoryCredentials>();
     } else {
         const std::string service = "com.bramik.taximeter " + std::filesystem::weakly_canonical(data_dir).string();
-        b.credentials = make_qt_credentials(service, [&loop] { return loop.frame() > 0; });
+        b.credentials = real_credentials(service, [&loop] { return loop.frame() > 0; });
     }
     if (options.credentials) b.credentials = std::make_unique<SharedCredentials>(options.credentials);
     if (headless && !options.sdl_gamepads) {
@@ -79,12 +79,12 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
         b.recorded_music = music.get();
         b.music = std::move(music);
     } else {
-        b.music = make_qt_music_players();
+        b.music = real_music_players();
     }
     return b;
 }
 
 std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table) {
     if (headless) return make_scripted_screen(view, table);
-    return make_qt_screen(view);
+    return real_screen(view);
 }

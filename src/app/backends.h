@@ -3,6 +3,8 @@
 // the headless driver gets a stand-in wherever this machine cannot give the real thing or the script
 // must set it. Each stand-in is made in a file of its own (stand_in_*.cpp) and adds its rows (commands,
 // dump members) to the driver's table there; a new stand-in is its file and a line in backends.cpp.
+// The real sound, music, camera, position, orientation and secret-store backends come from the device
+// module (device_module.h), opened when the first of them is made: the stand-ins alone never open it.
 #include <filesystem>
 #include <memory>
 #include <string>

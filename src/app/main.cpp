@@ -102,10 +102,15 @@ int main(int argc, char** argv) {
     use_app_fonts();
     QGuiApplication::setApplicationName(QStringLiteral("taximeter"));
     QGuiApplication::setOrganizationName(QStringLiteral("bramik"));
-    // The window belongs to the installed desktop entry (its app id on Wayland) and wears its icon.
+    // The window belongs to the installed desktop entry (its app id on Wayland) and wears its icon, drawn
+    // from the packed pictures (nothing decoded, no image-format plugin asked). The headless driver's
+    // window is never shown to a window manager.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.bramik.taximeter"));
-    // Read as a PNG by name: a QIcon made from the path would load every image-format plugin to ask each.
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(read_image_file(QStringLiteral(":/assets/app_icon.png")))));
+    if (!options->headless) {
+        const PictureRef icon = asset_picture("app_icon");
+        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(
+            icon ? qimage_of(*icon) : read_image_file(QStringLiteral(":/assets/app_icon.png")))));
+    }
 
     std::unique_ptr<Runtime> rt;
     try {

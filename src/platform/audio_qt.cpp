@@ -2,7 +2,6 @@
 #include <QBuffer>
 #include <QMediaPlayer>
 #include <QUrl>
-#include <QtGlobal>
 
 #include "platform/audio.h"
 
@@ -48,8 +47,4 @@ private:
 std::unique_ptr<AudioPlayer> make_qt_audio_player(AudioBytes mp3) {
     if (!mp3) mp3 = std::make_shared<const std::vector<std::uint8_t>>();
     return std::make_unique<QtAudioPlayer>(std::move(mp3));
-}
-
-void prefer_ffmpeg_media_backend() {
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }

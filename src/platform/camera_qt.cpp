@@ -14,10 +14,10 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <functional>
+
 #include "platform/camera.h"
-#include "platform/image_qt.h"
-#include "platform/log.h"
-#include "platform/ui/element_qt.h"
+#include "platform/devices.h"
 
 namespace {
 class QtCameraFeed : public CameraFeed {
@@ -25,14 +25,14 @@ public:
     explicit QtCameraFeed(const QCameraDevice& device) {
         if (device.isNull()) {
             error_ = "No camera found on this device";
-            log_line("Camera: " + error_);
+            device_log("Camera: " + error_);
             return;
         }
         camera_ = std::make_unique<QCamera>(device);
         QObject::connect(camera_.get(), &QCamera::errorOccurred, [this](QCamera::Error e, const QString& text) {
             if (e == QCamera::NoError) return;
             error_ = "The camera cannot be used: " + text.toStdString();
-            log_line("Camera: " + error_);
+            device_log("Camera: " + error_);
         });
         session_.setCamera(camera_.get());
         listen(&own_sink_);
@@ -56,11 +56,11 @@ public:
         if (!frame_.isValid()) return std::nullopt;
         const QImage img = frame_.toImage();
         if (img.isNull()) return std::nullopt;
-        return image_from_qimage(img);
+        return device_host().image_of(img);
     }
     void show_on(const RawImage& preview) override {
         if (!camera_) return;
-        QQuickItem* item = item_of(preview);
+        QQuickItem* item = device_host().item_of(preview);
         QQmlEngine* engine = item ? qmlEngine(item) : nullptr;
         if (!engine) return;
         QQmlComponent component(engine);
@@ -72,9 +72,9 @@ public:
         if (!sink) {
             delete video;
             // Without Qt's video item the preview gets each frame as a picture.
-            log_line("Camera: no video item (" + component.errorString().trimmed().toStdString() +
-                     "); the preview converts every frame");
-            preview_ = preview;
+            device_log("Camera: no video item (" + component.errorString().trimmed().toStdString() +
+                       "); the preview converts every frame");
+            show_picture_ = device_host().picture_shower(preview);
             return;
         }
         video->setParentItem(item);
@@ -88,7 +88,7 @@ private:
     void listen(QVideoSink* sink) {
         QObject::connect(sink, &QVideoSink::videoFrameChanged, &own_sink_, [this](const QVideoFrame& f) {
             frame_ = f;
-            if (preview_) preview_.set_picture(std::make_shared<const Picture>(image_from_qimage(f.toImage())));
+            if (show_picture_) show_picture_(f.toImage());
         });
     }
     // The session goes first, before the camera and the sink it points to.
@@ -97,7 +97,7 @@ private:
     QMediaCaptureSession session_;
     QPointer<QQuickItem> video_;
     QVideoFrame frame_;
-    RawImage preview_;  // set only where frames must be drawn as pictures
+    std::function<void(const QImage&)> show_picture_;  // set only where frames must be drawn as pictures
     std::string error_;
 };
 

@@ -43,5 +43,6 @@ private:
 // background, one after another; going away waits at most `read_wait_s` for those still on their way.
 // Where no store can be used the values live for the run only, and the log says so once.
 // `started` says whether the first frame has begun: from then on nothing waits.
+inline constexpr double kSecretStoreWaitS = 5;
 std::unique_ptr<Credentials> make_qt_credentials(const std::string& service, std::function<bool()> started,
-                                                 double read_wait_s = 5);
+                                                 double read_wait_s = kSecretStoreWaitS);

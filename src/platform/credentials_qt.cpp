@@ -11,7 +11,7 @@
 #include <qt6keychain/keychain.h>
 
 #include "platform/credentials.h"
-#include "platform/log.h"
+#include "platform/devices.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ public:
             QTimer::singleShot(wait_ms_, &loop, &QEventLoop::quit);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
             flushing_ = nullptr;
-            if (busy_) log_line("Credentials: the secret store did not confirm the last change before the app closed");
+            if (busy_) device_log("Credentials: the secret store did not confirm the last change before the app closed");
         }
         context_.reset();  // jobs still running answer no one
     }
@@ -67,15 +67,15 @@ private:
     void give_up(const std::string& why) const {
         if (!available_) return;
         available_ = false;
-        log_line("Credentials: no secret store can be used (" + why +
-                 "); passwords are kept for this run only and will not be there after a restart");
+        device_log("Credentials: no secret store can be used (" + why +
+                   "); passwords are kept for this run only and will not be there after a restart");
     }
 
     std::optional<std::string> read(const std::string& key) const {
         if (!available_) return std::nullopt;
         if (started_ && started_()) {
             // Waiting now would hold a frame: a key must be asked for at start-up to be read.
-            log_line("Credentials: \"" + key + "\" was first asked for after start-up; the store is not read for it");
+            device_log("Credentials: \"" + key + "\" was first asked for after start-up; the store is not read for it");
             return std::nullopt;
         }
         auto* job = new QKeychain::ReadPasswordJob(service_);
@@ -140,9 +140,9 @@ private:
                              // Deleting what the store never had leaves it as wanted.
                              if (e != QKeychain::NoError && !(e == QKeychain::EntryNotFound && !write)) {
                                  if (store_missing(e)) give_up(j->errorString().toStdString());
-                                 else log_line("Credentials: the secret store could not " +
-                                               std::string(write ? "keep" : "delete") + " \"" + key +
-                                               "\": " + j->errorString().toStdString());
+                                 else device_log("Credentials: the secret store could not " +
+                                                 std::string(write ? "keep" : "delete") + " \"" + key +
+                                                 "\": " + j->errorString().toStdString());
                              }
                              next();
                          });

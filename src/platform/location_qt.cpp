@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/location.h"
-#include "platform/log.h"
+#include "platform/devices.h"
 
 namespace {
 constexpr quint16 kGpsdPort = 2947;
@@ -93,7 +93,7 @@ protected:
     }
     void fail(const std::string& why) {
         status_ = LocationStatus::Failed;
-        log_line("Location: " + why);
+        device_log("Location: " + why);
     }
     void deny() {
         denied_ = true;

@@ -5,7 +5,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
-#include "platform/log.h"
+#include "platform/devices.h"
 #include "platform/music.h"
 
 namespace {
@@ -14,7 +14,7 @@ public:
     QtMusicPlayer() {
         player_.setAudioOutput(&output_);
         QObject::connect(&player_, &QMediaPlayer::errorOccurred, [this](QMediaPlayer::Error, const QString& why) {
-            log_line("Music: " + label_ + " cannot be played: " + why.toStdString());
+            device_log("Music: " + label_ + " cannot be played: " + why.toStdString());
             failed_ = true;
         });
     }

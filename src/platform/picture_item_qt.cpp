@@ -93,6 +93,11 @@ void PictureItem::paint(QPainter* painter) {
                         s.height());
     }
     painter->drawImage(target, tinted_);
+    // What was painted is kept by the scene (the software node's pixmap, or a shared texture), so the
+    // full-size tinted copy is let go: kept, each tinted item would hold its picture twice. It is made
+    // again only if the item is painted again with the same picture and tint (a resize).
+    tinted_ = QImage();
+    stale_ = true;
 }
 
 namespace {

@@ -45,7 +45,7 @@ private:
     QColor tint_{Qt::white};
     bool preserve_aspect_ = false;
     PictureRef picture_;
-    QImage tinted_;  // picture times tint, remade only when either changes
+    QImage tinted_;  // picture times tint, made for a paint and let go after it
     bool stale_ = false;
 };
 

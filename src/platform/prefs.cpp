@@ -20,6 +20,15 @@
 #include <system_error>
 
 namespace {
+// Before SQLite's first use in the process: each connection's page cache would start with a block for
+// 20 pages (87 kB, written through when made) where the store reads a few; pages are allocated as read.
+void small_page_cache() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);  // refused, harmlessly, once SQLite runs
+        return true;
+    }();
+    (void)once;
+}
 
 // The `kind` column: which alternative of Prefs::Value a row holds.
 enum Kind : int { kText = 0, kInt = 1, kFloat = 2 };
@@ -123,6 +132,7 @@ std::string make_empty_store(const std::filesystem::path& file, const std::files
 }  // namespace
 
 Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
+    small_page_cache();
     auto fail = [this](const std::string& why) {
         for (sqlite3_stmt* s : {upsert_, remove_, select_, data_version_}) sqlite3_finalize(s);
         sqlite3_close(db_);

@@ -3,11 +3,7 @@
 #include <QOrientationSensor>
 #include <QWindow>
 
-#include "platform/log.h"
-
-ScreenSize WindowSizeScreen::size() const {
-    return {static_cast<float>(window_.width()), static_cast<float>(window_.height())};
-}
+#include "platform/devices.h"
 
 std::string measured_orientation_sensor(const std::vector<std::string>& identifiers) {
     for (const std::string& id : identifiers) {
@@ -31,7 +27,7 @@ public:
         sensor_ = std::make_unique<QOrientationSensor>();
         sensor_->setIdentifier(QByteArray::fromStdString(id));
         if (!sensor_->start()) {
-            log_line("Orientation: the sensor " + id + " does not start; the layout follows the window's shape");
+            device_log("Orientation: the sensor " + id + " does not start; the layout follows the window's shape");
             sensor_.reset();
         }
     }

@@ -1,12 +1,11 @@
 #pragma once
 // The screen backends over a Qt window: its size, and the device's orientation from Qt Sensors.
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/screen.h"
-
-class QWindow;
 
 // The window's size; the orientation from Qt Sensors' orientation sensor, but only from a source that
 // measures it (iio-sensor-proxy on Linux, the phone's own sensor): Qt's generic sensor turns a missing
@@ -21,7 +20,9 @@ std::string measured_orientation_sensor(const std::vector<std::string>& identifi
 class WindowSizeScreen : public Screen {
 public:
     explicit WindowSizeScreen(QWindow& window) : window_(window) {}
-    ScreenSize size() const override;
+    ScreenSize size() const override {
+        return {static_cast<float>(window_.width()), static_cast<float>(window_.height())};
+    }
     DeviceOrientation orientation() const override { return held; }
     DeviceOrientation held = DeviceOrientation::unknown;
 

@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlEngine>
-#include <QRegularExpression>
 #include <cmath>
 
 int TextFit::wordFit(const QString& text, int pixel_size, bool bold, qreal room, int minimum) const {
@@ -11,9 +10,15 @@ int TextFit::wordFit(const QString& text, int pixel_size, bool bold, qreal room,
     font.setPixelSize(std::max(1, pixel_size));
     font.setBold(bold);
     const QFontMetricsF metrics(font);
-    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    // The words split at white space by hand: a regular expression would be compiled (and its matcher
+    // made) at start, for the first button's label.
     qreal widest = 0;
-    for (const QString& word : text.split(space)) widest = std::max(widest, metrics.horizontalAdvance(word));
+    for (qsizetype i = 0; i < text.size();) {
+        while (i < text.size() && text[i].isSpace()) ++i;
+        const qsizetype start = i;
+        while (i < text.size() && !text[i].isSpace()) ++i;
+        if (i > start) widest = std::max(widest, metrics.horizontalAdvance(text.sliced(start, i - start)));
+    }
     const qreal scale = widest > room && room > 0 ? room / widest : 1;
     return std::max(minimum, static_cast<int>(std::floor(pixel_size * scale)));
 }
