@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs picture_pixels (see its source) on a private Xvfb display with the default (OpenGL) backend.
+# Runs picture_pixels (see its source) on a private Xvfb display with the default (OpenGL) backend, then
+# with the software scene graph.
 #
 #   tests/gui/picture_pixels.sh PICTURE_PIXELS
 set -uo pipefail
@@ -9,4 +10,4 @@ work="$(mktemp -d)"
 . "$(dirname "$0")/../../scripts/xvfb-display.sh"
 start_xvfb 120 1000x1000
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND
-"$exe"
+"$exe" && "$exe" software
