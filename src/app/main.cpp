@@ -1,7 +1,5 @@
 // The taxi meter: the GUI app, or with --headless the scripted driver.
 #include <QGuiApplication>
-#include <QIcon>
-#include <QPixmap>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/app_icon.h"
 #include "app/driver.h"
 #include "app/fonts.h"
 #include "app/frame_driver.h"
@@ -19,7 +18,6 @@
 #include "app/runtime.h"
 #include "platform/log.h"
 #include "platform/audio.h"
-#include "platform/image_qt.h"
 
 namespace {
 // Until the window system is reached, Qt's own lines about the platform plugin are held back: without a
@@ -106,11 +104,7 @@ int main(int argc, char** argv) {
     // from the packed pictures (nothing decoded, no image-format plugin asked). The headless driver's
     // window is never shown to a window manager.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.bramik.taximeter"));
-    if (!options->headless) {
-        const PictureRef icon = asset_picture("app_icon");
-        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(
-            icon ? qimage_of(*icon) : read_image_file(QStringLiteral(":/assets/app_icon.png")))));
-    }
+    if (!options->headless) QGuiApplication::setWindowIcon(app_icon());
 
     std::unique_ptr<Runtime> rt;
     try {

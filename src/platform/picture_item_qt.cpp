@@ -137,8 +137,10 @@ public:
 // Runs on the render thread while the GUI thread waits, as a painted item's paint() does.
 QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     QQuickWindow* win = window();
-    if (!win || win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
-        return QQuickPaintedItem::updatePaintNode(old, data);
+    if (!win) return QQuickPaintedItem::updatePaintNode(old, data);
+    // The software scene graph draws a texture's pixmap as it draws a painted item's own, in the form
+    // that pixmap has; a painted item would keep two of its size (its node paints into a detached copy).
+    const bool software = win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     // The painted item's own sizes: its node spans the item's rounded size, its texture that times the
     // device pixel ratio.
     const QSize size(qRound(width()), qRound(height()));
@@ -160,7 +162,8 @@ QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
                 // The table grows only here: what no node holds any more leaves it here too.
                 for (auto it = in_use.begin(); it != in_use.end();) it = it->expired() ? in_use.erase(it) : std::next(it);
                 // Painted as a painted item paints its texture: cleared, scaled to the texture, smooth.
-                QImage image(texture_size, QImage::Format_RGBA8888_Premultiplied);
+                QImage image(texture_size, software ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_RGBA8888_Premultiplied);
                 image.fill(Qt::transparent);
                 {
                     QPainter painter(&image);

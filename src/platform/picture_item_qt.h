@@ -1,9 +1,9 @@
 #pragma once
 // The one item type that shows pictures: draws a Picture scaled to the item, multiplied by a tint colour.
-// With a GPU scene graph (OpenGL) an item is a textured quad whose texture is shared by every item
-// showing the same picture, tint and size, so a glyph that changes its digit only swaps the texture it
-// draws; each texture is painted once, as a painted item would paint its own. The software scene graph
-// paints the item as a painted item, straight into the window.
+// An item is a textured quad whose texture is shared by every item showing the same picture, tint and
+// size, so a glyph that changes its digit only swaps the texture it draws; each texture is painted once,
+// as a painted item would paint its own. The software scene graph draws the texture's pixmap as it would
+// draw a painted item's.
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>

@@ -1,14 +1,16 @@
-// Under OpenGL a picture is drawn from a texture shared with every item showing the same picture, tint
-// and size; it must draw exactly what a painted item painting the same picture draws. Each case puts a
-// picture and such a painted item side by side in one window, renders it and compares their pixels.
+// A picture is drawn from a texture shared with every item showing the same picture, tint and size; it
+// must draw exactly what a painted item painting the same picture draws, with OpenGL and with the
+// software scene graph. Each case puts a picture and such a painted item side by side in one window,
+// renders it and compares their pixels.
 //
-//   picture_pixels        (run by picture_pixels.sh on a private Xvfb display)
+//   picture_pixels [software]   (run by picture_pixels.sh on a private Xvfb display, both ways)
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,8 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool software = argc > 1 && std::strcmp(argv[1], "software") == 0;
+    if (software) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     const std::vector<Case> cases = {
         {"glyph_8", Qt::white, {40, 72}, false, 1.0},
@@ -100,10 +104,11 @@ int main(int argc, char** argv) {
                     blank ? " (nothing drawn)" : "");
         if (!ok) ++failed;
     }
-    // The pictures must have been drawn by the GPU scene graph: the software one paints them as before.
-    const auto api = window.rendererInterface()->graphicsApi();
-    if (api == QSGRendererInterface::Software) {
-        std::printf("FAIL the window renders in software, not with a GPU scene graph\n");
+    // The pictures must have been drawn by the scene graph asked for.
+    const bool drawn_in_software = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (drawn_in_software != software) {
+        std::printf("FAIL the window renders %s\n", drawn_in_software ? "in software, not with a GPU scene graph"
+                                                                      : "with a GPU scene graph, not in software");
         ++failed;
     }
     return failed == 0 ? 0 : 1;

@@ -2,9 +2,10 @@
 // Rectangle with the same properties draws, in a window set up as the app's (no depth or stencil
 // buffer, no depth buffer for the 2D scene). Each case puts the two side by side over a striped
 // background (which a blend gone wrong would show through), renders and compares their pixels; each is
-// tall enough to cover whole 64 px tiles, which llvmpipe shades in a path of its own.
+// tall enough to cover whole 64 px tiles, which llvmpipe shades in a path of its own. In the software
+// scene graph a SolidRectangle is a Rectangle: the same pixels, never the opaque material.
 //
-//   solid_rectangle_pixels        (run by picture_pixels.sh on a private Xvfb display)
+//   solid_rectangle_pixels [software]   (run by picture_pixels.sh on a private Xvfb display, both ways)
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
@@ -14,6 +15,7 @@
 #include <QQuickWindow>
 #include <QSurfaceFormat>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool software = argc > 1 && std::strcmp(argv[1], "software") == 0;
+    if (software) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     register_scene_types();
     const std::vector<Case> cases = {
@@ -91,14 +95,16 @@ int main(int argc, char** argv) {
         // The pair must have drawn something over the stripes: a blank window would compare equal too.
         const bool drawn = plain.pixel(150, 75) != shot.pixel(5, y + 2) || plain.pixel(160, 75) != shot.pixel(15, y + 2);
         const bool same = plain == solid;
-        const bool path = solids[i] && solids[i]->drawn_opaque() == c.opaque;
+        const bool path = solids[i] && solids[i]->drawn_opaque() == (c.opaque && !software);
         const bool ok = drawn && same && path;
         std::printf("%-4s %s%s%s%s\n", ok ? "ok" : "FAIL", c.name, drawn ? "" : " (nothing drawn)",
-                    same ? "" : " (pixels differ)", path ? "" : (c.opaque ? " (not drawn opaque)" : " (drawn opaque)"));
+                    same ? "" : " (pixels differ)", path ? "" : (solids[i] && solids[i]->drawn_opaque() ? " (drawn opaque)" : " (not drawn opaque)"));
         if (!ok) ++failed;
     }
-    if (window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
-        std::printf("FAIL the window renders in software, not with a GPU scene graph\n");
+    const bool drawn_in_software = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (drawn_in_software != software) {
+        std::printf("FAIL the window renders %s\n", drawn_in_software ? "in software, not with a GPU scene graph"
+                                                                      : "with a GPU scene graph, not in software");
         ++failed;
     }
     return failed == 0 ? 0 : 1;
