@@ -50,54 +50,44 @@ void PictureItem::set_picture(PictureRef p) {
     rebuild();
 }
 
-// Changes only mark the tinted picture stale; it is made when the item is next painted, once however
-// many changes came before, and never for an item that is not painted.
-void PictureItem::rebuild() {
-    stale_ = true;
-    update();
-}
+// Changes only ask for a paint; the tinted picture is made then, once however many changes came before,
+// and never for an item that is not painted.
+void PictureItem::rebuild() { update(); }
 
-void PictureItem::make_tinted() {
-    stale_ = false;
-    if (!picture_) {
-        tinted_ = QImage();
-    } else {
-        tinted_ = qimage_of(*picture_).convertToFormat(QImage::Format_RGBA8888);
-        if (tint_ != QColor(Qt::white)) {
-            const float tr = static_cast<float>(tint_.redF()), tg = static_cast<float>(tint_.greenF());
-            const float tb = static_cast<float>(tint_.blueF()), ta = static_cast<float>(tint_.alphaF());
-            // Each channel's 256 results, from the same formula, looked up per pixel.
-            std::uint8_t r[256], g[256], b[256], a[256];
-            for (int v = 0; v < 256; ++v) {
-                r[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tr + 0.5f);
-                g[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tg + 0.5f);
-                b[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tb + 0.5f);
-                a[v] = static_cast<std::uint8_t>(static_cast<float>(v) * ta + 0.5f);
-            }
-            for (int y = 0; y < tinted_.height(); ++y) {
-                auto* px = reinterpret_cast<Rgba*>(tinted_.scanLine(y));
-                for (int x = 0; x < tinted_.width(); ++x) px[x] = {r[px[x].r], g[px[x].g], b[px[x].b], a[px[x].a]};
-            }
-        }
+QImage PictureItem::tinted() const {
+    if (!picture_) return {};
+    QImage tinted = qimage_of(*picture_).convertToFormat(QImage::Format_RGBA8888);
+    if (tint_ == QColor(Qt::white)) return tinted;
+    const float tr = static_cast<float>(tint_.redF()), tg = static_cast<float>(tint_.greenF());
+    const float tb = static_cast<float>(tint_.blueF()), ta = static_cast<float>(tint_.alphaF());
+    // Each channel's 256 results, from the same formula, looked up per pixel.
+    std::uint8_t r[256], g[256], b[256], a[256];
+    for (int v = 0; v < 256; ++v) {
+        r[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tr + 0.5f);
+        g[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tg + 0.5f);
+        b[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tb + 0.5f);
+        a[v] = static_cast<std::uint8_t>(static_cast<float>(v) * ta + 0.5f);
     }
+    for (int y = 0; y < tinted.height(); ++y) {
+        auto* px = reinterpret_cast<Rgba*>(tinted.scanLine(y));
+        for (int x = 0; x < tinted.width(); ++x) px[x] = {r[px[x].r], g[px[x].g], b[px[x].b], a[px[x].a]};
+    }
+    return tinted;
 }
 
 void PictureItem::paint(QPainter* painter) {
-    if (stale_) make_tinted();
-    if (tinted_.isNull()) return;
+    // Made for this paint only: what was painted is kept by the scene (a shared texture), and a kept
+    // full-size tinted copy would hold each tinted picture twice.
+    const QImage image = tinted();
+    if (image.isNull()) return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF target = boundingRect();
     if (preserve_aspect_) {
-        QSizeF s = QSizeF(tinted_.size()).scaled(target.size(), Qt::KeepAspectRatio);
+        QSizeF s = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
         target = QRectF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2, s.width(),
                         s.height());
     }
-    painter->drawImage(target, tinted_);
-    // What was painted is kept by the scene (the software node's pixmap, or a shared texture), so the
-    // full-size tinted copy is let go: kept, each tinted item would hold its picture twice. It is made
-    // again only if the item is painted again with the same picture and tint (a resize).
-    tinted_ = QImage();
-    stale_ = true;
+    painter->drawImage(target, image);
 }
 
 namespace {
@@ -173,9 +163,6 @@ QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
                     painter.scale(qreal(texture_size.width()) / size.width(), qreal(texture_size.height()) / size.height());
                     paint(&painter);
                 }
-                // The tinted copy is needed again only for another texture.
-                tinted_ = QImage();
-                stale_ = true;
                 shared = std::make_shared<SharedTexture>(
                     SharedTexture{picture_, std::unique_ptr<QSGTexture>(win->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas))});
                 in_use.insert(key, shared);

@@ -40,13 +40,11 @@ signals:
 
 private:
     void rebuild();
-    void make_tinted();
+    QImage tinted() const;  // the picture times the tint, at the picture's size
     QString source_;
     QColor tint_{Qt::white};
     bool preserve_aspect_ = false;
     PictureRef picture_;
-    QImage tinted_;  // picture times tint, made for a paint and let go after it
-    bool stale_ = false;
 };
 
 // The scene's own types, as Taximeter 1.0: Picture, and the Theme singleton (qml/Theme.qml).

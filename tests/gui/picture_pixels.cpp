@@ -10,10 +10,10 @@
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "scene_graph_asked.h"
 #include "platform/image.h"
 #include "platform/picture_item_qt.h"
 
@@ -40,8 +40,7 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool software = argc > 1 && std::strcmp(argv[1], "software") == 0;
-    if (software) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const bool software = ask_scene_graph(argc, argv);
     QGuiApplication app(argc, argv);
     const std::vector<Case> cases = {
         {"glyph_8", Qt::white, {40, 72}, false, 1.0},
@@ -104,12 +103,6 @@ int main(int argc, char** argv) {
                     blank ? " (nothing drawn)" : "");
         if (!ok) ++failed;
     }
-    // The pictures must have been drawn by the scene graph asked for.
-    const bool drawn_in_software = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    if (drawn_in_software != software) {
-        std::printf("FAIL the window renders %s\n", drawn_in_software ? "in software, not with a GPU scene graph"
-                                                                      : "with a GPU scene graph, not in software");
-        ++failed;
-    }
+    failed += wrong_scene_graph(window, software);
     return failed == 0 ? 0 : 1;
 }

@@ -15,10 +15,10 @@
 #include <QQuickWindow>
 #include <QSurfaceFormat>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "scene_graph_asked.h"
 #include "platform/picture_item_qt.h"
 #include "platform/solid_rectangle_qt.h"
 
@@ -31,8 +31,7 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool software = argc > 1 && std::strcmp(argv[1], "software") == 0;
-    if (software) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const bool software = ask_scene_graph(argc, argv);
     QGuiApplication app(argc, argv);
     register_scene_types();
     const std::vector<Case> cases = {
@@ -101,11 +100,6 @@ int main(int argc, char** argv) {
                     same ? "" : " (pixels differ)", path ? "" : (solids[i] && solids[i]->drawn_opaque() ? " (drawn opaque)" : " (not drawn opaque)"));
         if (!ok) ++failed;
     }
-    const bool drawn_in_software = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    if (drawn_in_software != software) {
-        std::printf("FAIL the window renders %s\n", drawn_in_software ? "in software, not with a GPU scene graph"
-                                                                      : "with a GPU scene graph, not in software");
-        ++failed;
-    }
+    failed += wrong_scene_graph(window, software);
     return failed == 0 ? 0 : 1;
 }
