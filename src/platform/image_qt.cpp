@@ -184,7 +184,8 @@ const QImage& qimage_of(const Picture& picture) {
 
 namespace {
 // The shipped pictures as the build packed them (tools/pack_assets.cpp): one uncompressed resource of
-// raw RGBA rows, its index read once. A picture is drawn from the resource's own bytes, which stay
+// raw rows (RGBA, or a byte a pixel with a colour table for a picture of at most 256 colours), its index
+// read once. A picture is drawn from the resource's own bytes, which stay
 // mapped for the program's life; nothing of it is touched until it is first drawn (a panel's icons
 // referenced at start cost no page of memory), and its Image (for the pixel tools) is made from the
 // same bytes if asked.

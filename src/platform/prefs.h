@@ -112,9 +112,10 @@ public:
     };
 
 private:
-    std::string open_file();
-    std::string made();
-    bool opened() const;
+    // The first two give nothing on success, else why not.
+    std::string open_file();  // the file there, as a store
+    std::string made();       // the store, made first if it is not there (for a write)
+    bool opened() const;      // whether there is a store to read (one another connection made is opened)
     Result write(std::string_view key, const Value& v);
     Result exec(const char* sql);
     Result writable();
