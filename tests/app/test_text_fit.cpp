@@ -1,4 +1,5 @@
-// A button label's size: the widest of its words, split at any white space, must fit the room given.
+// Text sizes worked out in C++: a button label's, whose widest word, split at any white space, must fit the
+// room given; and a line's that shrinks to its width, which must be the size Qt's own element picks.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
@@ -6,9 +7,11 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "app/fonts.h"
@@ -120,6 +123,103 @@ TEST(TextFit, ALineShrinksToTheSizeATextElementPicks) {
                 SCOPED_TRACE(room);
                 EXPECT_EQ(fit.lineFit(s, c.size, true, c.letter_spacing, room, c.minimum), qt.size(s, room));
             }
+        }
+    }
+}
+
+// In a layout, a text sized by its full size and drawn at the size worked out here sits where the same
+// text shrinking by itself sat, and so does everything beside it: in the header, where only the title
+// gives way, and in a row of captioned windows, whose shares of the width follow their captions' widths.
+TEST(TextFit, AShrunkTextTakesTheSamePlaceInItsLayout) {
+    use_app_fonts();
+    static const bool registered = (register_text_fit(), true);
+    (void)registered;
+    QQuickWindow window;
+    window.resize(900, 400);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+import QtQuick.Layouts
+import Taximeter 1.0
+Item {
+    id: top
+    property string title
+    property real room: 300
+    component Shrinking: Text {
+        property bool byQt
+        property int full
+        property int least
+        property real spacing: 0
+        property int drawn: fontInfo.pixelSize
+        readonly property size fullSize: TextFit.lineSize(text, full, true, spacing)
+        font.bold: true
+        font.letterSpacing: spacing
+        font.pixelSize: byQt ? full : TextFit.lineFit(text, full, true, spacing, width, least)
+        fontSizeMode: byQt ? Text.HorizontalFit : Text.FixedSize
+        minimumPixelSize: least
+        elide: Text.ElideRight
+        Layout.fillWidth: true
+        Layout.preferredWidth: byQt ? -1 : fullSize.width
+        Layout.preferredHeight: byQt ? -1 : fullSize.height
+    }
+    // The meter's header: a picture, the title over a state line, a button; and two captioned windows.
+    component Rows: ColumnLayout {
+        id: rows
+        property bool byQt
+        property string title
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Rectangle { Layout.preferredWidth: 70; Layout.preferredHeight: 42 }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Shrinking { objectName: "title"; byQt: rows.byQt; text: rows.title; full: 24; least: 15 }
+                Text { objectName: "state"; text: "GPS: searching"; font.pixelSize: 13; Layout.fillWidth: true }
+            }
+            Rectangle { objectName: "button"; Layout.preferredWidth: 56; Layout.preferredHeight: 60 }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            ColumnLayout {
+                Layout.fillWidth: true
+                Shrinking { objectName: "caption"; byQt: rows.byQt; text: rows.title; full: 13; least: 10; spacing: 1.6 }
+                Rectangle { objectName: "window"; Layout.fillWidth: true; Layout.preferredHeight: 40 }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Shrinking { byQt: rows.byQt; text: "FARE"; full: 13; least: 10; spacing: 1.6 }
+                Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 40 }
+            }
+        }
+    }
+    Rows { objectName: "qt"; byQt: true; title: top.title; width: top.room }
+    Rows { objectName: "ours"; byQt: false; title: top.title; width: top.room; y: 200 }
+})",
+                      QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(window.contentItem());
+    auto place = [&](const char* rows, const char* name) {
+        QQuickItem* r = root->findChild<QQuickItem*>(rows);
+        QQuickItem* i = r ? r->findChild<QQuickItem*>(name) : nullptr;
+        EXPECT_TRUE(i) << rows << " " << name;
+        if (!i) return std::string();
+        const QRectF rect = i->mapRectToItem(r, QRectF(0, 0, i->width(), i->height()));
+        std::ostringstream s;
+        s << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+        if (i->property("drawn").isValid()) s << " at " << i->property("drawn").toInt() << " px";
+        return s.str();
+    };
+    for (const char* title : {"Taxi Meter", "Taximètre", "Đồng hồ Taxi", "QUÃNG ĐƯỜNG KM", "عدّاد التاكسي"}) {
+        root->setProperty("title", QString::fromUtf8(title));
+        for (qreal room : {400.0, 268.0, 264.5, 240.0, 200.0, 150.0, 110.0}) {
+            SCOPED_TRACE(std::string(title) + " in " + std::to_string(room));
+            root->setProperty("room", room);
+            window.grabWindow();  // drawn, so the layouts have settled
+            for (const char* name : {"title", "state", "button", "caption", "window"})
+                EXPECT_EQ(place("ours", name), place("qt", name)) << name;
         }
     }
 }
