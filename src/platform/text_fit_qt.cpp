@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 QFont app_font(int pixel_size, bool bold, qreal letter_spacing = 0) {
