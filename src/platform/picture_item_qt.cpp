@@ -68,9 +68,13 @@ QImage PictureItem::tinted() const {
         b[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tb + 0.5f);
         a[v] = static_cast<std::uint8_t>(static_cast<float>(v) * ta + 0.5f);
     }
-    for (int y = 0; y < tinted.height(); ++y) {
+    // A clear pixel is left as it is: it is drawn premultiplied, so its colour is never seen. Most of an
+    // icon is clear.
+    const int width = tinted.width(), height = tinted.height();
+    for (int y = 0; y < height; ++y) {
         auto* px = reinterpret_cast<Rgba*>(tinted.scanLine(y));
-        for (int x = 0; x < tinted.width(); ++x) px[x] = {r[px[x].r], g[px[x].g], b[px[x].b], a[px[x].a]};
+        for (Rgba* p = px; p != px + width; ++p)
+            if (p->a != 0) *p = {r[p->r], g[p->g], b[p->b], a[p->a]};
     }
     return tinted;
 }
