@@ -27,8 +27,10 @@ ColumnLayout {
         // A long caption (a translation) shrinks to the window's width (down to 10) rather than running
         // past it: the size worked out in C++, where Text.HorizontalFit would lay it out at each size it
         // tries; the layout sizes it by its full size, as it did that element.
+        // Fitted from the first polish on (see FitGate): the grids pass it through narrow widths first.
         readonly property size fullSize: TextFit.lineSize(text, Theme.fontCaption, true, 1.6)
-        font.pixelSize: TextFit.lineFit(text, Theme.fontCaption, true, 1.6, width, 10)
+        FitGate { id: fit }
+        font.pixelSize: fit.open ? TextFit.lineFit(text, Theme.fontCaption, true, 1.6, width, 10) : Theme.fontCaption
         font.bold: true
         font.letterSpacing: 1.6
         elide: Text.ElideRight
