@@ -96,9 +96,11 @@ public:
         layer_->setRecursive(false);
         layer_->setFormat(QSGLayer::RGBA8);
         layer_->setHasMipmaps(false);
-        // Rendered the way up the window is, so each rectangle falls on the same pixels it did there.
+        // Mirrored as Qt Quick's own layers are by default, which with OpenGL renders the texture the
+        // way up the window is: each rectangle's edges fall on the pixels they fall on there (rendered
+        // the other way up, an edge through the pixels' centres takes the other row).
         layer_->setMirrorHorizontal(false);
-        layer_->setMirrorVertical(false);
+        layer_->setMirrorVertical(true);
         layer_->setFiltering(QSGTexture::Nearest);
         material_.texture = layer_;
         setGeometry(&geometry_);
