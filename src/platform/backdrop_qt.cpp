@@ -10,6 +10,7 @@
 #include <QtQuick/private/qsgadaptationlayer_p.h>
 #include <QtQuick/private/qsgcontext_p.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -190,17 +191,44 @@ void Backdrop::remove(SolidRectangle* r) {
 void Backdrop::itemChange(ItemChange change, const ItemChangeData& value) {
     if (change == ItemSceneChange) {
         disconnect(sync_);
-        if (value.window)
+        disconnect(before_sync_);
+        if (value.window) {
             sync_ = connect(value.window, &QQuickWindow::afterSynchronizing, this, &Backdrop::sync_members,
                             Qt::DirectConnection);
+            before_sync_ = connect(value.window, &QQuickWindow::beforeSynchronizing, this, &Backdrop::check_placement,
+                                   Qt::DirectConnection);
+        }
     }
     QQuickItem::itemChange(change, value);
 }
 
+// The texture gives the rectangles' pixels only where it is drawn texel for pixel: the backdrop moved
+// by whole pixels from the window's corner, not scaled or turned, and nothing above it fading. Checked
+// at the start of every sync (a layout or a resize may change it), on the render thread while the GUI
+// thread waits; a change hands the rectangles over in that same sync, which updates them next.
+void Backdrop::check_placement() {
+    QQuickWindow* win = window();
+    bool takes = win && win->rendererInterface()->graphicsApi() != QSGRendererInterface::Software && width() > 0 &&
+                 height() > 0;
+    if (takes) {
+        bool ok = false;
+        const QTransform t = itemTransform(nullptr, &ok);
+        const qreal dpr = win->effectiveDevicePixelRatio();
+        const auto whole = [](qreal v) { return v == std::floor(v); };
+        takes = ok && t.type() <= QTransform::TxTranslate && whole(t.dx() * dpr) && whole(t.dy() * dpr) &&
+                whole(width() * dpr) && whole(height() * dpr);
+        for (QQuickItem* a = this; takes && a; a = a->parentItem()) takes = a->opacity() == 1.0;
+    }
+    if (takes == takes_) return;
+    takes_ = takes;
+    for (const auto& m : members_)
+        if (m) m->update();
+    update();
+}
+
 QSGNode* Backdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     QQuickWindow* win = window();
-    if (!win || win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software || width() <= 0 ||
-        height() <= 0) {
+    if (!win || !takes_) {
         delete old;
         return nullptr;
     }

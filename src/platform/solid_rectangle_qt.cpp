@@ -106,7 +106,7 @@ void SolidRectangle::invalidateSceneGraph() {
 QSGNode* SolidRectangle::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     QQuickWindow* win = window();
     const bool software = !win || win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    const bool into_backdrop = backdrop_ && !software;
+    const bool into_backdrop = backdrop_ && backdrop_->takes_members() && !software;
     // The node moves between the window's tree and the backdrop's when that changes; Qt Quick takes
     // back the one returned and forgets the one this keeps.
     if (into_backdrop && old) {

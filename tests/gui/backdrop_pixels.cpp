@@ -5,7 +5,8 @@
 // the meter's has: an opaque gradient body, rounded boxes with borders, a translucent sheen, a box under
 // its parent (negative z), a scaled group, and a text and a plain Rectangle over the boxes. Two windows,
 // one screen each at the window's origin: the direct one has no Backdrop. With the software scene graph
-// the Backdrop draws nothing and the rectangles draw themselves.
+// the Backdrop draws nothing and the rectangles draw themselves; so they do while the screen is scaled or
+// fading, and the backdrop takes them back after.
 //
 //   backdrop_pixels [software]   (run by picture_pixels.sh on a private Xvfb display, both ways)
 #include <QElapsedTimer>
@@ -61,6 +62,7 @@ const char* const kScreen = R"(
 struct Step {
     const char* name;
     std::function<void(QQuickItem*)> change;  // done to both screens
+    bool texture;  // whether the backdrop draws from its texture then (with OpenGL)
 };
 
 QQuickItem* child(QQuickItem* screen, const char* name) { return screen->findChild<QQuickItem*>(QString::fromLatin1(name)); }
@@ -107,11 +109,15 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     backdrop = screens[1]->findChild<Backdrop*>(QStringLiteral("backdrop"));
     const std::vector<Step> steps = {
-        {"as made", [](QQuickItem*) {}},
-        {"a colour changed", [](QQuickItem* s) { child(s, "button")->setProperty("color", QColor("#33363f")); }},
-        {"a box shown", [](QQuickItem* s) { child(s, "hidden")->setVisible(true); }},
-        {"an ancestor moved", [](QQuickItem* s) { child(s, "group")->setX(20); }},
-        {"an opacity below 1", [](QQuickItem* s) { child(s, "faded")->setOpacity(0.4); }},
+        {"as made", [](QQuickItem*) {}, true},
+        {"a colour changed", [](QQuickItem* s) { child(s, "button")->setProperty("color", QColor("#33363f")); }, true},
+        {"a box shown", [](QQuickItem* s) { child(s, "hidden")->setVisible(true); }, true},
+        {"an ancestor moved", [](QQuickItem* s) { child(s, "group")->setX(20); }, true},
+        {"an opacity below 1", [](QQuickItem* s) { child(s, "faded")->setOpacity(0.4); }, true},
+        // Where a texel would not be a pixel the rectangles draw themselves again, and back.
+        {"the screen scaled", [](QQuickItem* s) { s->setScale(0.75); }, false},
+        {"the screen fading", [](QQuickItem* s) { s->setScale(1); s->setOpacity(0.6); }, false},
+        {"the screen at its place again", [](QQuickItem* s) { s->setOpacity(1); s->setX(0); child(s, "group")->setX(12); }, true},
     };
     int failed = 0;
     QImage before;
@@ -120,10 +126,10 @@ int main(int argc, char** argv) {
         const QImage direct = windows[0]->grabWindow(), drawn = windows[1]->grabWindow();
         // The screen must have been drawn, and each step must have changed it from the step before: a
         // backdrop that kept an old texture would otherwise pass against a screen that did not change.
-        const bool shown = !direct.isNull() && direct.pixel(150, 20) != QColor("#3060a0").rgb();
+        const bool shown = !direct.isNull() && direct.pixel(150, 190) != QColor("#3060a0").rgb();
         const bool changed = before.isNull() || direct != before;
         const bool same = direct == drawn;
-        const bool path = backdrop && backdrop->drawn_from_texture() == !software;
+        const bool path = backdrop && backdrop->drawn_from_texture() == (step.texture && !software);
         const bool ok = shown && changed && same && path;
         std::printf("%-4s %s%s%s%s%s\n", ok ? "ok" : "FAIL", step.name, shown ? "" : " (nothing drawn)",
                     changed ? "" : " (the step changed nothing)", same ? "" : " (pixels differ)",
