@@ -24,14 +24,17 @@ ColumnLayout {
         property string langKey: win.captionKey
         text: win.caption
         color: win.captionColor
-        font.pixelSize: Theme.fontCaption
+        // A long caption (a translation) shrinks to the window's width (down to 10) rather than running
+        // past it: the size worked out in C++, where Text.HorizontalFit would lay it out at each size it
+        // tries; the layout sizes it by its full size, as it did that element.
+        readonly property size fullSize: TextFit.lineSize(text, Theme.fontCaption, true, 1.6)
+        font.pixelSize: TextFit.lineFit(text, Theme.fontCaption, true, 1.6, width, 10)
         font.bold: true
         font.letterSpacing: 1.6
-        // A long caption (a translation) shrinks to the window's width rather than running past it.
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 10
         elide: Text.ElideRight
         Layout.fillWidth: true
+        Layout.preferredWidth: fullSize.width
+        Layout.preferredHeight: fullSize.height
         Layout.leftMargin: 4
         Layout.rightMargin: 4
     }

@@ -63,12 +63,15 @@ Item {
                         property string langKey: "app_title"
                         text: "Taxi Meter"
                         color: Theme.text
-                        font.pixelSize: 24
+                        // Beside the header's buttons the title shrinks (down to 15) before it is cut: the
+                        // size worked out in C++, where Text.HorizontalFit would lay it out at each size
+                        // it tries; the layout sizes it by its full size, as it did that element.
+                        readonly property size fullSize: TextFit.lineSize(text, 24, true, 0)
+                        font.pixelSize: TextFit.lineFit(text, 24, true, 0, width, 15)
                         font.bold: true
                         Layout.fillWidth: true
-                        // Beside the header's buttons the title shrinks before it is cut.
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 15
+                        Layout.preferredWidth: fullSize.width
+                        Layout.preferredHeight: fullSize.height
                         elide: Text.ElideRight
                     }
                     // The position's state under the title (set from code): why the distance moves or not.
@@ -262,11 +265,12 @@ Item {
                                     horizontalAlignment: Text.AlignHCenter
                                     text: "$"
                                     color: Theme.accent
-                                    font.pixelSize: 46
+                                    // Shrinks to 120 px (down to 20), sized in C++ as the title is.
+                                    readonly property size fullSize: TextFit.lineSize(text, 46, true, 0)
+                                    font.pixelSize: TextFit.lineFit(text, 46, true, 0, width, 20)
                                     font.bold: true
-                                    width: Math.min(implicitWidth, 120)
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 20
+                                    width: Math.min(fullSize.width, 120)
+                                    height: fullSize.height
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     anchors.horizontalCenter: parent.horizontalCenter

@@ -37,7 +37,7 @@ QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
   ' "$work/cg.out" | LC_ALL=C sort  # sorted: a list written again differs only where the start did
   # The start scene's compiled QML, then the resources (the pack's start pictures come first inside it).
   nm "$app" | awk '{ print $NF }' |
-    grep -E '^_ZN21QmlCacheGeneratedCode[0-9]+_qml_(Main|MeterScreen|DigitWindow|Glyph|Theme|framework_IconButton|framework_LazyPanel|framework_Overlay)_qml7qmlDataE$' || true
+    grep -E '^_ZN21QmlCacheGeneratedCode[0-9]+_qml_(Main|MeterScreen|DigitWindow|Glyph|Theme|TierRows|HistoryRows|framework_IconButton|framework_LazyPanel|framework_Overlay)_qml7qmlDataE$' || true
   # The resources' directories, read when they are registered, ahead of their data.
   printf '%s\n' _ZL18qt_resource_struct _ZL16qt_resource_name _ZL16qt_resource_data
 } >"$out"

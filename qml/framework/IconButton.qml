@@ -83,7 +83,9 @@ Item {
                 visible: control.iconSource !== ""
                 Layout.preferredWidth: control.iconSize
                 Layout.preferredHeight: control.iconSize
-                Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                // Text's names for Qt's values: an expression looks its names up when it runs, and the Qt
+                // namespace's table of thousands is built at its first look-up (6 M instructions at start).
+                Layout.alignment: Text.AlignHCenter | Text.AlignVCenter
             }
             Text {
                 id: labelText
@@ -106,7 +108,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.maximumWidth: control.availableWidth - (control.stacked || control.iconSource === "" ? 0 : control.iconSize + grid.columnSpacing)
                 Layout.maximumHeight: control.availableHeight - (control.stacked && control.iconSource !== "" ? control.iconSize + grid.rowSpacing : 0)
-                Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                Layout.alignment: Text.AlignHCenter | Text.AlignVCenter
             }
         }
     }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <mutex>
 
 #include "platform/log.h"
 
@@ -153,21 +155,45 @@ Picture::Picture(Image image, std::string name) : image_(std::move(image)), name
 
 Picture::Picture(std::function<Image()> decode, std::string name) : decode_(std::move(decode)), lazy_(true), name_(std::move(name)) {}
 
+namespace {
+// A picture's drawing form, made when first drawn (once, from any thread).
+class DrawingForm {
+public:
+    explicit DrawingForm(std::function<QImage()> make) : make_(std::move(make)) {}
+    const QImage& image() const {
+        std::call_once(made_, [this] {
+            image_ = make_();
+            make_ = nullptr;
+        });
+        return image_;
+    }
+
+private:
+    mutable std::once_flag made_;
+    mutable std::function<QImage()> make_;  // read and dropped only inside the once
+    mutable QImage image_;
+};
+}  // namespace
+
 const QImage& qimage_of(const Picture& picture) {
     // Built on first draw; a Picture is shared and never changes, so the cache never goes stale.
     auto& cache = picture.drawing_cache();
-    if (!cache) cache = std::make_shared<const QImage>(to_qimage(picture.image()));
-    return *static_cast<const QImage*>(cache.get());
+    if (!cache) cache = std::make_shared<const DrawingForm>([&picture] { return to_qimage(picture.image()); });
+    return static_cast<const DrawingForm*>(cache.get())->image();
 }
 
 namespace {
 // The shipped pictures as the build packed them (tools/pack_assets.cpp): one uncompressed resource of
-// raw RGBA rows, its index read once. A picture is drawn from the resource's own bytes, which stay
+// raw rows (RGBA, or a byte a pixel with a colour table for a picture of at most 256 colours), its index
+// read once. A picture is drawn from the resource's own bytes, which stay
 // mapped for the program's life; nothing of it is touched until it is first drawn (a panel's icons
 // referenced at start cost no page of memory), and its Image (for the pixel tools) is made from the
 // same bytes if asked.
 struct PackedPicture {
     std::uint32_t width = 0, height = 0, offset = 0;
+    std::uint32_t colours = 0;  // none: RGBA rows; else that many colours, then a byte a pixel
+    std::uint64_t stride() const { return colours ? (width + 3) / 4 * 4 : width * 4; }
+    std::uint64_t bytes() const { return colours * 4ull + stride() * height; }
 };
 class PicturePack {
 public:
@@ -180,8 +206,18 @@ public:
         return it == index_.end() ? nullptr : &it->second;
     }
     QImage pixels(const PackedPicture& p) const {
-        return QImage(data_ + p.offset, static_cast<int>(p.width), static_cast<int>(p.height),
-                      static_cast<qsizetype>(p.width) * 4, QImage::Format_RGBA8888);
+        const uchar* at = data_ + p.offset;
+        if (!p.colours)
+            return QImage(at, static_cast<int>(p.width), static_cast<int>(p.height),
+                          static_cast<qsizetype>(p.stride()), QImage::Format_RGBA8888);
+        // Indexed: the colour table is copied (1 kB at most), the rows stay the pack's own bytes. Qt
+        // turns it into the very RGBA pixels it was packed from (the packer checked), when drawn.
+        QList<QRgb> table(static_cast<qsizetype>(p.colours));
+        std::memcpy(table.data(), at, p.colours * 4);
+        QImage img(at + p.colours * 4, static_cast<int>(p.width), static_cast<int>(p.height),
+                   static_cast<qsizetype>(p.stride()), QImage::Format_Indexed8);
+        img.setColorTable(table);
+        return img;
     }
 
 private:
@@ -199,7 +235,7 @@ private:
             return true;
         };
         std::uint32_t count = 0;
-        if (size < 12 || std::memcmp(d, "TXPACK01", 8) != 0 || !u32(count)) {
+        if (size < 12 || std::memcmp(d, "TXPACK02", 8) != 0 || !u32(count)) {
             log_line("Picture: the packed pictures are damaged; the PNGs are decoded instead");
             return;
         }
@@ -210,9 +246,9 @@ private:
             if (!u32(len) || at + len > size) break;
             std::string name(reinterpret_cast<const char*>(d + at), len);
             at += len;
-            if (!u32(p.width) || !u32(p.height) || !u32(p.offset)) break;
+            if (!u32(p.width) || !u32(p.height) || !u32(p.offset) || !u32(p.colours)) break;
             if (p.width == 0 || p.height == 0 || p.width > Image::kMaxSide || p.height > Image::kMaxSide ||
-                p.offset + static_cast<std::uint64_t>(p.width) * p.height * 4 > size)
+                p.colours > 256 || p.offset % 4 != 0 || p.offset + p.bytes() > size)
                 break;
             index.emplace(std::move(name), p);
         }
@@ -231,10 +267,11 @@ PictureRef packed_asset_picture(const std::string& name) {
     const PicturePack& pack = PicturePack::instance();
     const PackedPicture* p = pack.find(name);
     if (!p) return nullptr;
-    // Wrapping the bytes reads none of them: the drawing form is given now, the Image made if read.
-    const QImage pixels = pack.pixels(*p);
-    auto pic = std::make_shared<Picture>([pixels] { return image_from_qimage(pixels); }, name);
-    pic->drawing_cache() = std::make_shared<const QImage>(pixels);
+    // Nothing of the picture's bytes is read until it is drawn (an indexed one's colours come first in
+    // its bytes): the drawing form wraps them then, the Image is made from them if read.
+    const PackedPicture at = *p;
+    auto pic = std::make_shared<Picture>([&pack, at] { return image_from_qimage(pack.pixels(at)); }, name);
+    pic->drawing_cache() = std::make_shared<const DrawingForm>([&pack, at] { return pack.pixels(at); });
     return pic;
 }
 }  // namespace

@@ -58,8 +58,8 @@ void PictureItem::rebuild() { update(); }
 
 QImage PictureItem::tinted() const {
     if (!picture_) return {};
-    QImage tinted = qimage_of(*picture_).convertToFormat(QImage::Format_RGBA8888);
-    if (tint_ == QColor(Qt::white)) return tinted;
+    const QImage source = qimage_of(*picture_).convertToFormat(QImage::Format_RGBA8888);
+    if (tint_ == QColor(Qt::white)) return source;
     const float tr = static_cast<float>(tint_.redF()), tg = static_cast<float>(tint_.greenF());
     const float tb = static_cast<float>(tint_.blueF()), ta = static_cast<float>(tint_.alphaF());
     // Each channel's 256 results, from the same formula, looked up per pixel.
@@ -70,9 +70,17 @@ QImage PictureItem::tinted() const {
         b[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tb + 0.5f);
         a[v] = static_cast<std::uint8_t>(static_cast<float>(v) * ta + 0.5f);
     }
-    for (int y = 0; y < tinted.height(); ++y) {
-        auto* px = reinterpret_cast<Rgba*>(tinted.scanLine(y));
-        for (int x = 0; x < tinted.width(); ++x) px[x] = {r[px[x].r], g[px[x].g], b[px[x].b], a[px[x].a]};
+    // Written beside the source rather than over a copy of it. A clear pixel is written clear: it is
+    // drawn premultiplied, so its colour is never seen, and most of an icon is clear.
+    const int width = source.width(), height = source.height();
+    QImage tinted(width, height, QImage::Format_RGBA8888);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const Rgba*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<Rgba*>(tinted.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Rgba p = in[x];
+            out[x] = p.a != 0 ? Rgba{r[p.r], g[p.g], b[p.b], a[p.a]} : Rgba{0, 0, 0, 0};
+        }
     }
     return tinted;
 }

@@ -91,6 +91,7 @@ std::string prefix_end(std::string_view prefix) {
 // syncs seven times (the journal, the file, the folder, then the log) before the first frame. Empty on
 // success, else why not; an existing store at `file` is left as it is.
 std::string make_empty_store(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    small_page_cache();
     const std::string fresh = file.string() + ".new";
     // Whatever an earlier attempt left (its log above all, which SQLite would replay into the new file).
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((fresh + suffix).c_str());
@@ -132,19 +133,10 @@ std::string make_empty_store(const std::filesystem::path& file, const std::files
 }  // namespace
 
 Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
-    small_page_cache();
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
     auto fail = [this](const std::string& why) {
-        for (sqlite3_stmt* s : {upsert_, remove_, select_, data_version_}) sqlite3_finalize(s);
-        sqlite3_close(db_);
-        upsert_ = remove_ = select_ = data_version_ = nullptr;
-        db_ = nullptr;
-        if (held_ >= 0) ::close(held_);
-        held_ = -1;
         throw std::runtime_error("Cannot open preferences store " + file_.string() + ": " + why);
     };
-    auto db_error = [this] { return std::string(db_ ? sqlite3_errmsg(db_) : "out of memory"); };
-
-    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
     try {
         create_private_folders(folder);
     } catch (const std::exception& e) {
@@ -156,45 +148,98 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
         fail("the folder " + folder.string() + " can only be read; make it writable or choose another data folder");
     struct stat st{};
-    if (::lstat(file_.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) fail("it is a symbolic link, which is not followed; remove it");
-        if (!S_ISREG(st.st_mode)) fail("it is not a plain file");
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            const std::string f = file_.string() + suffix;
-            if (::faccessat(AT_FDCWD, f.c_str(), F_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 &&
-                ::faccessat(AT_FDCWD, f.c_str(), W_OK, AT_EACCESS) != 0)
-                fail(std::string(*suffix ? f : "the file") +
-                     " can only be read; make it writable or choose another data folder");
-        }
-    } else {
-        // Made here, for this user alone; SQLite gives its -wal and -shm files the same mode.
-        if (const std::string why = make_empty_store(file_, folder); !why.empty()) fail(why);
-        if (::lstat(file_.c_str(), &st) != 0) fail(std::strerror(errno));
+    if (::lstat(file_.c_str(), &st) != 0) {
+        // No store yet: it is made with the first write. Until then every key reads as absent, and a
+        // start that stores nothing (a first start) runs no SQLite at all: its code, about 1.2 MB, stays
+        // out of memory. The folder is held open, so that its inode cannot be given to one made in
+        // its place.
+        folder_held_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder_held_ < 0 || ::fstat(folder_held_, &st) != 0) fail(std::strerror(errno));
+        folder_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        return;
     }
+    if (S_ISLNK(st.st_mode)) fail("it is a symbolic link, which is not followed; remove it");
+    if (!S_ISREG(st.st_mode)) fail("it is not a plain file");
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string f = file_.string() + suffix;
+        if (::faccessat(AT_FDCWD, f.c_str(), F_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 &&
+            ::faccessat(AT_FDCWD, f.c_str(), W_OK, AT_EACCESS) != 0)
+            fail(std::string(*suffix ? f : "the file") + " can only be read; make it writable or choose another data folder");
+    }
+    if (const std::string why = open_file(); !why.empty()) fail(why);
+}
+
+// The store made by the first write, or opened when another connection made it meanwhile; in the folder
+// this store was opened in, else it is gone as a store whose folder went is (still_at_its_path).
+std::string Prefs::made() {
+    if (db_) return {};
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    struct stat st{};
+    const bool exists = ::lstat(file_.c_str(), &st) == 0;
+    if (::stat(folder.c_str(), &st) != 0 ||
+        std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino) != folder_)
+        return "the store " + file_.string() +
+               (exists ? " was replaced by another file while the app ran" : " is gone (its folder was deleted while the app ran)");
+    if (!exists)
+        if (std::string why = make_empty_store(file_, folder); !why.empty()) return why;
+    std::string why = open_file();
+    if (why.empty()) {
+        ::close(folder_held_);
+        folder_held_ = -1;
+    }
+    return why;
+}
+
+// A read before the store is made: whether another connection has made it since (then it is opened).
+bool Prefs::opened() const {
+    if (db_) return true;
+    struct stat st{};
+    if (::lstat(file_.c_str(), &st) != 0) return false;
+    // Reads of a store are not writes of it: the object is logically unchanged by opening its file.
+    if (const std::string why = const_cast<Prefs*>(this)->made(); !why.empty()) {
+        log_line("Preferences read failed: " + why);
+        return false;
+    }
+    return true;
+}
+
+std::string Prefs::open_file() {
+    small_page_cache();
+    auto db_error = [this] { return std::string(db_ ? sqlite3_errmsg(db_) : "out of memory"); };
+    auto fail = [this](const std::string& why) {
+        for (sqlite3_stmt* s : {upsert_, remove_, select_, data_version_}) sqlite3_finalize(s);
+        sqlite3_close(db_);
+        upsert_ = remove_ = select_ = data_version_ = nullptr;
+        db_ = nullptr;
+        if (held_ >= 0) ::close(held_);
+        held_ = -1;
+        return why;
+    };
+    struct stat st{};
     held_ = ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (held_ < 0 || ::fstat(held_, &st) != 0) fail(std::strerror(errno));
+    if (held_ < 0 || ::fstat(held_, &st) != 0) return fail(std::strerror(errno));
     identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
-        fail(db_error());
+        return fail(db_error());
     sqlite3_busy_timeout(db_, 5000);
     // The journal-mode pragma is the first statement that reads the file, so a file that is not a
     // database fails here. WAL with synchronous=FULL makes each commit durable across power loss.
     sqlite3_stmt* mode = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) != SQLITE_OK) fail(db_error());
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) != SQLITE_OK) return fail(db_error());
     std::string journal;
     const int mode_rc = sqlite3_step(mode);
     if (mode_rc == SQLITE_ROW) journal = column_text(mode, 0);
     sqlite3_finalize(mode);
-    if (mode_rc != SQLITE_ROW) fail(db_error());
+    if (mode_rc != SQLITE_ROW) return fail(db_error());
     // SQLite falls back to reading a file it may not write (a read-only mount, say); every later write
     // would then fail while the app went on as if it stored them.
     if (sqlite3_db_readonly(db_, "main") == 1)
-        fail("the file can only be read; make it writable or choose another data folder");
+        return fail("the file can only be read; make it writable or choose another data folder");
     if (journal != "wal") log_line("Preferences: journal mode is " + journal + ", not wal");
 
     if (!exec("PRAGMA synchronous=FULL") ||
         !exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)"))
-        fail(db_error());
+        return fail(db_error());
     // Preparing against the existing table also checks that it has the shape this store writes.
     auto prepare = [this](const char* sql, sqlite3_stmt** out) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
@@ -205,17 +250,19 @@ Prefs::Prefs(const std::filesystem::path& file) : file_(file) {
         !prepare("DELETE FROM prefs WHERE key = ?1", &remove_) ||
         !prepare("SELECT kind, value FROM prefs WHERE key = ?1", &select_) ||
         !prepare("PRAGMA data_version", &data_version_))
-        fail(db_error());
+        return fail(db_error());
     // One read proves the table can be read at all.
-    if (sqlite3_step(select_) != SQLITE_DONE) fail(db_error());
+    if (sqlite3_step(select_) != SQLITE_DONE) return fail(db_error());
     finish(select_);
     forget_if_changed_elsewhere();
+    return {};
 }
 
 Prefs::~Prefs() {
     for (sqlite3_stmt* s : {upsert_, remove_, select_, data_version_}) sqlite3_finalize(s);
     sqlite3_close(db_);
     if (held_ >= 0) ::close(held_);
+    if (folder_held_ >= 0) ::close(folder_held_);
 }
 
 // ---- reads ----
@@ -223,6 +270,7 @@ Prefs::~Prefs() {
 const std::optional<Prefs::Value>* Prefs::lookup(std::string_view key) const {
     if (const auto it = cache_.find(key); it != cache_.end()) return &it->second;
     ++file_reads_;
+    if (!opened()) return &remember(key, std::nullopt);
     bind_text(select_, 1, key);
     std::optional<Value> v;
     const int rc = sqlite3_step(select_);
@@ -246,6 +294,7 @@ std::optional<Prefs::Value>& Prefs::remember(std::string_view key, std::optional
 
 // Another connection's commit changes the file under the cache; SQLite counts such commits.
 void Prefs::forget_if_changed_elsewhere() const {
+    if (!db_) return;
     std::int64_t version = -1;
     if (sqlite3_step(data_version_) == SQLITE_ROW) version = sqlite3_column_int64(data_version_, 0);
     finish(data_version_);
@@ -298,7 +347,7 @@ constexpr const char* kNumberedWhere =
 std::vector<std::int32_t> Prefs::numbered(std::string_view prefix, bool only_max) const {
     std::vector<std::int32_t> out;
     const std::string end = prefix_end(prefix);
-    if (prefix.empty() || end.empty()) return out;
+    if (prefix.empty() || end.empty() || !opened()) return out;
     const std::string sql = std::string(only_max ? "SELECT max(CAST(substr(key, ?3) AS INTEGER))"
                                                  : "SELECT CAST(substr(key, ?3) AS INTEGER) AS n") +
                             kNumberedWhere + (only_max ? "" : " ORDER BY n");
@@ -331,7 +380,7 @@ std::vector<std::int32_t> Prefs::numbers(std::string_view prefix) const { return
 std::vector<std::pair<std::int32_t, Prefs::Value>> Prefs::numbered_values(std::string_view prefix) const {
     std::vector<std::pair<std::int32_t, Value>> out;
     const std::string end = prefix_end(prefix);
-    if (prefix.empty() || end.empty()) return out;
+    if (prefix.empty() || end.empty() || !opened()) return out;
     // The key range only, its numbers checked here: SQLite's string functions on every row of a long
     // list cost more than the reading.
     sqlite3_stmt* s = nullptr;
@@ -367,6 +416,7 @@ std::vector<std::pair<std::int32_t, Prefs::Value>> Prefs::numbered_values(std::s
 
 std::map<std::string, Prefs::Value, std::less<>> Prefs::all() const {
     std::map<std::string, Value, std::less<>> out;
+    if (!opened()) return out;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &s, nullptr) != SQLITE_OK) {
         log_line(std::string("Preferences read failed: ") + sqlite3_errmsg(db_));
@@ -462,12 +512,16 @@ Prefs::Result Prefs::still_at_its_path() const {
 // all-or-none promise.
 Prefs::Result Prefs::writable() {
     if (tx_depth_ == 0) {
+        if (std::string why = made(); !why.empty()) {
+            log_line("Preferences write failed: " + why);
+            return Result::failure(std::move(why));
+        }
         if (Result r = still_at_its_path(); !r) {
             log_line("Preferences write failed: " + r.error());
             return r;
         }
     }
-    if (tx_depth_ > 0 && sqlite3_get_autocommit(db_)) {
+    if (tx_depth_ > 0 && (!db_ || sqlite3_get_autocommit(db_))) {
         const std::string why = doomed_.empty() ? "the transaction is no longer active" : doomed_;
         log_line("Preferences write failed: " + why);
         return Result::failure(why);
@@ -487,7 +541,7 @@ Prefs::Result Prefs::step_done(int rc) {
 // following writes and commit() refuse, and drop what the cache learnt inside it.
 void Prefs::abandon_transaction(const std::string& why) {
     if (doomed_.empty()) doomed_ = why;
-    if (!sqlite3_get_autocommit(db_)) (void)exec("ROLLBACK");
+    if (db_ && !sqlite3_get_autocommit(db_)) (void)exec("ROLLBACK");
     cache_.clear();
 }
 
@@ -508,12 +562,18 @@ Prefs::Transaction::Transaction(Prefs& p) : p_(p) {
     if (outer) p_.doomed_.clear();
     if (outer) {
         // Not begun at all: its writes and commit() then refuse with this reason.
-        if (Result r = p_.still_at_its_path(); !r) {
-            log_line("Preferences write failed: " + r.error());
-            p_.doomed_ = r.error();
+        std::string why = p_.made();
+        if (why.empty())
+            if (Result r = p_.still_at_its_path(); !r) why = r.error();
+        if (!why.empty()) {
+            log_line("Preferences write failed: " + why);
+            p_.doomed_ = std::move(why);
             ++p_.tx_depth_;
             return;
         }
+    } else if (!p_.db_) {  // inside a group that never began
+        ++p_.tx_depth_;
+        return;
     }
     if (Result r = p_.exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT nested"); !r && p_.doomed_.empty())
         p_.doomed_ = r.error();
@@ -525,7 +585,7 @@ Prefs::Result Prefs::Transaction::commit() {
     if (done_) return Result::failure("the transaction was already finished");
     done_ = true;
     const bool outer = p_.tx_depth_ == 1;
-    if (sqlite3_get_autocommit(p_.db_)) {
+    if (!p_.db_ || sqlite3_get_autocommit(p_.db_)) {
         --p_.tx_depth_;
         const std::string why = p_.doomed_.empty() ? "the transaction was rolled back" : p_.doomed_;
         log_line("Preferences commit failed: " + why);
@@ -546,7 +606,7 @@ Prefs::Result Prefs::Transaction::commit() {
 Prefs::Transaction::~Transaction() {
     if (done_) return;
     const bool outer = p_.tx_depth_ == 1;
-    if (!sqlite3_get_autocommit(p_.db_)) (void)p_.exec(outer ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested");
+    if (p_.db_ && !sqlite3_get_autocommit(p_.db_)) (void)p_.exec(outer ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested");
     p_.cache_.clear();
     --p_.tx_depth_;
 }

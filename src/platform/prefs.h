@@ -44,7 +44,8 @@ public:
     using Value = std::variant<std::string, std::int32_t, float>;
     using Result = WriteResult;
 
-    // Opens (creating when absent, 0600, its folder 0700) the store at `file`. Throws std::runtime_error
+    // Opens the store at `file` (made with the first write when absent, 0600, its folder 0700 made
+    // now; until then every key reads as absent). Throws std::runtime_error
     // when the file cannot be opened, is not a store, is a symbolic link, or it, its -wal or -shm file or
     // its folder can only be read, so that a broken data folder is reported at start, before anything
     // is made in it, instead of silently replaced or silently not written.
@@ -111,6 +112,10 @@ public:
     };
 
 private:
+    // The first two give nothing on success, else why not.
+    std::string open_file();  // the file there, as a store
+    std::string made();       // the store, made first if it is not there (for a write)
+    bool opened() const;      // whether there is a store to read (one another connection made is opened)
     Result write(std::string_view key, const Value& v);
     Result exec(const char* sql);
     Result writable();
@@ -125,6 +130,8 @@ private:
 
     std::filesystem::path file_;
     std::pair<std::uint64_t, std::uint64_t> identity_;  // device and inode of the file opened
+    std::pair<std::uint64_t, std::uint64_t> folder_;    // and of its folder, for a store not yet made
+    int folder_held_ = -1;  // that folder, held open until the store is made
     int held_ = -1;  // the file held open, so that its inode cannot be given to a file made in its place
     KeyOwners owners_;
     sqlite3* db_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Text sizing the scene asks of C++ rather than working out in script on every button.
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 
 class TextFit : public QObject {
@@ -11,6 +12,21 @@ public:
     // fits in `room` pixels: a word is never broken, so it must fit on its line. `pixel_size` when it
     // fits or `room` is not positive; never below `minimum`.
     Q_INVOKABLE int wordFit(const QString& text, int pixel_size, bool bold, qreal room, int minimum) const;
+
+    // The size of `text` on one line, in the app's font at `pixel_size` with `letter_spacing` pixels
+    // after each letter, as a text element lays it out: its implicit size, which a text element that
+    // shrinks to its width keeps as it was before it shrank.
+    Q_INVOKABLE QSizeF lineSize(const QString& text, int pixel_size, bool bold, qreal letter_spacing) const;
+    qreal lineWidth(const QString& text, int pixel_size, bool bold, qreal letter_spacing) const;
+
+    // The size a text element shrinking to its width (Text.HorizontalFit) draws `text` at in `room`
+    // pixels: the largest from `minimum` to `pixel_size` at which its line fits, `minimum` (and the text
+    // elided) when none does. Worked out from the width at `pixel_size` alone, as the widths scale with
+    // the size; a size is measured only when that estimate falls too near the room to decide by, so a
+    // text that fits makes no font size but its own (Qt's search lays the text out at each size it tries,
+    // and each new size is a font match over all installed fonts).
+    Q_INVOKABLE int lineFit(const QString& text, int pixel_size, bool bold, qreal letter_spacing, qreal room,
+                            int minimum) const;
 };
 
 void register_text_fit();

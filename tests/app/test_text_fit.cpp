@@ -1,11 +1,20 @@
-// A button label's size: the widest of its words, split at any white space, must fit the room given.
+// Text sizes worked out in C++: a button label's, whose widest word, split at any white space, must fit the
+// room given; and a line's that shrinks to its width, which must be the size Qt's own element picks.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
 #include <cmath>
+#include <memory>
+#include <sstream>
+#include <vector>
 
+#include "app/fonts.h"
 #include "platform/text_fit_qt.h"
 
 namespace {
@@ -46,4 +55,171 @@ TEST(TextFit, TheWidestWordFitsTheRoom) {
         EXPECT_EQ(fit.wordFit(c.text, 20, c.bold, 0, 6), 20);
     }
     EXPECT_EQ(fit.wordFit("   ", 20, false, 5, 6), 20);  // no word: nothing to fit
+}
+
+namespace {
+// A text element that shrinks to its width, as the scene's titles and captions did: what Qt's own search
+// picks is the reference the fit worked out in C++ must agree with.
+struct QtFit {
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> text;
+
+    QtFit(int pixel_size, int minimum, bool bold, qreal letter_spacing) {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nText { property int drawn: fontInfo.pixelSize; fontSizeMode: Text.HorizontalFit; elide: Text.ElideRight;"
+                                         " font.pixelSize: %1; minimumPixelSize: %2; font.bold: %3; font.letterSpacing: %4 }")
+                              .arg(pixel_size)
+                              .arg(minimum)
+                              .arg(bold ? "true" : "false")
+                              .arg(letter_spacing)
+                              .toUtf8(),
+                          QUrl());
+        text.reset(qobject_cast<QQuickItem*>(component.create()));
+    }
+    // The size it draws `s` at in `room` pixels.
+    int size(const QString& s, qreal room) {
+        text->setProperty("text", s);
+        text->setWidth(room);
+        return text->property("drawn").toInt();
+    }
+};
+}  // namespace
+
+TEST(TextFit, ALineShrinksToTheSizeATextElementPicks) {
+    use_app_fonts();
+    struct Case {
+        int size, minimum;
+        qreal letter_spacing;
+        QStringList texts;
+    };
+    // The scene's texts that shrink, in the languages the server has packs for, in their sizes.
+    const Case cases[] = {
+        {24, 15, 0, {"Taxi Meter", QString::fromUtf8("Taxim\xc3\xa8tre"), QString::fromUtf8("\xc4\x90\xe1\xbb\x93ng h\xe1\xbb\x93 Taxi"),
+                     QString::fromUtf8("\xd8\xb9\xd8\xaf\xd9\x91\xd8\xa7\xd8\xaf \xd8\xa7\xd9\x84\xd8\xaa\xd8\xa7\xd9\x83\xd8\xb3\xd9\x8a"),
+                     QString::fromUtf8("\xe5\x87\xba\xe7\xa7\x9f\xe8\xbd\xa6\xe8\xae\xa1\xe4\xbb\xb7\xe5\x99\xa8")}},
+        {13, 10, 1.6, {"DISTANCE KM", "PRICE / KM", QString::fromUtf8("QU\xc3\x83NG \xc4\x90\xc6\xaf\xe1\xbb\x9cNG KM"),
+                       QString::fromUtf8("\xd8\xa7\xd9\x84\xd9\x85\xd8\xb3\xd8\xa7\xd9\x81\xd8\xa9 \xd9\x83\xd9\x85"),
+                       QString::fromUtf8("\xd0\xa0\xd0\x90\xd0\xa1\xd0\xa1\xd0\xa2\xd0\x9e\xd0\xaf\xd0\x9d\xd0\x98\xd0\x95")}},
+        {46, 20, 0, {"$", QString::fromUtf8("\xe2\x82\xab"), "CHF", QString::fromUtf8("\xef\xb7\xbc"), "Swiss francs"}},
+    };
+    const TextFit fit;
+    for (const Case& c : cases) {
+        QtFit qt(c.size, c.minimum, true, c.letter_spacing);
+        ASSERT_TRUE(qt.text);
+        for (const QString& s : c.texts) {
+            SCOPED_TRACE(s.toStdString());
+            // Its size unshrunk is the element's implicit size, shrunk or not, which the layouts size it by.
+            qt.size(s, 1);
+            const QSizeF full = fit.lineSize(s, c.size, true, c.letter_spacing);
+            EXPECT_DOUBLE_EQ(full.width(), qt.text->implicitWidth());
+            EXPECT_DOUBLE_EQ(full.height(), qt.text->implicitHeight());
+            // Rooms just wide enough for each size and a hair narrower, none at all, and very narrow.
+            std::vector<qreal> rooms = {1, 1000};
+            for (int px = c.minimum; px <= c.size; ++px) {
+                const qreal w = fit.lineWidth(s, px, true, c.letter_spacing);
+                rooms.insert(rooms.end(), {w, w - 0.01, w + 0.01});
+            }
+            for (qreal room : rooms) {
+                SCOPED_TRACE(room);
+                EXPECT_EQ(fit.lineFit(s, c.size, true, c.letter_spacing, room, c.minimum), qt.size(s, room));
+            }
+        }
+    }
+}
+
+// In a layout, a text sized by its full size and drawn at the size worked out here sits where the same
+// text shrinking by itself sat, and so does everything beside it: in the header, where only the title
+// gives way, and in a row of captioned windows, whose shares of the width follow their captions' widths.
+TEST(TextFit, AShrunkTextTakesTheSamePlaceInItsLayout) {
+    use_app_fonts();
+    static const bool registered = (register_text_fit(), true);
+    (void)registered;
+    QQuickWindow window;
+    window.resize(900, 400);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+import QtQuick.Layouts
+import Taximeter 1.0
+Item {
+    id: top
+    property string title
+    property real room: 300
+    component Shrinking: Text {
+        property bool byQt
+        property int full
+        property int least
+        property real spacing: 0
+        property int drawn: fontInfo.pixelSize
+        readonly property size fullSize: TextFit.lineSize(text, full, true, spacing)
+        font.bold: true
+        font.letterSpacing: spacing
+        font.pixelSize: byQt ? full : TextFit.lineFit(text, full, true, spacing, width, least)
+        fontSizeMode: byQt ? Text.HorizontalFit : Text.FixedSize
+        minimumPixelSize: least
+        elide: Text.ElideRight
+        Layout.fillWidth: true
+        Layout.preferredWidth: byQt ? -1 : fullSize.width
+        Layout.preferredHeight: byQt ? -1 : fullSize.height
+    }
+    // The meter's header: a picture, the title over a state line, a button; and two captioned windows.
+    component Rows: ColumnLayout {
+        id: rows
+        property bool byQt
+        property string title
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Rectangle { Layout.preferredWidth: 70; Layout.preferredHeight: 42 }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Shrinking { objectName: "title"; byQt: rows.byQt; text: rows.title; full: 24; least: 15 }
+                Text { objectName: "state"; text: "GPS: searching"; font.pixelSize: 13; Layout.fillWidth: true }
+            }
+            Rectangle { objectName: "button"; Layout.preferredWidth: 56; Layout.preferredHeight: 60 }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            ColumnLayout {
+                Layout.fillWidth: true
+                Shrinking { objectName: "caption"; byQt: rows.byQt; text: rows.title; full: 13; least: 10; spacing: 1.6 }
+                Rectangle { objectName: "window"; Layout.fillWidth: true; Layout.preferredHeight: 40 }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Shrinking { byQt: rows.byQt; text: "FARE"; full: 13; least: 10; spacing: 1.6 }
+                Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 40 }
+            }
+        }
+    }
+    Rows { objectName: "qt"; byQt: true; title: top.title; width: top.room }
+    Rows { objectName: "ours"; byQt: false; title: top.title; width: top.room; y: 200 }
+})",
+                      QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(window.contentItem());
+    auto place = [&](const char* rows, const char* name) {
+        QQuickItem* r = root->findChild<QQuickItem*>(rows);
+        QQuickItem* i = r ? r->findChild<QQuickItem*>(name) : nullptr;
+        EXPECT_TRUE(i) << rows << " " << name;
+        if (!i) return std::string();
+        const QRectF rect = i->mapRectToItem(r, QRectF(0, 0, i->width(), i->height()));
+        std::ostringstream s;
+        s << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+        if (i->property("drawn").isValid()) s << " at " << i->property("drawn").toInt() << " px";
+        return s.str();
+    };
+    for (const char* title : {"Taxi Meter", "Taximètre", "Đồng hồ Taxi", "QUÃNG ĐƯỜNG KM", "عدّاد التاكسي"}) {
+        root->setProperty("title", QString::fromUtf8(title));
+        for (qreal room : {400.0, 268.0, 264.5, 240.0, 200.0, 150.0, 110.0}) {
+            SCOPED_TRACE(std::string(title) + " in " + std::to_string(room));
+            root->setProperty("room", room);
+            window.grabWindow();  // drawn, so the layouts have settled
+            for (const char* name : {"title", "state", "button", "caption", "window"})
+                EXPECT_EQ(place("ours", name), place("qt", name)) << name;
+        }
+    }
 }

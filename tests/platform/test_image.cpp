@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QResource>
+#include <QSet>
 #include <unistd.h>
 
 #include <atomic>
@@ -130,8 +131,12 @@ TEST(Picture, EveryShippedPictureDrawsAndReadsAsItsPng) {
         ASSERT_TRUE(pic) << name;
         const QImage png = QImage(QStringLiteral(":/assets/") + file).convertToFormat(QImage::Format_RGBA8888);
         const QImage& drawn = qimage_of(*pic);
-        EXPECT_EQ(drawn.format(), QImage::Format_RGBA8888) << name;
-        EXPECT_TRUE(drawn == png) << name;
+        // A picture of at most 256 colours is packed with a colour table, a quarter of its RGBA bytes.
+        QSet<QRgb> colours;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) colours.insert(png.pixel(x, y));
+        EXPECT_EQ(drawn.format(), colours.size() <= 256 ? QImage::Format_Indexed8 : QImage::Format_RGBA8888) << name;
+        EXPECT_TRUE(drawn.convertToFormat(QImage::Format_RGBA8888) == png) << name;
         // Drawn from the packed bytes themselves, not from a decoded copy.
         EXPECT_GE(drawn.constBits(), pack.data()) << name;
         EXPECT_LT(drawn.constBits(), pack.data() + pack.size()) << name;

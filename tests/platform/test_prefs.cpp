@@ -188,7 +188,6 @@ TEST_F(PrefsTest, InnerTransactionRollsBackAloneInsideACommittedOuterOne) {
 
 // A trigger makes the database refuse chosen writes, standing in for a full disk or an I/O error.
 TEST_F(PrefsTest, RefusedWriteLogsAndLeavesMemoryAsOnDisk) {
-    { Prefs create(path()); }
     sql("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'locked' "
         "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"
         "CREATE TRIGGER keep BEFORE DELETE ON prefs WHEN OLD.key = 'fixed' "
@@ -211,7 +210,6 @@ TEST_F(PrefsTest, RefusedWriteLogsAndLeavesMemoryAsOnDisk) {
 }
 
 TEST_F(PrefsTest, RefusedWriteInsideATransactionDoomsTheWholeGroup) {
-    { Prefs create(path()); }
     sql("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'locked' "
         "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
     Prefs p(path());
@@ -286,6 +284,46 @@ TEST_F(PrefsTest, ANewStoreIsMadeWholeBesideItsPlaceAndNothingIsLeftThere) {
     EXPECT_EQ(Prefs(path()).get_int("a"), 7);
 }
 
+// A start that stores nothing (a first start) makes no file and runs no SQLite: the first write makes
+// the store. Until then keys read as absent, a store another connection made is read, and a folder that
+// went or was replaced refuses the write as it would for a store made earlier.
+TEST_F(PrefsTest, NothingIsMadeBeforeTheFirstWrite) {
+    {
+        Prefs p(path());
+        EXPECT_EQ(p.get_int("a", 3), 3);
+        EXPECT_FALSE(p.has_key("a"));
+        EXPECT_TRUE(p.all().empty());
+        EXPECT_TRUE(p.numbers("h_").empty());
+        EXPECT_FALSE(std::filesystem::exists(path()));
+        Prefs other(path());
+        ASSERT_TRUE(other.set_int("b", 5));
+        EXPECT_EQ(p.get_int("b"), 5);
+        ASSERT_TRUE(p.set_int("a", 1));
+    }
+    EXPECT_EQ(Prefs(path()).get_int("a"), 1);
+
+    const std::filesystem::path folder = path().parent_path() / "data";
+    Prefs late(folder / "prefs.db");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::remove_all(folder);
+    const Prefs::Result gone = late.set_int("a", 1);
+    EXPECT_FALSE(gone);
+    EXPECT_NE(gone.error().find("is gone"), std::string::npos) << gone.error();
+    {
+        Prefs::Transaction t(late);
+        EXPECT_FALSE(late.set_int("a", 2));
+        EXPECT_FALSE(t.commit());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(Prefs(folder / "prefs.db").set_int("theirs", 1));
+    const Prefs::Result replaced = late.set_int("a", 3);
+    EXPECT_FALSE(replaced);
+    EXPECT_NE(replaced.error().find("was replaced"), std::string::npos) << replaced.error();
+    EXPECT_FALSE(late.has_key("theirs"));
+    EXPECT_EQ(Prefs(folder / "prefs.db").all().size(), 1u);
+}
+
 TEST_F(PrefsTest, ReadsInsideATransactionSeeWhatAnotherConnectionCommitted) {
     Prefs p(path());
     ASSERT_TRUE(p.set_int("count", 1));
@@ -343,7 +381,7 @@ TEST_F(PrefsTest, NumberedKeys) {
 
 // Root may write any file, so the store is opened by an unprivileged child as a user would.
 TEST_F(PrefsTest, StoreFileThatCanOnlyBeReadIsRefused) {
-    { Prefs create(path()); }
+    sql("SELECT 1");
     ASSERT_EQ(::chmod(path().c_str(), 0444), 0);
     const uid_t nobody = 65534;
     if (::geteuid() == 0) {

@@ -7,9 +7,16 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/prefs.h"
+
 namespace taxi_test {
 
 inline void run_sql(const std::filesystem::path& file, const std::string& statement) {
+    // A store nothing was written to is not made yet: made here as its first write would make it.
+    if (!std::filesystem::exists(file)) {
+        Prefs first(file);
+        ASSERT_TRUE(first.delete_all());
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char* err = nullptr;
