@@ -95,14 +95,18 @@ Item {
                 text: control.label
                 visible: control.label !== ""
                 color: control.labelColor
-                // The longest word sets the size: a word is never broken, so it must fit on its line.
-                font.pixelSize: TextFit.wordFit(text, control.labelSize, true, Layout.maximumWidth, minimumPixelSize)
+                // The longest word sets the size: a word is never broken, so it must fit on its line. Fitted
+                // from the first polish on (see FitGate), when the button has the width it keeps.
+                FitGate { id: fit }
+                font.pixelSize: fit.open ? TextFit.wordFit(text, control.labelSize, true, Layout.maximumWidth, minimumPixelSize) : control.labelSize
                 font.bold: true
                 // Narrow buttons wrap a two-word label rather than cut it, and shrink one that two lines
                 // cannot hold (a long word, a long translation) down to a size still read at a glance.
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
-                fontSizeMode: Text.Fit
+                // Shrunk only when the label has the height its lines need: a layout narrowing it to wrap gives
+                // it first the one line's height of its old width, and it would search sizes it then grows out of.
+                fontSizeMode: fit.open && height >= Math.min(implicitHeight, Layout.maximumHeight, 1.5 * TextFit.lineSize(text, font.pixelSize, true, 0).height) ? Text.Fit : Text.FixedSize
                 minimumPixelSize: Math.min(control.labelSize, Theme.fontMinimum)
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter

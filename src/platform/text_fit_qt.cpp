@@ -98,7 +98,19 @@ int TextFit::lineFit(const QString& text, int pixel_size, bool bold, qreal lette
     }
 }
 
+void FitGate::componentComplete() {
+    QQuickItem::componentComplete();
+    polish();
+}
+
+void FitGate::updatePolish() {
+    if (open_) return;
+    open_ = true;
+    emit openChanged();
+}
+
 void register_text_fit() {
     qmlRegisterSingletonType<TextFit>("Taximeter", 1, 0, "TextFit",
                                       [](QQmlEngine*, QJSEngine*) -> QObject* { return new TextFit; });
+    qmlRegisterType<FitGate>("Taximeter", 1, 0, "FitGate");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Text sizing the scene asks of C++ rather than working out in script on every button.
 #include <QObject>
+#include <QQuickItem>
 #include <QSizeF>
 #include <QString>
 
@@ -27,6 +28,24 @@ public:
     // and each new size is a font match over all installed fonts).
     Q_INVOKABLE int lineFit(const QString& text, int pixel_size, bool bold, qreal letter_spacing, qreal room,
                             int minimum) const;
+};
+
+// Opens at its first polish, before the first frame: while the scene is being made its nested layouts
+// pass a button through widths it does not keep (a label fitted to them would be laid out at sizes never
+// drawn, each a font match over all installed fonts); by the first polish they give their final ones.
+class FitGate : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(bool open READ open NOTIFY openChanged)
+public:
+    using QQuickItem::QQuickItem;
+    bool open() const { return open_; }
+signals:
+    void openChanged();
+protected:
+    void componentComplete() override;
+    void updatePolish() override;
+private:
+    bool open_ = false;
 };
 
 void register_text_fit();

@@ -1,20 +1,24 @@
 // Text sizes worked out in C++: a button label's, whose widest word, split at any white space, must fit the
-// room given; and a line's that shrinks to its width, which must be the size Qt's own element picks.
+// room given; and a line's that shrinks to its width, which must be the size Qt's own element picks. And
+// the button's label, fitted only once its layouts have settled, drawn as one fitted all along.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "app/fonts.h"
+#include "platform/picture_item_qt.h"
 #include "platform/text_fit_qt.h"
 
 namespace {
@@ -222,4 +226,184 @@ Item {
                 EXPECT_EQ(place("ours", name), place("qt", name)) << name;
         }
     }
+}
+
+// The app's button, whose label is fitted from the first polish on, beside a copy of its geometry whose
+// label fits itself all along (as it did before): in rows like the meter's, for labels that keep their
+// size, wrap, shrink to their widest word or to two lines, in several scripts and widths, each label is
+// drawn at the same size, on as many lines, in the same place.
+TEST(TextFit, AButtonLabelFittedOnceItsRowHasSettledIsDrawnAsOneFittedAllAlong) {
+    use_app_fonts();
+    static const bool registered = (register_scene_types(), true);
+    (void)registered;
+    QQuickWindow window;
+    window.resize(900, 400);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+import QtQuick.Layouts
+import Taximeter 1.0
+import "qrc:/qml/framework"
+Item {
+    id: top
+    property real room: 306
+    property var texts: ["", "", "", "", ""]
+    // IconButton's geometry, its label shrinking by itself from the start.
+    component AllAlong: Item {
+        id: control
+        property real padding: 10
+        property real horizontalPadding: padding + 2
+        readonly property real availableWidth: Math.max(0, width - 2 * horizontalPadding)
+        readonly property real availableHeight: Math.max(0, height - 2 * padding)
+        property int iconSize: 36
+        property string label
+        property int labelSize: Theme.fontBody
+        property bool stacked: false
+        implicitWidth: Math.max(Theme.touch, content.implicitWidth + 2 * horizontalPadding)
+        implicitHeight: Math.max(Theme.touch, content.implicitHeight + 2 * padding)
+        Item {
+            id: content
+            x: control.horizontalPadding
+            y: control.padding
+            width: control.availableWidth
+            height: control.availableHeight
+            implicitWidth: grid.implicitWidth
+            implicitHeight: grid.implicitHeight
+            GridLayout {
+                id: grid
+                anchors.centerIn: parent
+                columns: control.stacked ? 1 : 2
+                rowSpacing: 6
+                columnSpacing: 12
+                Item { Layout.preferredWidth: control.iconSize; Layout.preferredHeight: control.iconSize }
+                Text {
+                    objectName: "label"
+                    text: control.label
+                    font.pixelSize: TextFit.wordFit(text, control.labelSize, true, Layout.maximumWidth, minimumPixelSize)
+                    font.bold: true
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: Math.min(control.labelSize, Theme.fontMinimum)
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.maximumWidth: control.availableWidth - (control.stacked ? 0 : control.iconSize + grid.columnSpacing)
+                    Layout.maximumHeight: control.availableHeight - (control.stacked ? control.iconSize + grid.rowSpacing : 0)
+                    Layout.alignment: Text.AlignHCenter | Text.AlignVCenter
+                }
+            }
+        }
+    }
+    // The meter's trip buttons (stacked, three to a row) and its tool buttons (side by side, two).
+    component Rows: ColumnLayout {
+        id: rows
+        property bool real
+        property var texts
+        spacing: 10
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 92
+            RowLayout {
+                anchors.fill: parent
+                spacing: 10
+                Repeater {
+                    model: 3
+                    delegate: Loader {
+                        objectName: "b" + index
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 1
+                        sourceComponent: rows.real ? realTrip : allAlongTrip
+                        Component { id: realTrip; IconButton { iconSource: "icon_stop"; label: rows.texts[index]; labelObjectName: "label"; stacked: true } }
+                        Component { id: allAlongTrip; AllAlong { label: rows.texts[index]; stacked: true } }
+                    }
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Repeater {
+                model: 2
+                delegate: Loader {
+                    objectName: "b" + (3 + index)
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.preferredHeight: 64
+                    sourceComponent: rows.real ? realTool : allAlongTool
+                    Component { id: realTool; IconButton { iconSource: "icon_history"; iconSize: 28; labelSize: 16; label: rows.texts[3 + index]; labelObjectName: "label" } }
+                    Component { id: allAlongTool; AllAlong { iconSize: 28; labelSize: 16; label: rows.texts[3 + index] } }
+                }
+            }
+        }
+    }
+    Rows { objectName: "real"; real: true; texts: top.texts; width: top.room }
+    Rows { objectName: "allAlong"; real: false; texts: top.texts; width: top.room; y: 200 }
+})",
+                      QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    // By the items' tree: a repeater's items are not its row's QObject children.
+    std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&](QQuickItem* in, const QString& name) {
+        for (QQuickItem* c : in->childItems()) {
+            if (c->objectName() == name) return c;
+            if (QQuickItem* f = find(c, name)) return f;
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    auto label = [&](const char* rows, int button) -> QQuickItem* {
+        QQuickItem* r = find(root.get(), rows);
+        QQuickItem* b = r ? find(r, "b" + QString::number(button)) : nullptr;
+        return b ? find(b, "label") : nullptr;
+    };
+    auto drawn = [&](const char* rows, int button) {
+        QQuickItem* l = label(rows, button);
+        EXPECT_TRUE(l) << rows << " " << button;
+        if (!l) return std::string();
+        const QRectF rect = l->mapRectToItem(find(root.get(), rows), QRectF(0, 0, l->width(), l->height()));
+        std::ostringstream s;
+        s << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << " at "
+          << l->property("fontInfo").value<QJSValue>().property("pixelSize").toInt() << " px, " << l->property("lineCount").toInt()
+          << " lines" << (l->property("truncated").toBool() ? ", cut" : "");
+        return s.str();
+    };
+    const std::vector<std::vector<const char*>> label_sets = {
+        {"Stop", "New guest", "Print", "Invoice history", "Price per kilometer"},
+        {"Dừng", "Khách mới", "In", "Lịch sử hóa đơn", "Giá mỗi kilômét"},
+        {"إيقاف", "راكب جديد", "طباعة", "سجل الفواتير", "السعر لكل كيلومتر"},
+        {"Anhalten", "Neuer Fahrgast", "Drucken", "Rechnungsverlauf", "Kilometerpreis der Fahrt"},
+    };
+    bool shrank = false;
+    bool first = true;
+    for (const auto& set : label_sets) {
+        QStringList texts;
+        for (const char* t : set) texts << QString::fromUtf8(t);
+        root->setProperty("texts", texts);
+        if (first) {
+            // Made but not yet polished: the button's label at the size asked for, its fit not begun,
+            // where the one fitting all along has already shrunk ("kilometer" is wider than its room).
+            root->setParentItem(window.contentItem());
+            QQuickItem* ours = label("real", 4);
+            QQuickItem* theirs = label("allAlong", 4);
+            ASSERT_TRUE(ours && theirs);
+            EXPECT_EQ(ours->property("font").value<QFont>().pixelSize(), 16);
+            EXPECT_LT(theirs->property("font").value<QFont>().pixelSize(), 16);
+            first = false;
+        }
+        // 306: the landscape column, where the languages are changed (a label's height follows its old
+        // text's for a moment there, and a shrinking text keeps the size it found in it).
+        for (qreal room : {306.0, 854.0, 480.0, 400.0, 330.0, 290.0, 260.0, 306.0}) {
+            SCOPED_TRACE(set[0] + std::string(" in ") + std::to_string(room));
+            root->setProperty("room", room);
+            window.grabWindow();  // drawn, so the layouts have settled
+            for (int b = 0; b < 5; ++b) {
+                EXPECT_EQ(drawn("real", b), drawn("allAlong", b)) << b;
+                if (QQuickItem* l = label("real", b)) {
+                    const int size = l->property("fontInfo").value<QJSValue>().property("pixelSize").toInt();
+                    if (size < (b < 3 ? 18 : 16)) shrank = true;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(shrank);  // some labels had to give way
 }
