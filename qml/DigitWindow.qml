@@ -41,7 +41,8 @@ ColumnLayout {
         Layout.rightMargin: 4
     }
 
-    Rectangle {
+    // SolidRectangles: in the meter screen's backdrop (they change only with the layout).
+    SolidRectangle {
         id: glass
         Layout.fillWidth: true
         Layout.fillHeight: true
@@ -56,7 +57,7 @@ ColumnLayout {
         border.width: 2
 
         // A faint sheen on the upper half, as on the glass of a real meter.
-        Rectangle {
+        SolidRectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 2 }
             height: parent.height * 0.45
             radius: 8

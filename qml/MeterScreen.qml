@@ -12,6 +12,12 @@ Item {
     // below them. Main.qml sets it from the orientation watcher's sets.
     property bool wide: false
 
+    // The screen's still boxes (every SolidRectangle below: the body, the header, the readouts' glass,
+    // the buttons) drawn as one texture, rendered again only when one of them changes.
+    Backdrop {
+        anchors.fill: parent
+    }
+
     // Opaque, drawn without blending (SolidRectangle): the whole window's first layer.
     SolidRectangle {
         anchors.fill: parent

@@ -50,7 +50,8 @@ Item {
     // A button C++ has disabled fades back rather than vanishing.
     opacity: enabled ? 1.0 : 0.4
 
-    Rectangle {
+    // A SolidRectangle: in a screen with a Backdrop it is drawn with the screen's other boxes.
+    SolidRectangle {
         anchors.fill: parent
         radius: Theme.radius
         color: control.down ? control.fillDown : control.fill

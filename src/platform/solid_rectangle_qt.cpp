@@ -1,9 +1,12 @@
 #include "platform/solid_rectangle_qt.h"
 
+#include "platform/backdrop_qt.h"
+
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGMaterial>
 #include <QSGMaterialShader>
+#include <QtQuick/private/qquickwindow_p.h>
 #include <cstring>
 
 namespace {
@@ -67,8 +70,54 @@ OpaqueVertexColorMaterial& opaque_material() {
 }
 }  // namespace
 
+SolidRectangle::~SolidRectangle() {
+    if (backdrop_) backdrop_->remove(this);
+    let_go_of_kept();
+}
+
+void SolidRectangle::componentComplete() {
+    QQuickRectangle::componentComplete();
+    // The whole screen is made by now, its Backdrop with it.
+    if (Backdrop* b = Backdrop::for_item(this)) {
+        backdrop_ = b;
+        b->add(this);
+    }
+}
+
+// The kept node is deleted with the window's next sync, as Qt Quick deletes an item's own nodes.
+void SolidRectangle::let_go_of_kept() {
+    if (!kept_) return;
+    if (QQuickWindow* win = window()) QQuickWindowPrivate::get(win)->cleanup(kept_);
+    else delete kept_;
+    kept_ = nullptr;
+}
+
+void SolidRectangle::releaseResources() {
+    let_go_of_kept();
+    QQuickRectangle::releaseResources();
+}
+
+void SolidRectangle::invalidateSceneGraph() {
+    delete kept_;
+    kept_ = nullptr;
+}
+
 // Runs on the render thread while the GUI thread waits.
 QSGNode* SolidRectangle::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+    QQuickWindow* win = window();
+    const bool software = !win || win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const bool into_backdrop = backdrop_ && backdrop_->takes_members() && !software;
+    // The node moves between the window's tree and the backdrop's when that changes; Qt Quick takes
+    // back the one returned and forgets the one this keeps.
+    if (into_backdrop && old) {
+        if (old->parent()) old->parent()->removeChildNode(old);
+    } else if (!into_backdrop && kept_) {
+        old = kept_;
+        kept_ = nullptr;
+        if (old->parent()) old->parent()->removeChildNode(old);
+    }
+    if (into_backdrop && !old) old = kept_;
+    kept_ = nullptr;  // the Rectangle may delete it and make another
     // The node gets its own material back first, so that the Rectangle keeps it as it always does
     // (its blending follows the colours).
     if (old && own_material_ && old->type() == QSGNode::GeometryNodeType)
@@ -76,20 +125,22 @@ QSGNode* SolidRectangle::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data
     own_material_ = nullptr;
     opaque_ = false;
     QSGNode* node = QQuickRectangle::updatePaintNode(old, data);
-    QQuickWindow* win = window();
-    if (!node || node->type() != QSGNode::GeometryNodeType || !win ||
-        win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
-        return node;
-    auto* geometry = static_cast<QSGGeometryNode*>(node);
-    QSGMaterial* own = geometry->material();
-    // Only what Qt would draw opaque: its plain (not antialiased) vertex colour material, unblended.
-    // The smooth material of rounded or antialiased edges always blends.
-    if (own && !(own->flags() & QSGMaterial::Blending) &&
-        geometry->geometry()->attributeCount() == QSGGeometry::defaultAttributes_ColoredPoint2D().count &&
-        geometry->geometry()->sizeOfVertex() == QSGGeometry::defaultAttributes_ColoredPoint2D().stride) {
-        own_material_ = own;
-        geometry->setMaterial(&opaque_material());
-        opaque_ = true;
+    if (node && node->type() == QSGNode::GeometryNodeType && !software) {
+        auto* geometry = static_cast<QSGGeometryNode*>(node);
+        QSGMaterial* own = geometry->material();
+        // Only what Qt would draw opaque: its plain (not antialiased) vertex colour material, unblended.
+        // The smooth material of rounded or antialiased edges always blends.
+        if (own && !(own->flags() & QSGMaterial::Blending) &&
+            geometry->geometry()->attributeCount() == QSGGeometry::defaultAttributes_ColoredPoint2D().count &&
+            geometry->geometry()->sizeOfVertex() == QSGGeometry::defaultAttributes_ColoredPoint2D().stride) {
+            own_material_ = own;
+            geometry->setMaterial(&opaque_material());
+            opaque_ = true;
+        }
     }
-    return node;
+    if (!into_backdrop) return node;
+    // A node the backdrop holds must outlive the backdrop's own tree: this item deletes it.
+    if (node) node->setFlag(QSGNode::OwnedByParent, false);
+    kept_ = node;
+    return nullptr;
 }
