@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
             std::printf("FAIL %s\n", qPrintable(component.errorString()));
             return 1;
         }
+        // Owned by the window's content item, so that it goes with the window.
+        screen->setParent(window->contentItem());
         screen->setParentItem(window->contentItem());
         screens[i] = screen;
         window->show();
