@@ -1,6 +1,7 @@
 #include "platform/backdrop_qt.h"
 
 #include "platform/solid_rectangle_qt.h"
+#include "platform/unblended_shader_qt.h"
 
 #include <QQuickWindow>
 #include <QSGGeometryNode>
@@ -11,26 +12,14 @@
 #include <QtQuick/private/qsgcontext_p.h>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 // Qt Quick's own texture shaders, blending off unless an opacity below 1 scales the texels: the texture
 // is opaque wherever the body lies under the boxes, so a texel drawn is the pixel it was rendered as.
-class OpaqueTextureShader : public QSGMaterialShader {
+class OpaqueTextureShader : public UnblendedShader {
 public:
-    OpaqueTextureShader() {
-        setShaderFileName(VertexStage, QStringLiteral(":/qt-project.org/scenegraph/shaders_ng/texture.vert.qsb"));
-        setShaderFileName(FragmentStage, QStringLiteral(":/qt-project.org/scenegraph/shaders_ng/texture.frag.qsb"));
-        setFlag(UpdatesGraphicsPipelineState);
-    }
-    bool updateUniformData(RenderState& state, QSGMaterial*, QSGMaterial*) override;
+    OpaqueTextureShader() : UnblendedShader(QStringLiteral("texture")) {}
     void updateSampledImage(RenderState&, int binding, QSGTexture** texture, QSGMaterial* material, QSGMaterial*) override;
-    bool updateGraphicsPipelineState(RenderState& state, GraphicsPipelineState* ps, QSGMaterial*, QSGMaterial*) override {
-        const bool blend = state.opacity() < 1.0f;
-        if (ps->blendEnable == blend) return false;
-        ps->blendEnable = blend;
-        return true;
-    }
 };
 
 class OpaqueTextureMaterial : public QSGMaterial {
@@ -47,23 +36,6 @@ public:
     }
     QSGTexture* texture = nullptr;
 };
-
-// The same uniform block as Qt's: the matrix, then the opacity.
-bool OpaqueTextureShader::updateUniformData(RenderState& state, QSGMaterial*, QSGMaterial*) {
-    bool changed = false;
-    QByteArray* buf = state.uniformData();
-    if (state.isMatrixDirty()) {
-        const QMatrix4x4 m = state.combinedMatrix();
-        std::memcpy(buf->data(), m.constData(), 64);
-        changed = true;
-    }
-    if (state.isOpacityDirty()) {
-        const float opacity = state.opacity();
-        std::memcpy(buf->data() + 64, &opacity, 4);
-        changed = true;
-    }
-    return changed;
-}
 
 void OpaqueTextureShader::updateSampledImage(RenderState&, int binding, QSGTexture** texture, QSGMaterial* material, QSGMaterial*) {
     if (binding != 1) return;

@@ -1,46 +1,20 @@
 #include "platform/solid_rectangle_qt.h"
 
 #include "platform/backdrop_qt.h"
+#include "platform/unblended_shader_qt.h"
 
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGMaterial>
 #include <QSGMaterialShader>
 #include <QtQuick/private/qquickwindow_p.h>
-#include <cstring>
 
 namespace {
 // Qt Quick's own vertex colour shaders (what a plain Rectangle draws with), blending turned off unless
 // an opacity below 1 scales the colours.
-class OpaqueVertexColorShader : public QSGMaterialShader {
+class OpaqueVertexColorShader : public UnblendedShader {
 public:
-    OpaqueVertexColorShader() {
-        setShaderFileName(VertexStage, QStringLiteral(":/qt-project.org/scenegraph/shaders_ng/vertexcolor.vert.qsb"));
-        setShaderFileName(FragmentStage, QStringLiteral(":/qt-project.org/scenegraph/shaders_ng/vertexcolor.frag.qsb"));
-        setFlag(UpdatesGraphicsPipelineState);
-    }
-    // The same uniform block as Qt's: the matrix, then the opacity.
-    bool updateUniformData(RenderState& state, QSGMaterial*, QSGMaterial*) override {
-        bool changed = false;
-        QByteArray* buf = state.uniformData();
-        if (state.isMatrixDirty()) {
-            const QMatrix4x4 m = state.combinedMatrix();
-            std::memcpy(buf->data(), m.constData(), 64);
-            changed = true;
-        }
-        if (state.isOpacityDirty()) {
-            const float opacity = state.opacity();
-            std::memcpy(buf->data() + 64, &opacity, 4);
-            changed = true;
-        }
-        return changed;
-    }
-    bool updateGraphicsPipelineState(RenderState& state, GraphicsPipelineState* ps, QSGMaterial*, QSGMaterial*) override {
-        const bool blend = state.opacity() < 1.0f;
-        if (ps->blendEnable == blend) return false;
-        ps->blendEnable = blend;
-        return true;
-    }
+    OpaqueVertexColorShader() : UnblendedShader(QStringLiteral("vertexcolor")) {}
 };
 
 class OpaqueVertexColorMaterial : public QSGMaterial {
