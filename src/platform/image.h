@@ -55,6 +55,28 @@ private:
     std::vector<Rgba> pixels_;  // bottom row first
 };
 
+// A value made by `make` the first time it is asked for, once, from any thread; `make` is let go then.
+// Given a value instead, it holds that one.
+template <class T>
+class MadeOnce {
+public:
+    explicit MadeOnce(std::function<T()> make) : make_(std::move(make)) {}
+    explicit MadeOnce(T value) : value_(std::move(value)) {}
+    const T& get() const {
+        if (make_ready_) std::call_once(made_, [this] {
+            value_ = make_();
+            make_ = nullptr;
+        });
+        return value_;
+    }
+
+private:
+    mutable std::function<T()> make_;  // read and dropped only inside the once
+    mutable std::once_flag made_;
+    const bool make_ready_ = static_cast<bool>(make_);
+    mutable T value_{};
+};
+
 // A picture: the whole of an image made drawable by an image element. Shared and immutable once made,
 // so the same picture can sit on many elements and be compared by identity.
 class Picture {
@@ -65,23 +87,14 @@ public:
     Picture(std::function<Image()> decode, std::string name);
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
-    const Image& image() const {
-        if (lazy_) std::call_once(decoded_, [this] {
-            image_ = decode_();
-            decode_ = nullptr;
-        });
-        return image_;
-    }
+    const Image& image() const { return image_.get(); }
     const std::string& name() const { return name_; }
     // The drawing backend's form of the picture, made on first draw and kept with it (or given with a
     // picture the backend draws from its own source).
     std::shared_ptr<const void>& drawing_cache() const { return cache_; }
 
 private:
-    mutable Image image_;
-    mutable std::function<Image()> decode_;  // read and dropped only inside the once
-    mutable std::once_flag decoded_;
-    bool lazy_ = false;
+    MadeOnce<Image> image_;
     std::string name_;
     mutable std::shared_ptr<const void> cache_;
 };

@@ -153,33 +153,16 @@ std::vector<std::uint8_t> Image::encode_png() const {
 
 Picture::Picture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
 
-Picture::Picture(std::function<Image()> decode, std::string name) : decode_(std::move(decode)), lazy_(true), name_(std::move(name)) {}
+Picture::Picture(std::function<Image()> decode, std::string name) : image_(std::move(decode)), name_(std::move(name)) {}
 
-namespace {
-// A picture's drawing form, made when first drawn (once, from any thread).
-class DrawingForm {
-public:
-    explicit DrawingForm(std::function<QImage()> make) : make_(std::move(make)) {}
-    const QImage& image() const {
-        std::call_once(made_, [this] {
-            image_ = make_();
-            make_ = nullptr;
-        });
-        return image_;
-    }
-
-private:
-    mutable std::once_flag made_;
-    mutable std::function<QImage()> make_;  // read and dropped only inside the once
-    mutable QImage image_;
-};
-}  // namespace
+// A picture's drawing form, made when first drawn.
+using DrawingForm = MadeOnce<QImage>;
 
 const QImage& qimage_of(const Picture& picture) {
     // Built on first draw; a Picture is shared and never changes, so the cache never goes stale.
     auto& cache = picture.drawing_cache();
     if (!cache) cache = std::make_shared<const DrawingForm>([&picture] { return to_qimage(picture.image()); });
-    return static_cast<const DrawingForm*>(cache.get())->image();
+    return static_cast<const DrawingForm*>(cache.get())->get();
 }
 
 namespace {

@@ -47,5 +47,6 @@ private:
     PictureRef picture_;
 };
 
-// The scene's own types, as Taximeter 1.0: Picture, and the Theme singleton (qml/Theme.qml).
+// The scene's own types, as Taximeter 1.0: Picture, SolidRectangle, Backdrop, and the Theme singleton
+// (qml/Theme.qml).
 void register_scene_types();
