@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Taximeter 1.0
 import "framework"
 
-// A row template (`obj_item_km` of TierRows.qml), made from this file when its first row is made.
+// A row template (`obj_item_km` in Main.qml), made from this file when its first row is made.
 Rectangle {
     id: row
     width: parent ? parent.width : 0

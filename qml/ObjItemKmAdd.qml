@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Taximeter 1.0
 import "framework"
 
-// A row template (`obj_item_km_add` of TierRows.qml), made from this file when its first row is made.
+// A row template (`obj_item_km_add` in Main.qml), made from this file when its first row is made.
 Rectangle {
     width: parent ? parent.width : 0
     height: 84

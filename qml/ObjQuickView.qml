@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Taximeter 1.0
 import "framework"
 
-// A row template (`obj_quick_view` of HistoryRows.qml), made from this file when its first row is made.
+// A row template (`obj_quick_view` in Main.qml), made from this file when its first row is made.
 Item {
     component ReceiptRule: Row {
         Layout.columnSpan: 2
