@@ -4,6 +4,7 @@
 
 #include "platform/image_qt.h"
 #include "platform/backdrop_qt.h"
+#include "platform/glyph_item_qt.h"
 #include "platform/lazy_panel_qt.h"
 #include "platform/solid_rectangle_qt.h"
 
@@ -24,6 +25,7 @@ void register_scene_types() {
     qmlRegisterType<SolidRectangle>("Taximeter", 1, 0, "SolidRectangle");
     qmlRegisterType<Backdrop>("Taximeter", 1, 0, "Backdrop");
     qmlRegisterType<LazyPanelItem>("Taximeter", 1, 0, "LazyPanel");
+    qmlRegisterType<GlyphItem>("Taximeter", 1, 0, "Glyph");
     // One Theme for the whole scene, so a template (the glyph) reads the same sizes as the screens.
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/Theme.qml")), "Taximeter", 1, 0, "Theme");
     register_text_fit();
