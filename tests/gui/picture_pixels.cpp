@@ -60,12 +60,14 @@ PictureRef fixture(bool indexed, bool alpha) {
     QList<QRgb> colours;
     for (int i = 0; i < 256; ++i) {
         const int v = (i * 37 + 11) & 255;
-        colours.push_back(qRgba(v, 255 - v, (v * 7) & 255, alpha ? (i * 91 + 3) & 255 : 255));
+        const int a = i % 8 == 0 ? 0 : i % 8 == 1 ? 255 : (i * 91 + 3) & 255;
+        colours.push_back(qRgba(v, 255 - v, (v * 7) & 255, alpha ? a : 255));
     }
     rows.setColorTable(colours);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) rows.scanLine(y)[x] = static_cast<uchar>(((x * 16 + y) * 73) & 255);
-    auto picture = std::make_shared<Picture>(image_from_qimage(rows), std::string(indexed ? "indexed" : "rgba") + (alpha ? "" : ", solid"));
+    auto picture = std::make_shared<Picture>(image_from_qimage(rows),
+                                             std::string(indexed ? "indexed" : "rgba") + (alpha ? "" : ", solid"));
     if (indexed) picture->drawing_cache() = std::make_shared<const MadeOnce<QImage>>(rows);
     return picture;
 }
@@ -99,8 +101,10 @@ int main(int argc, char** argv) {
         QSizeF size;
         bool preserve_aspect;
     };
-    // Its own size, shrunk (to less than half), magnified, and in proportion in a wider box (off whole pixels).
-    const Size sizes[] = {{{16, 16}, false}, {{10, 7}, false}, {{5, 3}, false}, {{40, 40}, false}, {{23.4, 13}, true}};
+    // Its own size, shrunk (once to less than half), magnified, and in proportion in a wider box (off
+    // whole pixels).
+    const Size sizes[] = {
+        {{16, 16}, false}, {{10, 7}, false}, {{5, 3}, false}, {{40, 40}, false}, {{23.4, 13}, true}};
     for (const bool indexed : {true, false})
         for (const bool alpha : {true, false}) {
             const PictureRef picture = fixture(indexed, alpha);
