@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     qt_handler = qInstallMessageHandler(before_platform);
     QGuiApplication qapp(argc, argv);
     platform_is_up();
+    const FontListReader font_list;
     use_app_fonts();
     QGuiApplication::setApplicationName(QStringLiteral("taximeter"));
     QGuiApplication::setOrganizationName(QStringLiteral("bramik"));
