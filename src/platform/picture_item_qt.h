@@ -47,6 +47,6 @@ private:
     PictureRef picture_;
 };
 
-// The scene's own types, as Taximeter 1.0: Picture, SolidRectangle, Backdrop, and the Theme singleton
-// (qml/Theme.qml).
+// The scene's own types, as Taximeter 1.0: Picture, Glyph, SolidRectangle, Backdrop, LazyPanel, the Theme
+// singleton (qml/Theme.qml) and TextFit.
 void register_scene_types();
