@@ -1,6 +1,7 @@
 #include "app/fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 QStringList app_font_families() {
@@ -16,3 +17,7 @@ void use_app_fonts() {
     font.setFamilies(app_font_families());
     QGuiApplication::setFont(font);
 }
+
+FontListReader::FontListReader() : thread_([] { QFontDatabase::families(); }) {}
+
+FontListReader::~FontListReader() { thread_.join(); }

@@ -56,31 +56,54 @@ void PictureItem::set_picture(PictureRef p) {
 // and never for an item that is not painted.
 void PictureItem::rebuild() { update(); }
 
+namespace {
+// One tint as a look-up table a channel: each channel's 256 results, from the same formula. A clear
+// colour is made clear: it is drawn premultiplied, so its colour is never seen.
+struct TintTable {
+    std::uint8_t r[256], g[256], b[256], a[256];
+    explicit TintTable(const QColor& tint) {
+        const float tr = static_cast<float>(tint.redF()), tg = static_cast<float>(tint.greenF());
+        const float tb = static_cast<float>(tint.blueF()), ta = static_cast<float>(tint.alphaF());
+        for (int v = 0; v < 256; ++v) {
+            r[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tr + 0.5f);
+            g[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tg + 0.5f);
+            b[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tb + 0.5f);
+            a[v] = static_cast<std::uint8_t>(static_cast<float>(v) * ta + 0.5f);
+        }
+    }
+    Rgba operator()(Rgba p) const { return p.a != 0 ? Rgba{r[p.r], g[p.g], b[p.b], a[p.a]} : Rgba{0, 0, 0, 0}; }
+    QRgb operator()(QRgb c) const {
+        return qAlpha(c) != 0 ? qRgba(r[qRed(c)], g[qGreen(c)], b[qBlue(c)], a[qAlpha(c)]) : 0;
+    }
+};
+}  // namespace
+
 QImage PictureItem::tinted() const {
     if (!picture_) return {};
-    const QImage source = qimage_of(*picture_).convertToFormat(QImage::Format_RGBA8888);
-    if (tint_ == QColor(Qt::white)) return source;
-    const float tr = static_cast<float>(tint_.redF()), tg = static_cast<float>(tint_.greenF());
-    const float tb = static_cast<float>(tint_.blueF()), ta = static_cast<float>(tint_.alphaF());
-    // Each channel's 256 results, from the same formula, looked up per pixel.
-    std::uint8_t r[256], g[256], b[256], a[256];
-    for (int v = 0; v < 256; ++v) {
-        r[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tr + 0.5f);
-        g[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tg + 0.5f);
-        b[v] = static_cast<std::uint8_t>(static_cast<float>(v) * tb + 0.5f);
-        a[v] = static_cast<std::uint8_t>(static_cast<float>(v) * ta + 0.5f);
+    const QImage& drawn = qimage_of(*picture_);
+    const bool white = tint_ == QColor(Qt::white);
+    // An indexed picture is drawn as it is, its colour table tinted: the painter turns each pixel it
+    // reads into the same premultiplied colour as from the RGBA rows it was packed from, and reads only
+    // the pixels it draws (a fraction of them, scaled down), where a conversion wrote all of them.
+    if (drawn.format() == QImage::Format_Indexed8) {
+        if (white) return drawn;
+        const TintTable tint(tint_);
+        QList<QRgb> colours = drawn.colorTable();
+        for (QRgb& c : colours) c = tint(c);
+        QImage image = drawn;
+        image.setColorTable(colours);
+        return image;
     }
-    // Written beside the source rather than over a copy of it. A clear pixel is written clear: it is
-    // drawn premultiplied, so its colour is never seen, and most of an icon is clear.
+    const QImage source = drawn.convertToFormat(QImage::Format_RGBA8888);
+    if (white) return source;
+    const TintTable tint(tint_);
+    // Written beside the source rather than over a copy of it.
     const int width = source.width(), height = source.height();
     QImage tinted(width, height, QImage::Format_RGBA8888);
     for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const Rgba*>(source.constScanLine(y));
         auto* out = reinterpret_cast<Rgba*>(tinted.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const Rgba p = in[x];
-            out[x] = p.a != 0 ? Rgba{r[p.r], g[p.g], b[p.b], a[p.a]} : Rgba{0, 0, 0, 0};
-        }
+        for (int x = 0; x < width; ++x) out[x] = tint(in[x]);
     }
     return tinted;
 }
