@@ -102,12 +102,13 @@ void load_plugins_ahead(const QString& plugins, std::initializer_list<const char
 }
 
 // The start screen asks for reachability (it says when the Internet cannot be reached), whose network
-// information plugins bring GLib's GIO and its libraries (7 ms); the position source starts and the
-// orientation sensor is asked for too, each loading its plugins. On the same thread, after the module.
+// information plugins bring GLib's GIO and its libraries (7 ms), and the orientation sensor: Qt loads
+// every plugin of those two kinds. On the same thread, after the module. (Of the position plugins Qt
+// loads only the one it picks: loading them all would cost more memory than the millisecond it saves.)
 Opened open_module_and_plugins(const QString& plugins) {
     Opened opened = open_module();
     load_plugins_ahead(plugins, {"networkinformation"});
-    if (opened.backends) load_plugins_ahead(plugins, {"position", "sensors"});
+    if (opened.backends) load_plugins_ahead(plugins, {"sensors"});
     return opened;
 }
 
