@@ -101,7 +101,7 @@ Item {
                     objectName: "emp_online"
                     Layout.preferredWidth: 60
                     Layout.preferredHeight: 60
-                    IconButton {
+                    PictureButton {
                         objectName: "btn_show_sel_lang"
                         accessibleName: "Language"
                         anchors.fill: parent
@@ -115,7 +115,7 @@ Item {
                 }
                 // The maker's other apps, in the header while the screen is wide; upright, under the
                 // trip's controls.
-                IconButton {
+                PictureButton {
                     objectName: "btn_app_other"
                     visible: screen.wide
                     accessibleName: "More apps"
@@ -128,7 +128,7 @@ Item {
                     Layout.preferredHeight: 60
                 }
                 // Shares the app's own link.
-                IconButton {
+                PictureButton {
                     objectName: "btn_app_share"
                     accessibleName: "Share"
                     iconSource: "icon_share"
@@ -139,7 +139,7 @@ Item {
                     Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
-                IconButton {
+                PictureButton {
                     objectName: "show_map_locations"
                     accessibleName: "Position on the map"
                     iconSource: "icon_map"
@@ -150,7 +150,7 @@ Item {
                     Layout.preferredWidth: 56
                     Layout.preferredHeight: 60
                 }
-                IconButton {
+                PictureButton {
                     objectName: "btn_show_setting"
                     accessibleName: "Settings"
                     iconSource: "icon_settings"
@@ -420,7 +420,7 @@ Item {
                     }
                     // The maker's other apps, here while the screen is upright (the header has no room
                     // left then): a picture-only button, so the two labels keep theirs.
-                    IconButton {
+                    PictureButton {
                         objectName: "btn_app_other"
                         visible: !screen.wide
                         accessibleName: "More apps"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,25 @@ void ensure_runtime_dir() {
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
 }
 
+// A headless run's end: what holds data or a lock is closed in order (the components, the store, the
+// log, the folder), and the output flushed; the scene, the QML engine and Qt's own state hold none, and
+// freeing them piece by piece took about 5 ms of a 110 ms run, so they go with the process.
+// A window's run ends the usual way: the desktop's clipboard takes what the app copied as Qt shuts down.
+// Built with a sanitizer, the run ends the usual way too, so that the leak check sees it all.
+int end_headless(std::unique_ptr<Runtime> rt, int status) {
+#if defined(__SANITIZE_ADDRESS__)
+    rt.reset();
+    return status;
+#else
+    rt->leave_scene_at_exit();
+    rt.reset();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+}
+
 int run_gui(Runtime& rt) {
     FrameDriver frames(rt.loop());
     frames.start(rt.view());
@@ -117,7 +137,7 @@ int main(int argc, char** argv) {
     if (!options->headless) return run_gui(*rt);
 
     Driver driver(*rt, std::cout);
-    if (options->script == "-") return driver.run(std::cin);
+    if (options->script == "-") return end_headless(std::move(rt), driver.run(std::cin));
     std::ifstream script(options->script);
     // A folder opens as a stream that reads as empty: it would run nothing and report success.
     std::error_code ec;
@@ -125,5 +145,5 @@ int main(int argc, char** argv) {
         std::cerr << "taximeter: cannot read the script " << options->script << "\n";
         return 1;
     }
-    return driver.run(script);
+    return end_headless(std::move(rt), driver.run(script));
 }

@@ -161,7 +161,8 @@ Runtime::Runtime(const Options& options, bool headless, std::span<const Componen
 Runtime::~Runtime() {
     // Components go before the scene they point into, the last made first.
     while (!objects_.empty()) objects_.pop_back();
-    view_.reset();
+    if (leave_scene_) (void)view_.release();
+    else view_.reset();
     Log::instance().remove_listener(log_listener_);
     Log::instance().close_file();
 }

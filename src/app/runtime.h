@@ -49,6 +49,11 @@ public:
     bool settle(std::chrono::milliseconds limit);
     bool quit_requested() const;
 
+    // For a process that ends right after this runtime: its destruction closes everything that holds
+    // data or a lock (the components, the store, the log, the folder) but leaves the scene, which holds
+    // none, to go with the process's memory.
+    void leave_scene_at_exit() { leave_scene_ = true; }
+
     QQuickView& view() { return *view_; }
     FrameLoop& loop() { return loop_; }
     Prefs& prefs() { return *prefs_; }
@@ -87,6 +92,7 @@ private:
     void import_controls_after_first_frame();
 
     bool headless_;
+    bool leave_scene_ = false;
     std::filesystem::path data_dir_;
     std::unique_ptr<FolderLock> lock_;  // held while anything below may touch the data folder
     Config config_;
