@@ -86,5 +86,8 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
 
 std::unique_ptr<Screen> choose_screen(bool headless, QQuickView& view, DriverTable& table) {
     if (headless) return make_scripted_screen(view, table);
+    // The window is made (making it loads libraries of its own, which would wait for the module's): the
+    // device module opens on its thread while the scene loads.
+    start_opening_device_module();
     return real_screen(view);
 }

@@ -4,7 +4,8 @@
 // must set it. Each stand-in is made in a file of its own (stand_in_*.cpp) and adds its rows (commands,
 // dump members) to the driver's table there; a new stand-in is its file and a line in backends.cpp.
 // The real sound, music, camera, position, orientation and secret-store backends come from the device
-// module (device_module.h), opened when the first of them is made: the stand-ins alone never open it.
+// module (device_module.h), each made from it on its first use; the window opens the module on a thread
+// once it is made (choose_screen): the stand-ins alone never open it.
 #include <filesystem>
 #include <memory>
 #include <string>

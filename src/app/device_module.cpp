@@ -2,6 +2,14 @@
 
 #include <dlfcn.h>
 
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+
+#include <future>
+#include <initializer_list>
+#include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/log.h"
@@ -32,21 +40,26 @@ std::filesystem::path program_dir() {
     return ec ? std::filesystem::path() : self.parent_path();
 }
 
-const DeviceBackends* open_module() {
+// The module's backends, or null and the log's line that says why.
+struct Opened {
+    const DeviceBackends* backends = nullptr;
+    std::string said;
+};
+
+// Touches nothing of the app but the host table it hands over: it runs on a thread of its own.
+Opened open_module() {
     const std::filesystem::path dir = program_dir();
     if (dir.empty()) {
-        log_line(std::string("Devices: the program's own folder cannot be found, so neither can ") + kDeviceModuleFile +
-                 kWithout);
-        return nullptr;
+        return {nullptr, std::string("Devices: the program's own folder cannot be found, so neither can ") +
+                             kDeviceModuleFile + kWithout};
     }
     std::filesystem::path path = device_module_beside(dir);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         const std::filesystem::path installed = device_module_installed(dir);
         if (!std::filesystem::exists(installed, ec)) {
-            log_line("Devices: the device module is missing (neither " + path.string() + " nor " + installed.string() +
-                     " exists)" + kWithout);
-            return nullptr;
+            return {nullptr, "Devices: the device module is missing (neither " + path.string() + " nor " +
+                                 installed.string() + " exists)" + kWithout};
         }
         path = installed;
     }
@@ -65,8 +78,38 @@ const DeviceBackends* open_module() {
         if (!backends) why = "it was built with another version of the app";
     }
     // Never closed: the backends' code is in it, and the libraries it brought keep state of their own.
-    if (!backends) log_line("Devices: cannot open the device module " + path.string() + ": " + why + kWithout);
-    return backends;
+    if (!backends) return {nullptr, "Devices: cannot open the device module " + path.string() + ": " + why + kWithout};
+    return {backends, {}};
+}
+
+// Opening the module (loading Qt Multimedia, Positioning, Sensors, the keychain and the audio libraries
+// they bring) took 10 ms of the window's start, and nothing needs it before the scene has loaded: it is
+// opened on a thread while the scene loads, and what needs it first waits for it there.
+std::shared_future<Opened>& opening() {
+    static std::shared_future<Opened> f;
+    return f;
+}
+std::once_flag opening_started;
+
+// Loads the Qt plugins of those kinds found in `plugins` (the folder of Qt's plugins), so that Qt's own
+// loading of them on first use finds them loaded; Qt picks and uses them on its own, as before.
+void load_plugins_ahead(const QString& plugins, std::initializer_list<const char*> kinds) {
+    for (const char* kind : kinds) {
+        const QDir dir(plugins + QLatin1Char('/') + QLatin1String(kind));
+        for (const QString& file : dir.entryList({QStringLiteral("*.so")}, QDir::Files))
+            dlopen(QFile::encodeName(dir.filePath(file)).constData(), RTLD_LAZY | RTLD_LOCAL);  // kept, as Qt keeps them
+    }
+}
+
+// The start screen asks for reachability (it says when the Internet cannot be reached), whose network
+// information plugins bring GLib's GIO and its libraries (7 ms), and the orientation sensor: Qt loads
+// every plugin of those two kinds. On the same thread, after the module. (Of the position plugins Qt
+// loads only the one it picks: loading them all would cost more memory than the millisecond it saves.)
+Opened open_module_and_plugins(const QString& plugins) {
+    Opened opened = open_module();
+    load_plugins_ahead(plugins, {"networkinformation"});
+    if (opened.backends) load_plugins_ahead(plugins, {"sensors"});
+    return opened;
 }
 
 constexpr const char* kNoModule = "the device module could not be opened";
@@ -166,38 +209,177 @@ private:
 };
 }  // namespace
 
+void start_opening_device_module() {
+    if (linked_device_backends()) return;
+    std::call_once(opening_started, [] {
+        // Asked here: Qt's reading of its configuration is not for other threads.
+        const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+        opening() = std::async(std::launch::async, open_module_and_plugins, plugins).share();
+    });
+}
+
 const DeviceBackends* device_backends() {
-    static const DeviceBackends* const backends = linked_device_backends() ? linked_device_backends() : open_module();
+    static const DeviceBackends* const backends = [] {
+        if (const DeviceBackends* linked = linked_device_backends()) return linked;
+        start_opening_device_module();
+        const Opened& opened = opening().get();
+        if (!opened.said.empty()) log_line(opened.said);
+        return opened.backends;
+    }();
     return backends;
 }
 
-std::unique_ptr<Sounds> real_sounds() {
+namespace {
+constexpr const char* kSystemSource = "system";
+
+std::unique_ptr<Sounds> made_sounds() {
     if (const DeviceBackends* m = device_backends()) return m->sounds();
     return std::make_unique<RecordedSounds>(nullptr);  // plays nothing
 }
 
-std::unique_ptr<MusicPlayers> real_music_players() {
+std::unique_ptr<MusicPlayers> made_music_players() {
     if (const DeviceBackends* m = device_backends()) return m->music_players();
     return std::make_unique<NoMusicPlayers>();
 }
 
-std::unique_ptr<Camera> real_camera() {
+std::unique_ptr<Camera> made_camera() {
     if (const DeviceBackends* m = device_backends()) return m->camera();
     return std::make_unique<NoCamera>();
 }
 
-std::unique_ptr<Location> real_location(const std::string& source, std::function<double()> stepped_clock,
+std::unique_ptr<Location> made_location(const std::string& source, std::function<double()> stepped_clock,
                                         std::string& error) {
     if (const DeviceBackends* m = device_backends()) return m->location(source, std::move(stepped_clock), error);
     return std::make_unique<NoLocation>();
 }
 
-std::unique_ptr<Screen> real_screen(QWindow& window) {
+std::unique_ptr<Screen> made_screen(QWindow& window) {
     if (const DeviceBackends* m = device_backends()) return m->screen(window);
     return std::make_unique<WindowSizeScreen>(window);  // the window's shape alone, as without a sensor
 }
 
-std::unique_ptr<Credentials> real_credentials(const std::string& service, std::function<bool()> started) {
+std::unique_ptr<Credentials> made_credentials(const std::string& service, std::function<bool()> started) {
     if (const DeviceBackends* m = device_backends()) return m->credentials(service, std::move(started), kSecretStoreWaitS);
     return std::make_unique<NoStoreCredentials>();
+}
+
+// The backends handed out before the module is open: each is made on its first use, by then (after the
+// scene has loaded) from the opened module.
+class ModuleSounds : public Sounds {
+public:
+    std::unique_ptr<Sound> make(const std::string& asset_name) override { return real().make(asset_name); }
+
+private:
+    Sounds& real() {
+        if (!real_) real_ = made_sounds();
+        return *real_;
+    }
+    std::unique_ptr<Sounds> real_;
+};
+
+class ModuleMusicPlayers : public MusicPlayers {
+public:
+    std::shared_ptr<MusicPlayer> make(const std::string& name) override {
+        if (!real_) real_ = made_music_players();
+        return real_->make(name);
+    }
+
+private:
+    std::unique_ptr<MusicPlayers> real_;
+};
+
+class ModuleCamera : public Camera {
+public:
+    std::vector<CameraDevice> devices() const override { return real().devices(); }
+    std::unique_ptr<CameraFeed> open(const std::string& name) override { return real().open(name); }
+
+private:
+    Camera& real() const {
+        if (!real_) real_ = made_camera();
+        return *real_;
+    }
+    mutable std::unique_ptr<Camera> real_;
+};
+
+// The system's position source, which every module understands.
+class ModuleSystemLocation : public Location {
+public:
+    bool enabled_by_user() const override { return real().enabled_by_user(); }
+    void request_permission(const std::string& name) override { real().request_permission(name); }
+    void start(float accuracy_m, float update_distance_m) override { real().start(accuracy_m, update_distance_m); }
+    LocationStatus status() const override { return real().status(); }
+    bool has_fix() const override { return real().has_fix(); }
+    LocationFix last_fix() const override { return real().last_fix(); }
+    std::uint64_t heard() const override { return real().heard(); }
+
+private:
+    Location& real() const {
+        if (!real_) {
+            std::string error;
+            real_ = made_location(kSystemSource, nullptr, error);
+            if (!real_) throw std::logic_error("the device module has no system position source: " + error);
+        }
+        return *real_;
+    }
+    mutable std::unique_ptr<Location> real_;
+};
+
+class ModuleScreen : public Screen {
+public:
+    explicit ModuleScreen(QWindow& window) : window_(window) {}
+    ScreenSize size() const override { return real().size(); }
+    DeviceOrientation orientation() const override { return real().orientation(); }
+
+private:
+    Screen& real() const {
+        if (!real_) real_ = made_screen(window_);
+        return *real_;
+    }
+    QWindow& window_;
+    mutable std::unique_ptr<Screen> real_;
+};
+
+class ModuleCredentials : public Credentials {
+public:
+    ModuleCredentials(std::string service, std::function<bool()> started)
+        : service_(std::move(service)), started_(std::move(started)) {}
+    std::optional<std::string> get(const std::string& key) const override { return real().get(key); }
+    void set(const std::string& key, const std::string& value) override { real().set(key, value); }
+    void erase(const std::string& key) override { real().erase(key); }
+    bool lasting() const override { return real().lasting(); }
+
+private:
+    Credentials& real() const {
+        if (!real_) real_ = made_credentials(service_, started_);
+        return *real_;
+    }
+    std::string service_;
+    std::function<bool()> started_;
+    mutable std::unique_ptr<Credentials> real_;
+};
+}  // namespace
+
+std::unique_ptr<Sounds> real_sounds() {
+    return std::make_unique<ModuleSounds>();
+}
+std::unique_ptr<MusicPlayers> real_music_players() {
+    return std::make_unique<ModuleMusicPlayers>();
+}
+std::unique_ptr<Camera> real_camera() {
+    return std::make_unique<ModuleCamera>();
+}
+
+std::unique_ptr<Location> real_location(const std::string& source, std::function<double()> stepped_clock,
+                                        std::string& error) {
+    // Any other source is checked now: one the module does not understand stops the start.
+    if (source == kSystemSource && !stepped_clock) return std::make_unique<ModuleSystemLocation>();
+    return made_location(source, std::move(stepped_clock), error);
+}
+
+std::unique_ptr<Screen> real_screen(QWindow& window) {
+    return std::make_unique<ModuleScreen>(window);
+}
+
+std::unique_ptr<Credentials> real_credentials(const std::string& service, std::function<bool()> started) {
+    return std::make_unique<ModuleCredentials>(service, std::move(started));
 }

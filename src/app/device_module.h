@@ -12,14 +12,19 @@
 
 class QWindow;
 
-// The module's backends: opened on the first call and kept for the run; null when it cannot be opened,
-// which the log says once, with the reason. A program that links the backends (a test) uses those.
+// The module's backends: opened on a thread of its own from the first call of either, waited for by the
+// first call of device_backends(), and kept for the run; null when it cannot be opened, which the log
+// says once (when first waited for), with the reason. A program that links the backends (a test) uses
+// those, and opens nothing.
+void start_opening_device_module();
 const DeviceBackends* device_backends();
 // Where the program looks for the module: beside itself (a build), then where an installation puts it
 // (relative to the installed program).
 std::filesystem::path device_module_beside(const std::filesystem::path& program_dir);
 std::filesystem::path device_module_installed(const std::filesystem::path& program_dir);
 
+// Each backend below is made from the module on its first use (the system's position source too; a named
+// one at once, so that one the module does not understand stops the start).
 std::unique_ptr<Sounds> real_sounds();
 std::unique_ptr<MusicPlayers> real_music_players();
 std::unique_ptr<Camera> real_camera();

@@ -197,3 +197,26 @@ TEST(DeviceModule, AMissingOrBrokenModuleIsSaidAndTheTripRunsWithoutAPositionSou
         EXPECT_NE(read_file(dir / "data" / "taximeter.log").find(devices_line), std::string::npos);
     }
 }
+
+TEST(DeviceModule, AWindowWithoutTheModuleSaysSoAndStartsWithoutAPositionSource) {
+    // The window's own system position source is made from the module on its first use (the tracker's
+    // start): without the module that start still says both lines, the module's first.
+    const fs::path dir = fresh_dir("device-module-window-missing");
+    const fs::path program = dir / "taximeter";
+    fs::copy_file(TAXIMETER_BIN, program);
+    const pid_t app = start({program.string(), "--data", (dir / "data").string()}, "/", dir / "out.txt", dir / "err.txt");
+    ASSERT_GT(app, 0);
+    const fs::path log = dir / "data" / "taximeter.log";
+    const std::string no_source = "Location: no position source on this system";
+    std::string text;
+    for (int i = 0; i < 600 && text.find(no_source) == std::string::npos; ++i) {
+        usleep(100'000);
+        text = read_file(log);
+    }
+    kill(app, SIGKILL);
+    wait_for(app);
+    const std::size_t said = text.find("Devices: the device module is missing (neither " + (dir / "libtaximeter-devices.so").string());
+    ASSERT_NE(said, std::string::npos) << text << read_file(dir / "err.txt");
+    EXPECT_NE(text.find(kWithout, said), std::string::npos) << text;
+    EXPECT_LT(said, text.find(no_source)) << text;
+}
