@@ -24,6 +24,8 @@ private:
 Backends choose_backends(const Options& options, bool headless, bool game_kind, FrameLoop& loop,
                          const std::filesystem::path& data_dir, DriverTable& table) {
     Backends b;
+    // Set when a headless run is given a real backend that is made on first use.
+    bool asked_for_module = false;
     b.http = make_qt_http();  // real in both: tests and scripts talk to a server on loopback
     if (headless) {
         auto device = make_scripted_device(options, table);
@@ -45,6 +47,7 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
         if (headless) clock = [&loop] { return loop.time(); };  // a recorded drive plays by stepped time
         b.location = real_location(options.location.empty() ? "system" : options.location, clock, error);
         if (!b.location) throw std::runtime_error(error);
+        asked_for_module = headless;
     }
     if (headless && options.camera != "system") {
         auto camera = make_scripted_camera(table);
@@ -53,6 +56,7 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
     } else {
         if (headless) add_camera_rows(table, nullptr);
         b.camera = real_camera();
+        asked_for_module = headless;
     }
     // The window keeps passwords in the platform's secret store; the driver in memory, unless told. The
     // entries belong to this data folder, like the login that they go with.
@@ -61,6 +65,7 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
     } else {
         const std::string service = "com.bramik.taximeter " + std::filesystem::weakly_canonical(data_dir).string();
         b.credentials = real_credentials(service, [&loop] { return loop.frame() > 0; });
+        asked_for_module = headless;
     }
     if (options.credentials) b.credentials = std::make_unique<SharedCredentials>(options.credentials);
     if (headless && !options.sdl_gamepads) {
@@ -81,6 +86,9 @@ Backends choose_backends(const Options& options, bool headless, bool game_kind, 
     } else {
         b.music = real_music_players();
     }
+    // A script may never use that backend: the module is opened now, so that a missing or broken one is
+    // said at start, as for a named position source. The window's start does not wait for it (see below).
+    if (asked_for_module) (void)device_backends();
     return b;
 }
 

@@ -220,3 +220,29 @@ TEST(DeviceModule, AWindowWithoutTheModuleSaysSoAndStartsWithoutAPositionSource)
     EXPECT_NE(text.find(kWithout, said), std::string::npos) << text;
     EXPECT_LT(said, text.find(no_source)) << text;
 }
+
+TEST(DeviceModule, AHeadlessRunAskedForARealBackendSaysAMissingModuleAtStart) {
+    // The camera and the secret store are made on first use; a run that never uses them still learns at
+    // start that the module is missing, as the one asked for a position source does.
+    const std::vector<std::vector<std::string>> asked = {{"--camera", "system"}, {"--keychain"}};
+    for (const std::vector<std::string>& extra : asked) {
+        SCOPED_TRACE(extra[0]);
+        const fs::path dir = fresh_dir("device-module-headless" + extra[0]);
+        const fs::path program = dir / "taximeter";
+        fs::copy_file(TAXIMETER_BIN, program);
+        std::ofstream(dir / "script.txt") << "dump\n";
+        std::vector<std::string> argv = {program.string(), "--headless", "--data", (dir / "data").string(),
+                                         "--script", (dir / "script.txt").string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        const pid_t app = start(argv, "/", dir / "out.txt", dir / "err.txt");
+        ASSERT_GT(app, 0);
+        ASSERT_EQ(wait_for(app), 0) << read_file(dir / "err.txt");
+        const nlohmann::json dump = nlohmann::json::parse(read_file(dir / "out.txt"));
+        std::string devices_line;
+        for (const std::string line : dump["log"])
+            if (line.rfind("Devices:", 0) == 0) devices_line = line;
+        EXPECT_EQ(devices_line.rfind("Devices: the device module is missing (neither " + (dir / "libtaximeter-devices.so").string(), 0), 0u)
+            << dump["log"];
+        EXPECT_TRUE(devices_line.ends_with(kWithout)) << devices_line;
+    }
+}
