@@ -594,6 +594,11 @@ TEST(Driver, KilledAtRandomMomentsTheStoreStaysWhole) {
         ::kill(static_cast<pid_t>(app.p.processId()), SIGKILL);
         app.p.waitForFinished(10000);
 
+        // The store is made by the first write: killed before it, the app leaves none, and none was due.
+        if (!std::filesystem::exists(data + "/prefs.sqlite")) {
+            EXPECT_EQ(stored_before + at, 0);
+            continue;
+        }
         const StoredHistory h = read_store(data + "/prefs.sqlite");
         EXPECT_EQ(h.integrity, "ok");
         EXPECT_EQ(h.count, h.complete);
