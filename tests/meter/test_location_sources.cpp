@@ -289,29 +289,43 @@ TEST_F(SourcesTest, GpsdFedByGpsfake) {
     const QString gpsd = QStandardPaths::findExecutable(QStringLiteral("gpsd"), {"/usr/sbin", "/usr/bin", "/sbin"});
     if (gpsfake.isEmpty() || gpsd.isEmpty())
         GTEST_SKIP() << "gpsd cannot start: gpsd or gpsfake is not installed (Debian: gpsd, gpsd-tools, gpsd-clients)";
-    const quint16 port = free_port();
+    // A port found free may be taken by another test before gpsd binds it: what answers must be gpsd,
+    // which greets each client with its version; else gpsfake is started again on another port.
+    quint16 port = 0;
     QProcess fake;
     // Its own process group, so gpsd, which gpsfake starts, goes with it.
     fake.setChildProcessModifier([] { setsid(); });
-    fake.start(gpsfake, {"-q", "-P", QString::number(port), "-c", "0.02", QString::fromStdString(capture("haicom-305N.log"))});
     struct Stop {
         QProcess& p;
-        ~Stop() {
+        void now() {
             if (p.processId() > 0) ::kill(-static_cast<pid_t>(p.processId()), SIGTERM);
             p.waitForFinished(5000);
         }
+        ~Stop() { now(); }
     } stop{fake};
     bool listening = false;
-    QElapsedTimer t;
-    t.start();
-    while (!listening && fake.state() != QProcess::NotRunning && t.elapsed() < 15000) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        listening = probe.waitForConnected(200);
-        if (!listening) fake.waitForFinished(200);
+    std::string why;
+    for (int attempt = 0; attempt < 3 && !listening; ++attempt) {
+        if (attempt > 0) stop.now();
+        port = free_port();
+        fake.start(gpsfake, {"-q", "-P", QString::number(port), "-c", "0.02", QString::fromStdString(capture("haicom-305N.log"))});
+        QElapsedTimer t;
+        t.start();
+        while (!listening && fake.state() != QProcess::NotRunning && t.elapsed() < 15000) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            if (probe.waitForConnected(200)) {
+                QByteArray greeting;
+                while (!greeting.contains('\n') && probe.waitForReadyRead(2000)) greeting += probe.readAll();
+                listening = greeting.contains("\"class\":\"VERSION\"");
+                if (!listening) break;  // someone else's port
+            } else {
+                fake.waitForFinished(200);
+            }
+        }
+        if (!listening) why = fake.readAllStandardError().toStdString();
     }
-    if (!listening)
-        GTEST_SKIP() << "gpsd cannot start under gpsfake: " << fake.readAllStandardError().toStdString();
+    if (!listening) GTEST_SKIP() << "gpsd cannot start under gpsfake: " << why;
 
     start([&](Options& o) { o.location = "gpsd://127.0.0.1:" + std::to_string(port); });
     app().btn_play();
