@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/made_once.h"
 #include "platform/screen_qt.h"
 
 #ifndef TAXI_DEVICES_INSTALLED_DIR
@@ -267,38 +268,27 @@ std::unique_ptr<Credentials> made_credentials(const std::string& service, std::f
 // scene has loaded) from the opened module.
 class ModuleSounds : public Sounds {
 public:
-    std::unique_ptr<Sound> make(const std::string& asset_name) override { return real().make(asset_name); }
+    std::unique_ptr<Sound> make(const std::string& asset_name) override { return real_.get()->make(asset_name); }
 
 private:
-    Sounds& real() {
-        if (!real_) real_ = made_sounds();
-        return *real_;
-    }
-    std::unique_ptr<Sounds> real_;
+    MadeOnce<std::unique_ptr<Sounds>> real_{made_sounds};
 };
 
 class ModuleMusicPlayers : public MusicPlayers {
 public:
-    std::shared_ptr<MusicPlayer> make(const std::string& name) override {
-        if (!real_) real_ = made_music_players();
-        return real_->make(name);
-    }
+    std::shared_ptr<MusicPlayer> make(const std::string& name) override { return real_.get()->make(name); }
 
 private:
-    std::unique_ptr<MusicPlayers> real_;
+    MadeOnce<std::unique_ptr<MusicPlayers>> real_{made_music_players};
 };
 
 class ModuleCamera : public Camera {
 public:
-    std::vector<CameraDevice> devices() const override { return real().devices(); }
-    std::unique_ptr<CameraFeed> open(const std::string& name) override { return real().open(name); }
+    std::vector<CameraDevice> devices() const override { return real_.get()->devices(); }
+    std::unique_ptr<CameraFeed> open(const std::string& name) override { return real_.get()->open(name); }
 
 private:
-    Camera& real() const {
-        if (!real_) real_ = made_camera();
-        return *real_;
-    }
-    mutable std::unique_ptr<Camera> real_;
+    MadeOnce<std::unique_ptr<Camera>> real_{made_camera};
 };
 
 // The system's position source, which every module understands.
@@ -313,49 +303,38 @@ public:
     std::uint64_t heard() const override { return real().heard(); }
 
 private:
-    Location& real() const {
-        if (!real_) {
-            std::string error;
-            real_ = made_location(kSystemSource, nullptr, error);
-            if (!real_) throw std::logic_error("the device module has no system position source: " + error);
-        }
-        return *real_;
-    }
-    mutable std::unique_ptr<Location> real_;
+    Location& real() const { return *real_.get(); }
+    MadeOnce<std::unique_ptr<Location>> real_{[] {
+        std::string error;
+        auto made = made_location(kSystemSource, nullptr, error);
+        if (!made) throw std::logic_error("the device module has no system position source: " + error);
+        return made;
+    }};
 };
 
 class ModuleScreen : public Screen {
 public:
-    explicit ModuleScreen(QWindow& window) : window_(window) {}
-    ScreenSize size() const override { return real().size(); }
-    DeviceOrientation orientation() const override { return real().orientation(); }
+    explicit ModuleScreen(QWindow& window) : real_([&window] { return made_screen(window); }) {}
+    ScreenSize size() const override { return real_.get()->size(); }
+    DeviceOrientation orientation() const override { return real_.get()->orientation(); }
 
 private:
-    Screen& real() const {
-        if (!real_) real_ = made_screen(window_);
-        return *real_;
-    }
-    QWindow& window_;
-    mutable std::unique_ptr<Screen> real_;
+    MadeOnce<std::unique_ptr<Screen>> real_;
 };
 
 class ModuleCredentials : public Credentials {
 public:
     ModuleCredentials(std::string service, std::function<bool()> started)
-        : service_(std::move(service)), started_(std::move(started)) {}
-    std::optional<std::string> get(const std::string& key) const override { return real().get(key); }
-    void set(const std::string& key, const std::string& value) override { real().set(key, value); }
-    void erase(const std::string& key) override { real().erase(key); }
-    bool lasting() const override { return real().lasting(); }
+        : real_([service = std::move(service), started = std::move(started)] {
+              return made_credentials(service, started);
+          }) {}
+    std::optional<std::string> get(const std::string& key) const override { return real_.get()->get(key); }
+    void set(const std::string& key, const std::string& value) override { real_.get()->set(key, value); }
+    void erase(const std::string& key) override { real_.get()->erase(key); }
+    bool lasting() const override { return real_.get()->lasting(); }
 
 private:
-    Credentials& real() const {
-        if (!real_) real_ = made_credentials(service_, started_);
-        return *real_;
-    }
-    std::string service_;
-    std::function<bool()> started_;
-    mutable std::unique_ptr<Credentials> real_;
+    MadeOnce<std::unique_ptr<Credentials>> real_;
 };
 }  // namespace
 
